@@ -1,0 +1,80 @@
+// Mapping errno values onto run-time errors, and reading whole blocks.
+#include "files/file_errors.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kestrum {
+namespace {
+
+bool directoryOfExists(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return true;  // the current directory
+  const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat info {};
+  return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+ErrorCode openErrorCode(int err, const std::string& path, ErrorCode otherwise) {
+  switch (err) {
+    case ENOENT:
+      return directoryOfExists(path) ? ErrorCode::fileNotFound : ErrorCode::pathNotFound;
+    case ENOTDIR:
+      return ErrorCode::pathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EMFILE:
+    case ENFILE:
+    case ENOSPC:
+    case EDQUOT:
+      return ErrorCode::pathFileAccessError;
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY:
+    case EWOULDBLOCK:
+      return ErrorCode::permissionDenied;
+    case EIO:
+      return ErrorCode::deviceIoError;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+      return ErrorCode::diskNotReady;
+    case EMEDIUMTYPE:
+      return ErrorCode::diskMediaError;
+    default:
+      return otherwise;
+  }
+}
+
+ErrorCode readErrorCode(int err) {
+  switch (err) {
+    case ENOMEDIUM:
+    case ENXIO:
+      return ErrorCode::diskNotReady;
+    case EMEDIUMTYPE:
+      return ErrorCode::diskMediaError;
+    default:
+      return ErrorCode::deviceIoError;
+  }
+}
+
+long readFully(int fd, unsigned char* buffer, unsigned long size) {
+  unsigned long done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(fd, buffer + done, size - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    done += static_cast<unsigned long>(got);
+  }
+  return static_cast<long>(done);
+}
+
+}  // namespace kestrum

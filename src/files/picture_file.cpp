@@ -1,0 +1,69 @@
+// Loading a picture file straight into the screen's pixel memory.
+#include "files/picture_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "files/file_descriptor.h"
+#include "files/file_errors.h"
+#include "runtime/run_time_error.h"
+
+namespace kestrum {
+namespace {
+
+constexpr std::uint32_t pixelMemoryStart = std::uint32_t{screenSegment} * 16;
+constexpr std::uint32_t pixelMemoryEnd = pixelMemoryStart + pixelCount;
+
+// Stores the part of [address, address + count) that lies inside the pixel memory.
+void storeInPixelMemory(Screen& screen, std::uint32_t address, const std::uint8_t* bytes,
+                        std::uint32_t count) {
+  const std::uint32_t first = std::max(address, pixelMemoryStart);
+  const std::uint32_t last = std::min(address + count, pixelMemoryEnd);
+  if (first >= last) return;
+  std::memcpy(&screen.pixels[first - pixelMemoryStart], bytes + (first - address), last - first);
+}
+
+}  // namespace
+
+PictureHeader PictureHeader::parse(const std::uint8_t (&bytes)[size]) {
+  auto word = [&](int at) { return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
+  return {bytes[0], word(1), word(3), word(5)};
+}
+
+void loadPicture(Screen& screen, const std::string& fileName, std::source_location where) {
+  FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.isOpen()) raise(openErrorCode(errno, fileName, ErrorCode::fileNotFound), where);
+  struct stat info {};
+  if (::fstat(file.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    raise(ErrorCode::pathFileAccessError, where);
+  }
+
+  std::uint8_t headerBytes[PictureHeader::size];
+  if (readFully(file.get(), headerBytes, sizeof headerBytes) != PictureHeader::size) {
+    raise(ErrorCode::badFileMode, where);  // the descriptor closes as the error unwinds
+  }
+  const PictureHeader header = PictureHeader::parse(headerBytes);
+
+  // The old loader wrote wherever the header pointed, anywhere in memory. Here a byte is stored
+  // only when its real-mode address falls inside the pixel memory; the others are read and
+  // dropped, so that no file can write outside the screen.
+  std::uint32_t address = std::uint32_t{header.segment} * 16 + header.offset;
+  std::array<std::uint8_t, 4096> chunk;
+  std::uint32_t left = header.length;
+  while (left > 0) {
+    const auto want = std::min<std::uint32_t>(left, chunk.size());
+    const long got = readFully(file.get(), chunk.data(), want);
+    const std::uint32_t stored = got > 0 ? static_cast<std::uint32_t>(got) : 0;
+    storeInPixelMemory(screen, address, chunk.data(), stored);
+    address += stored;
+    if (stored < want) raise(ErrorCode::badFileMode, where);
+    left -= stored;
+  }
+}
+
+}  // namespace kestrum

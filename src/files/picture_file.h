@@ -1,0 +1,29 @@
+// Picture files: a 7-byte header naming an address and a length, then the bytes to put there.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+
+#include "runtime/screen.h"
+
+namespace kestrum {
+
+struct PictureHeader {
+  std::uint8_t marker = 0xFD;
+  std::uint16_t segment = screenSegment;
+  std::uint16_t offset = 0;
+  std::uint16_t length = pixelCount;
+
+  static constexpr std::size_t size = 7;
+  // Little-endian, as stored in the file.
+  static PictureHeader parse(const std::uint8_t (&bytes)[size]);
+  bool isWholeScreen() const { return segment == screenSegment && offset == 0 && length == pixelCount; }
+};
+
+// Loads the picture where its header says. Errors: 53, 76, 70, 75 when the file cannot be
+// opened; 54 when it ends before its data does (the bytes read are already on the screen).
+void loadPicture(Screen& screen, const std::string& fileName,
+                 std::source_location where = std::source_location::current());
+
+}  // namespace kestrum

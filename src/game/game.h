@@ -1,0 +1,32 @@
+// The game's own logic: start-up, the play loop, the star field, game over and the replay prompt.
+#pragma once
+
+#include "game/game_state.h"
+#include "runtime/runtime.h"
+
+namespace kestrum {
+
+class Game {
+ public:
+  explicit Game(Runtime& runtime) : rt(runtime) {}
+
+  // The program entry: start-up once, then games until the player answers "n" or "N".
+  [[noreturn]] void run();
+
+  void startUp();
+  void playGame();
+  void updateStarField();
+  void showGameOver();
+  void askReplay();
+
+  const GameState& state() const { return s; }
+
+ private:
+  void playFrame();
+  bool missileHitsPlayer() const;
+
+  Runtime& rt;
+  GameState s;
+};
+
+}  // namespace kestrum

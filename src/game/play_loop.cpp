@@ -1,0 +1,58 @@
+// One game: frames from the start values until the missile hits the player.
+#include "game/game.h"
+
+namespace kestrum {
+namespace {
+
+constexpr float playerColumn = 70;
+constexpr float startRow = 100;
+constexpr float firstMissileColumn = 180;
+constexpr float respawnColumn = 185;
+constexpr float endColumn = 50;
+constexpr float upperRowLimit = 100;
+constexpr float lowerRowLimit = 50;
+constexpr float keyStep = 5;
+constexpr std::int16_t replace = 3;
+
+}  // namespace
+
+void Game::playGame() {
+  s.playerRow = startRow;
+  s.missileColumn = firstMissileColumn;
+  s.missileRow = startRow;
+  rt.clearScreen();
+  for (;;) {
+    playFrame();
+    if (missileHitsPlayer()) return;  // no key is polled in the frame of the hit
+    const KeyText key = rt.pollKey();
+    if (textEquals(key, "8")) s.playerRow = s.playerRow - keyStep;
+    if (textEquals(key, "2")) s.playerRow = s.playerRow + keyStep;
+  }
+}
+
+void Game::playFrame() {
+  updateStarField();
+
+  if (s.playerRow >= upperRowLimit) s.playerRow = s.playerRow - 5;
+  if (s.playerRow <= lowerRowLimit) s.playerRow = s.playerRow + 5;
+
+  rt.drawSprite(s.playerSprite, playerColumn, s.playerRow, replace);
+
+  if (s.missileColumn <= endColumn) s.missileSpent = 1;
+  if (s.missileSpent == 1) {
+    rt.drawSprite(s.missileEndSprite, s.missileColumn, s.missileRow, replace);
+    s.missileColumn = respawnColumn;
+    s.missileRow = s.playerRow;
+    s.missileSpent = 0;
+  }
+  if (s.missileSpent == 0) rt.drawSprite(s.missileSprite, s.missileColumn, s.missileRow, replace);
+  s.missileColumn = s.missileColumn - 1;
+}
+
+bool Game::missileHitsPlayer() const {
+  const bool inHitColumns = s.missileColumn >= 69 && s.missileColumn <= 121;
+  return (inHitColumns && s.missileRow - 5 == s.playerRow) ||
+         (inHitColumns && s.missileRow == s.playerRow);
+}
+
+}  // namespace kestrum

@@ -1,0 +1,41 @@
+// The command line of kestrum: what the options say, or why they cannot be used.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kestrum {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  std::optional<std::string> dataDirectory;
+  bool headless = false;
+  std::optional<std::string> keysFile;
+  std::optional<std::string> recordFile;
+  std::map<std::uint64_t, std::vector<std::string>> dumpsAt;  // poll -> files
+  std::optional<std::string> dumpEnd;
+  std::optional<std::uint64_t> stopAfter;
+  // The window.
+  std::optional<int> scale;
+  int fps = 70;
+  bool noAspect = false;
+  bool fullscreen = false;
+  bool stats = false;
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+Options parseCommandLine(const std::vector<std::string>& arguments);
+
+// The text of --help.
+std::string usageText();
+
+}  // namespace kestrum

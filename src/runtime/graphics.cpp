@@ -1,0 +1,99 @@
+// Points, sprites and palette entries, written straight into the pixel memory.
+#include "runtime/graphics.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/conversions.h"
+#include "runtime/run_time_error.h"
+#include "runtime/standard_palette.h"
+
+namespace kestrum {
+namespace {
+
+bool onScreen(int column, int row) {
+  return column >= 0 && column < screenWidth && row >= 0 && row < screenHeight;
+}
+
+void plot(Screen& screen, float column, float row, std::uint8_t colour, const Here& where) {
+  const int x = toInteger16(column, where);
+  const int y = toInteger16(row, where);
+  if (onScreen(x, y)) screen.at(x, y) = colour;
+}
+
+}  // namespace
+
+void resetGraphicsMode(Screen& screen) {
+  screen.mode = DisplayMode::graphics;
+  screen.pixels.fill(0);
+  screen.palette = standardPalette();
+  screen.foreground = 15;
+  screen.background = 0;
+  screen.cursor = {};
+}
+
+void clearGraphicsScreen(Screen& screen) {
+  screen.pixels.fill(screen.background);
+  screen.cursor = {};
+}
+
+void plotPoint(Screen& screen, float column, float row, Here where) {
+  plot(screen, column, row, screen.foreground, where);
+}
+
+void plotPoint(Screen& screen, float column, float row, std::int16_t colour, Here where) {
+  plot(screen, column, row, static_cast<std::uint8_t>(colour), where);
+}
+
+void captureSprite(const Screen& screen, Sprite& sprite, std::int16_t column1, std::int16_t row1,
+                   std::int16_t column2, std::int16_t row2, Here where) {
+  const int left = std::min(column1, column2);
+  const int right = std::max(column1, column2);
+  const int top = std::min(row1, row2);
+  const int bottom = std::max(row1, row2);
+  const int width = right - left + 1;
+  const int height = bottom - top + 1;
+  // Rectangles reaching outside the screen are refused like oversized ones: the game never asks
+  // for one, and reading past the pixel memory is not an option.
+  if (!onScreen(left, top) || !onScreen(right, bottom)) raise(ErrorCode::illegalFunctionCall, where);
+  if (Sprite::headerSize + static_cast<std::size_t>(width) * height > sprite.capacity()) {
+    raise(ErrorCode::illegalFunctionCall, where);
+  }
+  sprite.setWord(0, static_cast<std::uint16_t>(8 * width));
+  sprite.setWord(2, static_cast<std::uint16_t>(height));
+  std::uint8_t* out = sprite.data() + Sprite::headerSize;
+  for (int y = top; y <= bottom; ++y, out += width) {
+    std::memcpy(out, &screen.pixels[y * screenWidth + left], width);
+  }
+}
+
+void drawSprite(Screen& screen, const Sprite& sprite, float column, float row, std::int16_t action,
+                Here where) {
+  const int x = toInteger16(column, where);
+  const int y = toInteger16(row, where);
+  const int width = sprite.width();
+  const int height = sprite.height();
+  // Only replacing (3) is drawn: the other actions are never asked for.
+  if (action != 3) raise(ErrorCode::illegalFunctionCall, where);
+  if (x < 0 || y < 0 || x + width - 1 >= screenWidth || y + height - 1 >= screenHeight ||
+      Sprite::headerSize + static_cast<std::size_t>(width) * height > sprite.capacity()) {
+    raise(ErrorCode::illegalFunctionCall, where);
+  }
+  const std::uint8_t* in = sprite.data() + Sprite::headerSize;
+  std::uint8_t* out = &screen.pixels[y * screenWidth + x];
+  for (int i = 0; i < height; ++i, in += width, out += screenWidth) std::memcpy(out, in, width);
+}
+
+void setPaletteEntry(Screen& screen, std::int16_t attribute, std::int32_t colour, Here where) {
+  const auto value = static_cast<std::uint32_t>(colour);
+  const std::uint8_t red = value & 0xFF;
+  const std::uint8_t green = (value >> 8) & 0xFF;
+  const std::uint8_t blue = (value >> 16) & 0xFF;
+  if (red > 63 || green > 63 || blue > 63 || (value >> 24) != 0 || attribute < 0 ||
+      attribute > 255) {
+    raise(ErrorCode::illegalFunctionCall, where);
+  }
+  screen.palette[attribute] = {red, green, blue};
+}
+
+}  // namespace kestrum

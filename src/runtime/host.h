@@ -1,0 +1,45 @@
+// The one narrow interface through which the run-time reaches the outside world.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/key.h"
+#include "runtime/keyboard_queue.h"
+#include "runtime/screen.h"
+
+namespace kestrum {
+
+// Implemented by the hosts: a window, or a headless run with no real time. Any call that lets
+// time pass may throw ProgramEnd when the run must stop (window closed, signal, poll limit).
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Blanks the text display the program was started from.
+  virtual void clearTextScreen() = 0;
+  // Opens a display for the 320x200 256-colour screen; false when there is none.
+  virtual bool openGraphicsDisplay() = 0;
+
+  // Called before key poll number `poll` (counted from 1 over the run). Each poll is one frame:
+  // the host may show the screen, wait for the frame's deadline and put typed keys in the queue.
+  virtual void beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) = 0;
+  // The key text that poll took out of the queue (empty when none waited).
+  virtual void afterPoll(std::uint64_t poll, const KeyText& taken) = 0;
+  // A counted pause of `steps` empty steps; how long a step lasts is the host's choice.
+  virtual void pause(std::uint32_t steps, const Screen& screen, KeyboardQueue& keys) = 0;
+  // A palette entry has just been set.
+  virtual void paletteChanged(const Screen& screen, KeyboardQueue& keys) = 0;
+
+  // Whether both standard input and standard output are the console.
+  virtual bool consoleAttached() const = 0;
+  // Writes to standard output.
+  virtual void writeConsole(std::string_view text) = 0;
+  // Waits for one key press, which is not kept.
+  virtual void waitForKey(const Screen& screen, KeyboardQueue& keys) = 0;
+
+  // The program ends: give the display back, in the mode the program found it.
+  virtual void endOfProgram(const Screen& screen) = 0;
+};
+
+}  // namespace kestrum
