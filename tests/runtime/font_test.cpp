@@ -14,9 +14,13 @@ namespace {
 constexpr int kFirstPrintable = 0x20;
 constexpr int kLastPrintable = 0x7E;
 
-const Glyph& glyph(int code) { return glyphFor(static_cast<std::uint8_t>(code)); }
+const Glyph& glyph(int code) {
+  return glyphFor(static_cast<std::uint8_t>(code));
+}
 
-bool isLit(const Glyph& g, int x, int y) { return ((g[y] >> (7 - x)) & 1) != 0; }
+bool isLit(const Glyph& g, int x, int y) {
+  return ((g[y] >> (7 - x)) & 1) != 0;
+}
 
 // Drawn the way the font source draws it, so a failure shows the offending glyph.
 std::string picture(const Glyph& g) {
@@ -60,7 +64,9 @@ TEST(FontCoverage, EveryPrintableCharacterButSpaceHasInk) {
   }
 }
 
-TEST(FontCoverage, SpaceIsBlank) { EXPECT_EQ(glyph(' '), Glyph{}) << picture(glyph(' ')); }
+TEST(FontCoverage, SpaceIsBlank) {
+  EXPECT_EQ(glyph(' '), Glyph{}) << picture(glyph(' '));
+}
 
 TEST(FontCoverage, CodesOutsideThePrintableRangeAreBlank) {
   for (int code = 0; code <= 0xFF; ++code) {
