@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
-  libbenchmark-dev xvfb xauth imagemagick x11-utils)
+  libbenchmark-dev xvfb xauth imagemagick x11-utils xdotool)
 
 install_missing() {
   local missing=()

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "files/file_descriptor.h"
 #include "files/file_errors.h"
@@ -35,7 +36,12 @@ PictureHeader PictureHeader::parse(const std::uint8_t (&bytes)[size]) {
   return {bytes[0], word(1), word(3), word(5)};
 }
 
-void loadPicture(Screen& screen, const std::string& fileName, std::source_location where) {
+namespace {
+
+// Reads the file and stores its data from the real-mode address `start`, or, when there is no
+// start, from the address the header names.
+void load(Screen& screen, const std::string& fileName, std::optional<std::uint32_t> start,
+          const std::source_location& where) {
   FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.isOpen()) raise(openErrorCode(errno, fileName, ErrorCode::fileNotFound), where);
   struct stat info {};
@@ -52,7 +58,7 @@ void loadPicture(Screen& screen, const std::string& fileName, std::source_locati
   // The old loader wrote wherever the header pointed, anywhere in memory. Here a byte is stored
   // only when its real-mode address falls inside the pixel memory; the others are read and
   // dropped, so that no file can write outside the screen.
-  std::uint32_t address = std::uint32_t{header.segment} * 16 + header.offset;
+  std::uint32_t address = start.value_or(std::uint32_t{header.segment} * 16 + header.offset);
   std::array<std::uint8_t, 4096> chunk;
   std::uint32_t left = header.length;
   while (left > 0) {
@@ -64,6 +70,17 @@ void loadPicture(Screen& screen, const std::string& fileName, std::source_locati
     if (stored < want) raise(ErrorCode::badFileMode, where);
     left -= stored;
   }
+}
+
+}  // namespace
+
+void loadPicture(Screen& screen, const std::string& fileName, std::source_location where) {
+  load(screen, fileName, std::nullopt, where);
+}
+
+void loadPicture(Screen& screen, const std::string& fileName, std::uint16_t offset,
+                 std::source_location where) {
+  load(screen, fileName, std::uint32_t{screen.memorySegment} * 16 + offset, where);
 }
 
 }  // namespace kestrum

@@ -18,12 +18,19 @@ struct PictureHeader {
   static constexpr std::size_t size = 7;
   // Little-endian, as stored in the file.
   static PictureHeader parse(const std::uint8_t (&bytes)[size]);
-  bool isWholeScreen() const { return segment == screenSegment && offset == 0 && length == pixelCount; }
+  bool isWholeScreen() const {
+    return segment == screenSegment && offset == 0 && length == pixelCount;
+  }
 };
 
 // Loads the picture where its header says. Errors: 53, 76, 70, 75 when the file cannot be
 // opened; 54 when it ends before its data does (the bytes read are already on the screen).
 void loadPicture(Screen& screen, const std::string& fileName,
+                 std::source_location where = std::source_location::current());
+
+// The same, but the data goes to the memory segment recorded on the screen, at `offset`; the
+// header's segment and offset are not used, its length still is.
+void loadPicture(Screen& screen, const std::string& fileName, std::uint16_t offset,
                  std::source_location where = std::source_location::current());
 
 }  // namespace kestrum

@@ -15,6 +15,8 @@ class Game {
 
   void startUp();
   void playGame();
+  // One frame of the play loop and its key poll; false on a hit, when no key is polled.
+  bool playFrameAndPoll();
   void updateStarField();
   void showGameOver();
   void askReplay();

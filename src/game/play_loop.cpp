@@ -21,13 +21,17 @@ void Game::playGame() {
   s.missileColumn = firstMissileColumn;
   s.missileRow = startRow;
   rt.clearScreen();
-  for (;;) {
-    playFrame();
-    if (missileHitsPlayer()) return;  // no key is polled in the frame of the hit
-    const KeyText key = rt.pollKey();
-    if (textEquals(key, "8")) s.playerRow = s.playerRow - keyStep;
-    if (textEquals(key, "2")) s.playerRow = s.playerRow + keyStep;
+  while (playFrameAndPoll()) {
   }
+}
+
+bool Game::playFrameAndPoll() {
+  playFrame();
+  if (missileHitsPlayer()) return false;  // no key is polled in the frame of the hit
+  const KeyText key = rt.pollKey();
+  if (textEquals(key, "8")) s.playerRow = s.playerRow - keyStep;
+  if (textEquals(key, "2")) s.playerRow = s.playerRow + keyStep;
+  return true;
 }
 
 void Game::playFrame() {

@@ -11,6 +11,22 @@
 namespace kestrum {
 namespace {
 
+// Sprite rows are a few dozen bytes. For a memcpy of such a length the compiler emits a block
+// move, which takes longer to start than eight-byte moves take to finish the row.
+void copyRow(std::uint8_t* out, const std::uint8_t* in, int count) {
+  if (count < 8) {
+    for (int i = 0; i < count; ++i) out[i] = in[i];
+    return;
+  }
+  auto copyEight = [&](int at) {
+    std::uint64_t word;
+    std::memcpy(&word, in + at, sizeof word);
+    std::memcpy(out + at, &word, sizeof word);
+  };
+  for (int at = 0; at + 8 < count; at += 8) copyEight(at);
+  copyEight(count - 8);  // the last eight, overlapping what is already copied
+}
+
 bool onScreen(int column, int row) {
   return column >= 0 && column < screenWidth && row >= 0 && row < screenHeight;
 }
@@ -81,7 +97,7 @@ void drawSprite(Screen& screen, const Sprite& sprite, float column, float row, s
   }
   const std::uint8_t* in = sprite.data() + Sprite::headerSize;
   std::uint8_t* out = &screen.pixels[y * screenWidth + x];
-  for (int i = 0; i < height; ++i, in += width, out += screenWidth) std::memcpy(out, in, width);
+  for (int i = 0; i < height; ++i, in += width, out += screenWidth) copyRow(out, in, width);
 }
 
 void setPaletteEntry(Screen& screen, std::int16_t attribute, std::int32_t colour, Here where) {

@@ -1,0 +1,59 @@
+// A whole headless run of a million polls of dodging: fast, and still in play at the end.
+#include <chrono>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "bench_data.h"
+#include "dodge_script.h"
+#include "support/test_support.h"
+
+namespace kestrum::bench {
+namespace {
+
+using kestrum::testing::readDump;
+using kestrum::testing::runKestrum;
+using kestrum::testing::TempDir;
+
+// How many of the craft's pixels the dump shows at (70, row), out of 53 x 20. The missile
+// passing over it covers at most 176 of them.
+int craftPixelsShown(const IndexedImage& dump, int row) {
+  const PixelMemory sheet = benchPicture(5);
+  int shown = 0;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 53; ++x) {
+      const auto on = dump.pixels[(row + y) * dump.width + 70 + x];
+      shown += on == sheet[(90 + y) * screenWidth + 38 + x] ? 1 : 0;
+    }
+  }
+  return shown;
+}
+
+TEST(HeadlessSpeed, AMillionPollsOfDodgingTakeLessThanTenSeconds) {
+  constexpr std::uint64_t polls = 1000000;
+  TempDir dir;
+  writeBenchData(dir.path());
+  {
+    std::ofstream script(dir / "dodge.keys");
+    EXPECT_GT(writeDodgeScript(script, polls), polls / 135);  // about one key a missile
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  const auto run = runKestrum({"--headless", "--keys", "dodge.keys", "--stop-after",
+                               std::to_string(polls), "--dump-at", std::to_string(polls) + ":last.png"},
+                              dir.path(), 30);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");  // no run-time error report
+  EXPECT_LT(took.count(), 10.0) << "a million polls took " << took.count() << " s";
+
+  // At the last poll the craft is still flying: no hit ever led to the game-over pictures.
+  const IndexedImage last = readDump(dir / "last.png");
+  int best = 0;
+  for (int row = 55; row <= 95; row += 5) best = std::max(best, craftPixelsShown(last, row));
+  EXPECT_GE(best, 1060 - 176);
+}
+
+}  // namespace
+}  // namespace kestrum::bench

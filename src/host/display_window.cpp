@@ -1,0 +1,63 @@
+// Opening the window: size from the scale or the desktop, a renderer without vsync.
+#include "host/display_window.h"
+
+#include <stdexcept>
+
+#include "host/screen_layout.h"
+
+namespace kestrum {
+
+std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& settings, std::string& why) {
+  // The host's own handlers decide what SIGINT and SIGTERM do.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The frame clock sets the pace; a present that waited for the display would hold it back.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+
+  auto display = std::make_unique<DisplayWindow>();
+  if (!display->video_.start()) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  int scale = settings.scale.value_or(0);
+  if (scale == 0) {
+    SDL_DisplayMode desktop{};
+    scale = SDL_GetDesktopDisplayMode(0, &desktop) == 0
+                ? defaultScale(desktop.w, desktop.h, settings.fourByThree)
+                : 2;
+  }
+  const WindowSize size = windowSizeAtScale(scale, settings.fourByThree);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  display->window_.reset(SDL_CreateWindow("Kestrum", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, size.width, size.height, flags));
+  if (!display->window_) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  const WindowSize smallest = windowSizeAtScale(1, settings.fourByThree);
+  SDL_SetWindowMinimumSize(display->window_.get(), smallest.width, smallest.height);
+
+  display->renderer_.reset(SDL_CreateRenderer(
+      display->window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+  if (!display->renderer_) display->renderer_.reset(SDL_CreateRenderer(display->window_.get(), -1, 0));
+  if (!display->renderer_) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  try {
+    display->presenter_.emplace(display->renderer_.get(), settings.fourByThree);
+  } catch (const std::exception& error) {
+    why = error.what();
+    return nullptr;
+  }
+  SDL_StartTextInput();
+  return display;
+}
+
+void DisplayWindow::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  presenter_->invalidate();
+}
+
+}  // namespace kestrum

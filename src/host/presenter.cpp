@@ -1,0 +1,98 @@
+// Every frame: convert the indexed pixels, scale them crisply and present the result.
+#include "host/presenter.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "runtime/colour.h"
+
+namespace kestrum {
+namespace {
+
+constexpr Uint32 textureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+[[noreturn]] void sdlFailure(const char* what) {
+  throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+TexturePtr makeTexture(SDL_Renderer* renderer, int access, int width, int height,
+                       SDL_ScaleMode scaleMode) {
+  TexturePtr texture(SDL_CreateTexture(renderer, textureFormat, access, width, height));
+  if (!texture) sdlFailure("cannot create a texture");
+  SDL_SetTextureScaleMode(texture.get(), scaleMode);
+  return texture;
+}
+
+Uint32 argb(const Rgb6& colour) {
+  return 0xFF000000u | Uint32{widenLevel(colour.red)} << 16 | Uint32{widenLevel(colour.green)} << 8 |
+         Uint32{widenLevel(colour.blue)};
+}
+
+SDL_Rect sdlRect(const PixelRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
+
+}  // namespace
+
+Presenter::Presenter(SDL_Renderer* renderer, bool fourByThree)
+    : renderer_(renderer),
+      fourByThree_(fourByThree),
+      source_(makeTexture(renderer, SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight,
+                          SDL_ScaleModeNearest)) {}
+
+bool Presenter::upload(const Screen& screen) {
+  if (uploaded_ && screen.pixels == shownPixels_ && screen.palette == shownPalette_) return false;
+  std::array<Uint32, 256> colours;
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = argb(screen.palette[i]);
+  void* memory = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(source_.get(), nullptr, &memory, &pitch) != 0) sdlFailure("cannot upload");
+  for (int row = 0; row < screenHeight; ++row) {
+    auto* line = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(memory) + row * pitch);
+    for (int column = 0; column < screenWidth; ++column) line[column] = colours[screen.at(column, row)];
+  }
+  SDL_UnlockTexture(source_.get());
+  shownPixels_ = screen.pixels;
+  shownPalette_ = screen.palette;
+  uploaded_ = true;
+  return true;
+}
+
+void Presenter::fitTo(int outputWidth, int outputHeight) {
+  if (outputWidth == outputWidth_ && outputHeight == outputHeight_) return;
+  stale_ = true;
+  outputWidth_ = outputWidth;
+  outputHeight_ = outputHeight;
+  layout_ = layoutScreen(outputWidth, outputHeight, fourByThree_);
+  prescaled_.reset();
+  if (layout_.needsFiltering() && SDL_RenderTargetSupported(renderer_)) {
+    prescaled_ = makeTexture(renderer_, SDL_TEXTUREACCESS_TARGET, layout_.prescaledWidth,
+                             layout_.prescaledHeight, SDL_ScaleModeLinear);
+  }
+  // Without render targets one linear step does it, softer but in the right shape.
+  const bool linearSource = layout_.needsFiltering() && !prescaled_;
+  SDL_SetTextureScaleMode(source_.get(), linearSource ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
+bool Presenter::present(const Screen& screen) {
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) sdlFailure("no output size");
+  fitTo(width, height);
+  if (!upload(screen) && !stale_) return false;
+  stale_ = false;
+
+  SDL_Texture* shown = source_.get();
+  if (prescaled_) {
+    SDL_SetRenderTarget(renderer_, prescaled_.get());
+    SDL_RenderCopy(renderer_, source_.get(), nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    shown = prescaled_.get();
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect target = sdlRect(layout_.target);
+  SDL_RenderCopy(renderer_, shown, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  return true;
+}
+
+}  // namespace kestrum

@@ -1,0 +1,279 @@
+// The game tests' data set, background runs and dump comparisons.
+#include "game/game_data.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+namespace kestrum::testing {
+namespace {
+
+bool inside(const SheetRect& r, int x, int y) {
+  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+std::uint8_t widen(std::uint8_t level) { return static_cast<std::uint8_t>(level << 2 | level >> 4); }
+
+}  // namespace
+
+PixelMemory sheetPixels() {
+  PixelMemory p{};
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      int v = 1 + (x + 3 * y) % 250;
+      if (inside(playerRect, x, y)) {
+        const int dx = x - playerRect.left, dy = y - playerRect.top;
+        v = (7 * dx + 3 * dy) % 13 == 0 ? 0 : 16 + (3 * dx + 11 * dy) % 90;
+      } else if (inside(missileRect, x, y)) {
+        const int dx = x - missileRect.left, dy = y - missileRect.top;
+        v = (dx + 2 * dy) % 7 == 3 ? 0 : 110 + (5 * dx + 7 * dy) % 70;
+      } else if (inside(missileEndRect, x, y)) {
+        const int dx = x - missileEndRect.left, dy = y - missileEndRect.top;
+        v = (3 * dx + dy) % 8 == 1 ? 0 : 185 + (2 * dx + 9 * dy) % 60;
+      }
+      p[y * 320 + x] = static_cast<std::uint8_t>(v);
+    }
+  }
+  return p;
+}
+
+PixelMemory picturePixels(int number) {
+  PixelMemory p{};
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      int v = 0;
+      switch (number) {
+        case 1: v = x + y; break;
+        case 2: v = 2 * x + 3 * y + 50; break;
+        case 3: v = (x / 8) * 5 + (y / 8) * 11 + 7; break;
+        default: v = 3 * x + y + 99; break;
+      }
+      p[y * 320 + x] = static_cast<std::uint8_t>(v % 256);
+    }
+  }
+  return p;
+}
+
+Bytes paletteBytes(std::size_t size) {
+  Bytes bytes;
+  for (int e = 0; e < 256; ++e) {
+    bytes.push_back(static_cast<std::uint8_t>(e % 64));             // blue
+    bytes.push_back(static_cast<std::uint8_t>((e / 4 + 17) % 64));  // green
+    bytes.push_back(static_cast<std::uint8_t>((3 * e + 5) % 64));   // red
+  }
+  // Bytes past the 256 entries would be no colour at all.
+  while (bytes.size() < size) bytes.push_back(0xFF);
+  bytes.resize(size);
+  return bytes;
+}
+
+Palette paletteOf(const Bytes& bytes) {
+  Palette palette{};
+  auto at = [&](std::size_t i) { return i < bytes.size() ? bytes[i] : std::uint8_t{0}; };
+  for (std::size_t e = 0; e < 256; ++e) palette[e] = {at(3 * e + 2), at(3 * e + 1), at(3 * e)};
+  return palette;
+}
+
+DataSet::DataSet() {
+  put("da5.dat", wholeScreenPicture(sheetPixels()));
+  for (int k = 1; k <= 4; ++k) {
+    put("da" + std::to_string(k) + ".dat", wholeScreenPicture(picturePixels(k)));
+  }
+  put("da6.dat", paletteBytes());
+}
+
+void DataSet::put(const std::string& name, const Bytes& bytes) {
+  writeFile(dir_ / name, bytes);
+  files_[name] = bytes;
+}
+
+void DataSet::drop(const std::string& name) {
+  std::filesystem::remove(dir_ / name);
+  files_.erase(name);
+}
+
+std::string keyScriptText(const KeyScript& keys) {
+  std::string text;
+  for (const auto& key : keys) text += std::to_string(key.poll) + " " + key.name + "\n";
+  return text;
+}
+
+GameRun runGame(const DataSet& data, const KeyScript& keys, const std::set<std::uint64_t>& dumps,
+                std::optional<std::uint64_t> stopAfter) {
+  TempDir out;
+  writeTextFile(out / "keys.txt", keyScriptText(keys));
+  std::vector<std::string> args{"--headless", "--data", data.path().string(), "--keys",
+                                (out / "keys.txt").string(), "--dump-end", (out / "end.png").string()};
+  for (auto poll : dumps) {
+    args.push_back("--dump-at");
+    args.push_back(std::to_string(poll) + ":" + (out / ("at-" + std::to_string(poll) + ".png")).string());
+  }
+  if (stopAfter) {
+    args.push_back("--stop-after");
+    args.push_back(std::to_string(*stopAfter));
+  }
+  GameRun run;
+  run.result = runKestrum(args, data.path());
+  for (auto poll : dumps) {
+    const auto file = out / ("at-" + std::to_string(poll) + ".png");
+    if (std::filesystem::exists(file)) run.dumps[poll] = readDump(file);
+  }
+  if (std::filesystem::exists(out / "end.png")) run.end = readDump(out / "end.png");
+  return run;
+}
+
+std::uint8_t pixelAt(const IndexedImage& image, int column, int row) {
+  return image.pixels.at(static_cast<std::size_t>(row) * image.width + column);
+}
+
+::testing::AssertionResult sameScreen(const IndexedImage& dump, const PixelMemory& expected) {
+  if (dump.width != 320 || dump.height != 200) {
+    return ::testing::AssertionFailure() << "the dump is " << dump.width << "x" << dump.height;
+  }
+  int differences = 0;
+  std::ostringstream shown;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const int got = pixelAt(dump, x, y), want = expected[y * 320 + x];
+      if (got == want) continue;
+      if (++differences <= 8) shown << " (" << x << "," << y << "): " << got << " not " << want << ";";
+    }
+  }
+  if (differences == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differences << " pixels differ:" << shown.str();
+}
+
+::testing::AssertionResult samePalette(const IndexedImage& dump, const Palette& expected) {
+  if (dump.palette.size() != 256) {
+    return ::testing::AssertionFailure() << "the dump has " << dump.palette.size() << " colours";
+  }
+  for (int e = 0; e < 256; ++e) {
+    const Rgb8 want{widen(expected[e].red), widen(expected[e].green), widen(expected[e].blue)};
+    const Rgb8& got = dump.palette[e];
+    if (!(got == want)) {
+      return ::testing::AssertionFailure()
+             << "entry " << e << " is (" << +got.red << "," << +got.green << "," << +got.blue
+             << "), not (" << +want.red << "," << +want.green << "," << +want.blue << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult showsCutout(const IndexedImage& dump, const PixelMemory& source,
+                                       const SheetRect& from, int column, int row) {
+  for (int dy = 0; dy < from.height(); ++dy) {
+    for (int dx = 0; dx < from.width(); ++dx) {
+      const int want = source[(from.top + dy) * 320 + from.left + dx];
+      const int got = pixelAt(dump, column + dx, row + dy);
+      if (got != want) {
+        return ::testing::AssertionFailure() << "pixel (" << column + dx << "," << row + dy
+                                             << ") is " << got << ", not " << want;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+PixelMemory promptScreen() {
+  PixelMemory pixels = picturePixels(4);
+  drawText(pixels, 17, "Will du Play again (J/N)");
+  return pixels;
+}
+
+PixelMemory farewellScreen() {
+  PixelMemory pixels = promptScreen();
+  drawText(pixels, 18, "Ok, ByE!");
+  return pixels;
+}
+
+KeyScript dodgingScript() { return {{1, "8"}, {140, "2"}, {280, "8"}, {281, "8"}, {410, "2"}}; }
+
+int openFifoForWriting(const std::filesystem::path& fifo, int timeoutSeconds) {
+  ::signal(SIGPIPE, SIG_IGN);  // a reader that goes away must fail the write, not the test
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    // Without a reader a non-blocking open fails at once (ENXIO): try again until there is one.
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return -1;
+}
+
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t done = ::write(fd, bytes, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes += done;
+    size -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+RunningGame::RunningGame(const std::vector<std::string>& arguments,
+                         const std::filesystem::path& directory,
+                         const std::filesystem::path& output) {
+  std::vector<std::string> argv{KESTRUM_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(out, 1);
+    ::dup2(null, 2);
+    if (::chdir(directory.c_str()) != 0) ::_exit(127);
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    ::execv(raw[0], raw.data());
+    ::_exit(127);
+  }
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+}
+
+RunningGame::~RunningGame() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+int RunningGame::wait(int timeoutSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  int status = 0;
+  while (::waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<std::string> RunningGame::openFiles() const {
+  std::vector<std::string> names;
+  const auto fds = std::filesystem::path("/proc") / std::to_string(pid_) / "fd";
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(fds, ignored)) {
+    const auto target = std::filesystem::read_symlink(entry.path(), ignored);
+    if (!target.empty()) names.push_back(target.filename().string());
+  }
+  return names;
+}
+
+}  // namespace kestrum::testing

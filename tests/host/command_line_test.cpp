@@ -1,0 +1,151 @@
+// The command line: what every option sets, and every way to get one wrong.
+#include "host/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kestrum {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+TEST(CommandLine, NoOptionsIsTheWindowedGame) {
+  const Options o = parseCommandLine({});
+  EXPECT_FALSE(o.help);
+  EXPECT_FALSE(o.version);
+  EXPECT_FALSE(o.headless);
+  EXPECT_FALSE(o.dataDirectory);
+  EXPECT_FALSE(o.keysFile);
+  EXPECT_FALSE(o.recordFile);
+  EXPECT_TRUE(o.dumpsAt.empty());
+  EXPECT_FALSE(o.dumpEnd);
+  EXPECT_FALSE(o.stopAfter);
+  EXPECT_FALSE(o.scale);
+  EXPECT_EQ(o.fps, 70);
+  EXPECT_FALSE(o.noAspect);
+  EXPECT_FALSE(o.fullscreen);
+  EXPECT_FALSE(o.stats);
+}
+
+struct OptionCase {
+  Arguments arguments;
+  std::function<bool(const Options&)> holds;
+  const char* what;
+};
+
+TEST(CommandLine, EveryOption) {
+  const OptionCase cases[] = {
+      {{"--help"}, [](const Options& o) { return o.help; }, "help"},
+      {{"--version"}, [](const Options& o) { return o.version; }, "version"},
+      {{"--data", "d/x"}, [](const Options& o) { return o.dataDirectory == "d/x"; }, "data"},
+      {{"--data=d/x"}, [](const Options& o) { return o.dataDirectory == "d/x"; }, "data="},
+      {{"--headless"}, [](const Options& o) { return o.headless; }, "headless"},
+      {{"--keys", "k.txt"}, [](const Options& o) { return o.keysFile == "k.txt"; }, "keys"},
+      {{"--record", "r.txt"}, [](const Options& o) { return o.recordFile == "r.txt"; }, "record"},
+      {{"--dump-end", "e.png"}, [](const Options& o) { return o.dumpEnd == "e.png"; }, "dump-end"},
+      {{"--stop-after", "0"}, [](const Options& o) { return o.stopAfter == 0u; }, "stop-after 0"},
+      {{"--stop-after", "250"}, [](const Options& o) { return o.stopAfter == 250u; }, "stop-after"},
+      {{"--scale", "1"}, [](const Options& o) { return o.scale == 1; }, "scale 1"},
+      {{"--scale", "16"}, [](const Options& o) { return o.scale == 16; }, "scale 16"},
+      {{"--fps", "1"}, [](const Options& o) { return o.fps == 1; }, "fps 1"},
+      {{"--fps=1000"}, [](const Options& o) { return o.fps == 1000; }, "fps 1000"},
+      {{"--no-aspect"}, [](const Options& o) { return o.noAspect; }, "no-aspect"},
+      {{"--fullscreen"}, [](const Options& o) { return o.fullscreen; }, "fullscreen"},
+      {{"--stats"}, [](const Options& o) { return o.stats; }, "stats"},
+      {{"--keys", "a", "--keys", "b"},
+       [](const Options& o) { return o.keysFile == "b"; },
+       "the last of a repeated option counts"},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(c.holds(parseCommandLine(c.arguments))) << c.what;
+}
+
+TEST(CommandLine, DumpAtIsRepeatableAndSplitsAtTheFirstColon) {
+  const Options o = parseCommandLine({"--dump-at", "5:a.png", "--dump-at=7:b.png", "--dump-at",
+                                      "5:c.png", "--dump-at", "9:dir:x/y.png"});
+  const std::map<std::uint64_t, std::vector<std::string>> expected{
+      {5, {"a.png", "c.png"}}, {7, {"b.png"}}, {9, {"dir:x/y.png"}}};
+  EXPECT_EQ(o.dumpsAt, expected);
+}
+
+TEST(CommandLine, OptionsCombine) {
+  const Options o = parseCommandLine({"--headless", "--data", "data", "--keys", "k", "--record",
+                                      "r", "--dump-end", "e.png", "--stop-after", "3"});
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.dataDirectory, "data");
+  EXPECT_EQ(o.keysFile, "k");
+  EXPECT_EQ(o.recordFile, "r");
+  EXPECT_EQ(o.dumpEnd, "e.png");
+  EXPECT_EQ(o.stopAfter, 3u);
+}
+
+TEST(CommandLine, BadOptionsAndValuesAreRefused) {
+  const Arguments cases[] = {
+      {"--bogus"},
+      {"bogus"},
+      {"-h"},
+      {"--"},
+      {"--keys"},
+      {"--headless", "--data"},
+      {"--data="},
+      {"--headless=yes"},
+      {"--scale", "0"},
+      {"--scale", "17"},
+      {"--scale", "x"},
+      {"--scale", "2x"},
+      {"--fps", "0"},
+      {"--fps", "100000"},
+      {"--fps", "-5"},
+      {"--stop-after", "-1"},
+      {"--stop-after", "1.5"},
+      {"--stop-after", ""},
+      {"--stop-after", "99999999999999999999"},
+      {"--dump-at", "x.png"},
+      {"--dump-at", "0:x.png"},
+      {"--dump-at", "5:"},
+      {"--dump-at", ":x.png"},
+      {"--dump-at", "-1:x.png"},
+      {"--dump-at", "five:x.png"},
+  };
+  for (const auto& arguments : cases) {
+    std::string shown;
+    for (const auto& a : arguments) shown += "[" + a + "]";
+    try {
+      parseCommandLine(arguments);
+      ADD_FAILURE() << "accepted " << shown;
+    } catch (const UsageError& error) {
+      EXPECT_NE(std::string(error.what()), "") << shown;
+    }
+  }
+}
+
+TEST(CommandLine, MessageNamesTheOffendingOption) {
+  const std::pair<Arguments, std::string> cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"--scale", "0"}, "--scale"},
+      {{"--fps", "100000"}, "--fps"},
+      {{"--stop-after", "-1"}, "--stop-after"},
+      {{"--dump-at", "x.png"}, "--dump-at"},
+      {{"--keys"}, "--keys"},
+  };
+  for (const auto& [arguments, name] : cases) {
+    try {
+      parseCommandLine(arguments);
+      ADD_FAILURE() << "accepted " << name;
+    } catch (const UsageError& error) {
+      EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(UsageText, ListsEveryOption) {
+  const std::string text = usageText();
+  for (const char* option :
+       {"--data", "--headless", "--keys", "--record", "--dump-at", "--dump-end", "--stop-after",
+        "--scale", "--fps", "--no-aspect", "--fullscreen", "--stats", "--help", "--version"}) {
+    EXPECT_NE(text.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace kestrum

@@ -1,0 +1,102 @@
+// The frame schedule: absolute deadlines, no drift, no rush after a stall, sleeping not spinning.
+#include "host/frame_pacer.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+
+#include <thread>
+
+namespace kestrum {
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::nanoseconds;
+
+const Clock::time_point start{std::chrono::seconds(1000)};
+
+class LongRun : public ::testing::TestWithParam<int> {};
+
+// Adding a period rounded to whole nanoseconds would be off by microseconds after a minute.
+TEST_P(LongRun, DeadlinesDoNotDrift) {
+  const int fps = GetParam();
+  FramePacer pacer(fps, start);
+  const int frames = fps * 100;
+  for (int i = 0; i < frames; ++i) pacer.frameDone(pacer.deadline());
+  // The frame after 100 seconds' worth of frames is due one period after the 100 s mark.
+  const auto expected = start + 100s + nanoseconds(1'000'000'000 / fps);
+  EXPECT_LE(std::chrono::abs(pacer.deadline() - expected), 1ns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, LongRun, ::testing::Values(60, 70, 144, 1000));
+
+TEST(FramePacer, ALateFrameLeavesTheLaterDeadlinesWhereTheyWere) {
+  FramePacer pacer(70, start);
+  const auto second = start + nanoseconds(2'000'000'000 / 70);
+  pacer.frameDone(pacer.deadline() + 20ms);  // late, but by less than the frames it may catch up
+  EXPECT_EQ(pacer.deadline(), second);
+}
+
+TEST(FramePacer, AfterAStallTheScheduleStartsAgainInsteadOfRushing) {
+  FramePacer pacer(70, start);
+  const auto stalled = start + 1s;
+  pacer.frameDone(stalled);
+  EXPECT_GT(pacer.deadline(), stalled);
+  EXPECT_LE(pacer.deadline() - stalled, pacer.period());
+  // And from there on the frames come one period apart again.
+  pacer.frameDone(pacer.deadline());
+  EXPECT_EQ(pacer.deadline() - stalled, nanoseconds(2'000'000'000 / 70));
+}
+
+double threadCpuSeconds() {
+  timespec used{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+TEST(FramePacer, PacesRealFramesBySleeping) {
+  FramePacer pacer(70);
+  const auto begin = Clock::now();
+  const double cpuBefore = threadCpuSeconds();
+  for (int frame = 0; frame < 35; ++frame) {
+    sleepUntil(pacer.deadline());
+    pacer.frameDone(Clock::now());
+  }
+  const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
+  const double cpu = threadCpuSeconds() - cpuBefore;
+  EXPECT_GE(wall, 0.5 - 0.001);  // 35 frames at 70 a second
+  EXPECT_LT(wall, 0.6);
+  EXPECT_LT(cpu, 0.05 * wall) << "the wait for a frame must sleep, not spin";
+}
+
+TEST(SleepUntil, ReturnsAtOnceForATimeThatHasPassed) {
+  const auto begin = Clock::now();
+  EXPECT_TRUE(sleepUntil(begin - 1s));
+  EXPECT_LT(Clock::now() - begin, 50ms);
+}
+
+extern "C" void ignoreSignal(int) {}
+
+TEST(SleepUntil, ASignalCutsTheSleepShort) {
+  struct sigaction action{};
+  action.sa_handler = ignoreSignal;  // no SA_RESTART, like the stop signals' handlers
+  sigemptyset(&action.sa_mask);
+  struct sigaction previous{};
+  ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
+  const pthread_t sleeper = ::pthread_self();
+  std::thread poker([sleeper] {
+    std::this_thread::sleep_for(50ms);
+    ::pthread_kill(sleeper, SIGUSR1);
+  });
+  const auto begin = Clock::now();
+  const bool slept = sleepUntil(begin + 5s);
+  const auto took = Clock::now() - begin;
+  poker.join();
+  ::sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_FALSE(slept);
+  EXPECT_LT(took, 1s);
+}
+
+}  // namespace
+}  // namespace kestrum

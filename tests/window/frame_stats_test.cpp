@@ -1,0 +1,58 @@
+// The --stats figures from the moments frames were shown.
+#include "host/frame_stats.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrum {
+namespace {
+
+using std::chrono::microseconds;
+
+const Clock::time_point start{std::chrono::seconds(50)};
+
+TEST(FrameStats, MedianPercentileMaximumAndMeanOfTheIntervals) {
+  FrameStats stats;
+  auto at = start;
+  stats.frameShown(at, true);
+  // 100 intervals: 98 of 14 ms, one of 20 ms and one of 30 ms, in no particular order.
+  for (int i = 0; i < 100; ++i) {
+    at += microseconds(i == 10 ? 30'000 : i == 60 ? 20'000 : 14'000);
+    stats.frameShown(at, i % 4 == 0);
+  }
+  const FrameSummary summary = stats.summary();
+  EXPECT_EQ(summary.frames, 101u);
+  EXPECT_EQ(summary.drawn, 26u);
+  EXPECT_DOUBLE_EQ(summary.seconds, (98 * 14 + 50) / 1000.0);
+  EXPECT_DOUBLE_EQ(summary.meanRate, 100 / summary.seconds);
+  EXPECT_DOUBLE_EQ(summary.medianInterval, 14.0);
+  EXPECT_DOUBLE_EQ(summary.percentile99, 20.0);
+  EXPECT_DOUBLE_EQ(summary.maxInterval, 30.0);
+}
+
+TEST(FrameStats, NoIntervalsNoRates) {
+  FrameStats none;
+  EXPECT_EQ(none.summary().frames, 0u);
+  EXPECT_EQ(none.summary().meanRate, 0.0);
+  FrameStats one;
+  one.frameShown(start, true);
+  EXPECT_EQ(one.summary().frames, 1u);
+  EXPECT_EQ(one.summary().maxInterval, 0.0);
+}
+
+TEST(FrameStats, TheLineGivesEveryFigure) {
+  FrameSummary summary;
+  summary.frames = 351;
+  summary.drawn = 60;
+  summary.seconds = 5.0;
+  summary.meanRate = 70.0;
+  summary.medianInterval = 14.29;
+  summary.percentile99 = 15.5;
+  summary.maxInterval = 21.25;
+  EXPECT_EQ(statsLine(summary, 0.25),
+            "kestrum: 351 frames presented in 5.00 s (60 drawn, the others unchanged), mean "
+            "70.00 frames/s; frame interval median 14.29 ms, 99th percentile 15.50 ms, max "
+            "21.25 ms; CPU time 0.25 s\n");
+}
+
+}  // namespace
+}  // namespace kestrum

@@ -1,0 +1,22 @@
+// The six files of the data set, each drawn by a function of its own.
+#pragma once
+
+#include "host/png_image.h"
+#include "runtime/screen.h"
+
+namespace kestrum::art {
+
+// da5.dat: the sprites where the game cuts them out, around them the title picture.
+PixelMemory spriteSheet();
+// da1.dat to da3.dat: the missile strikes, the craft bursts, the wreck falls.
+PixelMemory craftHit();
+PixelMemory craftBursts();
+PixelMemory wreckFalls();
+// da4.dat: the closing picture, in the colours of da6.dat.
+PixelMemory closingPicture();
+// da6.dat.
+Palette closingPalette();
+// The desktop icon, `size` pixels square.
+IndexedImage icon(int size);
+
+}  // namespace kestrum::art

@@ -1,0 +1,187 @@
+// The conversions and the description of files behind the commands of kestrum-pic.
+#include "picture_tool/commands.h"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+#include "data_files/palette_data.h"
+#include "data_files/picture_data.h"
+#include "data_files/png_pictures.h"
+#include "data_files/tool_error.h"
+#include "picture_tool/usage.h"
+#include "runtime/standard_palette.h"
+
+namespace kestrum {
+namespace {
+
+constexpr int maxScale = 8;
+
+// The positional arguments, with the options that a command allows taken out.
+struct Parsed {
+  Arguments files;
+  std::optional<std::string> palette;
+  int scale = 1;
+};
+
+Parsed parse(const Arguments& arguments, std::size_t fileCount, bool takesPictureOptions) {
+  Parsed parsed;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const bool isOption = argument.starts_with("--");
+    if (isOption && takesPictureOptions && (argument == "--palette" || argument == "--scale")) {
+      if (i + 1 == arguments.size()) throw CommandLineError(argument + " wants a value");
+      const std::string& value = arguments[++i];
+      if (argument == "--palette") {
+        parsed.palette = value;
+        continue;
+      }
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(),
+                                                parsed.scale);
+      if (value.empty() || error != std::errc{} || end != value.data() + value.size() ||
+          parsed.scale < 1 || parsed.scale > maxScale) {
+        throw CommandLineError("--scale wants a whole number from 1 to " +
+                               std::to_string(maxScale) + ", not '" + value + "'");
+      }
+      continue;
+    }
+    if (isOption) throw CommandLineError("unknown option '" + argument + "'");
+    parsed.files.push_back(argument);
+  }
+  if (parsed.files.size() != fileCount) {
+    throw CommandLineError("wants " + std::to_string(fileCount) + " file name" +
+                           (fileCount == 1 ? "" : "s") + ", got " +
+                           std::to_string(parsed.files.size()));
+  }
+  return parsed;
+}
+
+Palette readPaletteFile(const std::string& path) {
+  return decodePaletteFile(readFileBytes(path), path);
+}
+
+std::string hex(unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+  return text;
+}
+
+void describePictureFile(const std::string& path, const Bytes& file) {
+  const PictureFacts facts = describePicture(file, path);
+  const PictureHeader& h = facts.header;
+  std::cout << path << ": picture file\n"
+            << "  marker   " << hex(h.marker, 2) << (h.marker == 0xFD ? "" : " (not read by the game)")
+            << "\n  segment  " << hex(h.segment, 4)
+            << (h.segment == screenSegment ? " (the screen's pixel memory)" : "")
+            << "\n  offset   " << h.offset << "\n  length   " << h.length << " bytes"
+            << "\n  file     " << facts.fileSize << " bytes\n";
+  if (facts.missingBytes > 0) {
+    std::cout << "  truncated: the file ends " << facts.missingBytes
+              << " bytes before its data does, and the game stops with \"Bad file mode\"\n";
+  }
+  if (facts.trailingBytes > 0) {
+    std::cout << "  " << facts.trailingBytes << " bytes after the data, never read\n";
+  }
+  std::cout << "  whole-screen picture: " << (facts.wholeScreen() ? "yes" : "no") << "\n";
+}
+
+void describePalette(const std::string& path, const Bytes& file) {
+  const PaletteFacts facts = describePaletteFile(file);
+  std::cout << path << ": palette file of " << facts.fileSize
+            << " bytes, 256 entries of blue, green and red levels from 0 to 63\n";
+  if (facts.fileSize < paletteFileSize) {
+    std::cout << "  shorter than 768 bytes: from entry " << facts.fileSize / 3
+              << " on the missing levels read as 0\n";
+  }
+  if (facts.fileSize > paletteFileSize) {
+    std::cout << "  " << facts.fileSize - paletteFileSize << " bytes after the 768th, never read\n";
+  }
+  if (facts.badByte) {
+    std::cout << "  level " << int{file[*facts.badByte]} << " at byte " << *facts.badByte
+              << " (entry " << *facts.badByte / 3
+              << ") does not fit: the game stops there with \"Illegal function call\"\n";
+  }
+  std::cout << "  entries 0 to 15: "
+            << (facts.standardColours ? "the standard colours"
+                                      : "NOT the standard colours (sprites and stars change)")
+            << "\n";
+  const std::size_t shown = facts.badByte ? *facts.badByte / 3 : 256;
+  for (std::size_t e = 0; e < shown; ++e) {
+    const Rgb6& c = facts.palette[e];
+    if (e % 4 == 0) std::cout << "  ";
+    char text[40];
+    std::snprintf(text, sizeof text, "%3zu: %2d %2d %2d", e, c.red, c.green, c.blue);
+    std::cout << text << (e % 4 == 3 || e + 1 == shown ? "\n" : "   ");
+  }
+  std::cout << "  (entry: red green blue)\n";
+}
+
+// A file is taken for a picture when it has the picture marker or names the screen's memory;
+// a palette file's first byte is a level, at most 63, so it never has the marker.
+bool looksLikePicture(const Bytes& file) {
+  if (file.size() < PictureHeader::size) return false;
+  const bool screenSegmentNamed = file[1] == (screenSegment & 0xFF) && file[2] == screenSegment >> 8;
+  return file[0] == 0xFD || screenSegmentNamed;
+}
+
+}  // namespace
+
+void pictureToPng(const Arguments& arguments) {
+  const Parsed parsed = parse(arguments, 2, true);
+  const std::string& in = parsed.files[0];
+  const PixelMemory pixels = pictureOnClearedScreen(readFileBytes(in), in);
+  const Palette palette = parsed.palette ? readPaletteFile(*parsed.palette) : standardPalette();
+  writePngFile(parsed.files[1], pictureImage(pixels, palette, parsed.scale));
+}
+
+void pictureFromPng(const Arguments& arguments) {
+  const Parsed parsed = parse(arguments, 2, false);
+  const std::string& in = parsed.files[0];
+  const PixelMemory pixels = picturePixelsFromPng(readPngFile(in), in);
+  writeFileAtomically(parsed.files[1], encodeWholeScreenPicture(pixels));
+}
+
+void paletteToGpl(const Arguments& arguments) {
+  const Parsed parsed = parse(arguments, 2, false);
+  const Palette palette = readPaletteFile(parsed.files[0]);
+  std::string name = parsed.files[0];
+  if (const auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  const std::string text = paletteToGpl(palette, name);
+  writeFileAtomically(parsed.files[1], Bytes(text.begin(), text.end()));
+}
+
+void paletteFromGpl(const Arguments& arguments) {
+  const Parsed parsed = parse(arguments, 2, false);
+  const Bytes file = readFileBytes(parsed.files[0]);
+  const Palette palette = paletteFromGpl(std::string(file.begin(), file.end()), parsed.files[0]);
+  writeFileAtomically(parsed.files[1], encodePaletteFile(palette));
+}
+
+void paletteFromPng(const Arguments& arguments) {
+  const Parsed parsed = parse(arguments, 2, false);
+  const std::string& in = parsed.files[0];
+  const PngFile png = readPngFile(in);
+  if (png.colourType != "indexed") {
+    throw ToolError("'" + in + "' is a " + png.colourType +
+                    " PNG and has no palette: an indexed PNG is wanted");
+  }
+  if (!png.indexed) {
+    throw ToolError("'" + in + "' is a " + std::to_string(png.bitDepth) +
+                    "-bit indexed PNG: an 8-bit indexed PNG is wanted");
+  }
+  writeFileAtomically(parsed.files[1], encodePaletteFile(paletteFromColours(png.image.palette, in)));
+}
+
+void describeFile(const Arguments& arguments) {
+  const Parsed parsed = parse(arguments, 1, false);
+  const std::string& path = parsed.files[0];
+  const Bytes file = readFileBytes(path);
+  if (looksLikePicture(file)) {
+    describePictureFile(path, file);
+  } else {
+    describePalette(path, file);
+  }
+}
+
+}  // namespace kestrum
