@@ -3,8 +3,10 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,7 +16,8 @@ namespace {
 
 void write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
@@ -33,9 +36,11 @@ PixelMemory benchPicture(int number) {
 void writeBenchData(const std::filesystem::path& directory) {
   for (int number = 1; number <= 5; ++number) {
     // Segment 0xA000, offset 0, length 64000, little-endian.
-    std::vector<std::uint8_t> file{0xFD, 0x00, 0xA0, 0x00, 0x00, 0x00, 0xFA};
+    constexpr std::uint8_t header[7] = {0xFD, 0x00, 0xA0, 0x00, 0x00, 0x00, 0xFA};
     const PixelMemory pixels = benchPicture(number);
-    file.insert(file.end(), pixels.begin(), pixels.end());
+    std::vector<std::uint8_t> file(sizeof header + pixels.size());
+    std::copy(std::begin(header), std::end(header), file.begin());
+    std::copy(pixels.begin(), pixels.end(), file.begin() + sizeof header);
     write(directory / ("da" + std::to_string(number) + ".dat"), file);
   }
   std::vector<std::uint8_t> palette(768);

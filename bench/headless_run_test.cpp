@@ -39,9 +39,10 @@ TEST(HeadlessSpeed, AMillionPollsOfDodgingTakeLessThanTenSeconds) {
   }
 
   const auto start = std::chrono::steady_clock::now();
-  const auto run = runKestrum({"--headless", "--keys", "dodge.keys", "--stop-after",
-                               std::to_string(polls), "--dump-at", std::to_string(polls) + ":last.png"},
-                              dir.path(), 30);
+  const auto run =
+      runKestrum({"--headless", "--keys", "dodge.keys", "--stop-after", std::to_string(polls),
+                  "--dump-at", std::to_string(polls) + ":last.png"},
+                 dir.path(), 30);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
 
   EXPECT_EQ(run.exitCode, 0) << run.err;

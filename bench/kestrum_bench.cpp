@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -36,7 +37,8 @@ constexpr int texturePitch = screenWidth * 4;
 void copyRectangle(PixelMemory& screen, const std::uint8_t* image, int width, int height,
                    int column, int row) {
   std::uint8_t* out = &screen[row * screenWidth + column];
-  for (int i = 0; i < height; ++i, image += width, out += screenWidth) std::memcpy(out, image, width);
+  for (int i = 0; i < height; ++i, image += width, out += screenWidth)
+    std::memcpy(out, image, width);
 }
 
 // Forty scattered pixels, as the stars are.
@@ -59,11 +61,52 @@ struct Floors {
     for (int i = 0; i < starPoints; ++i) screen[starOffsets[i]] = (i & 1) != 0 ? 0 : 15;
   }
   void drawPlayer() { copyRectangle(screen, player.data(), playerWidth, playerHeight, 70, 75); }
+  void drawMissile() {
+    copyRectangle(screen, missile.data(), missileWidth, missileHeight, missileColumn, 85);
+    if (--missileColumn < 50) missileColumn = 184;
+  }
   void frame() {
     starStep();
     drawPlayer();
-    copyRectangle(screen, missile.data(), missileWidth, missileHeight, missileColumn, 85);
-    if (--missileColumn < 50) missileColumn = 184;
+    drawMissile();
+  }
+
+  // Not a floor but a second reference: the star field's own rules (the random numbers, the
+  // speeds, parking and release) in plain inline code, without the run-time's services and
+  // checks. The positions are whole numbers, so a plain cast stands in for the rounding.
+  std::array<float, 21> column{};
+  std::array<float, 21> row{};
+  std::uint32_t randomState = 327680;
+  float random() {
+    randomState = (randomState * 16598013u + 12820163u) & 0xFFFFFFu;
+    return static_cast<float>(randomState) / 16777216.0f;
+  }
+  void plot(float x, float y, std::uint8_t colour) {
+    const int c = static_cast<int>(x);
+    const int r = static_cast<int>(y);
+    if (c >= 0 && c < screenWidth && r >= 0 && r < screenHeight)
+      screen[r * screenWidth + c] = colour;
+  }
+  void plainStarStep() {
+    for (int i = 1; i <= 20; ++i) {
+      const float speed = static_cast<float>((i % 3) * 2 + 2);
+      if (column[i] <= 1) {
+        row[i] = static_cast<float>(std::floor(double{random()} * 319)) + 1;
+        column[i] = 1;
+      }
+      if (row[i] >= 319) {
+        row[i] = static_cast<float>(std::floor(double{random()} * 319)) + 1;
+        column[i] = static_cast<float>(std::floor(double{random()} * 640)) - 1;
+      }
+      column[i] -= speed;
+      plot(column[i], row[i], 15);
+      plot(column[i] + speed, row[i], 0);
+    }
+  }
+  void plainFrame() {
+    plainStarStep();
+    drawPlayer();
+    drawMissile();
   }
   bool readFile(const char* name) {
     const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
@@ -127,7 +170,7 @@ void convertScreen(benchmark::State& state, PlayRig& rig) {
 }
 
 template <void (Floors::*work)()>
-void floor(benchmark::State& state, Floors& floors) {
+void measureFloor(benchmark::State& state, Floors& floors) {
   for (auto _ : state) {
     (floors.*work)();
     benchmark::DoNotOptimize(floors.screen.data());
@@ -151,15 +194,16 @@ struct Figure {
   const char* label;
   const char* name;
   const char* floorName;
-  double goal;  // the most the ratio may be; 0 when there is none
+  double goal;            // the most the ratio may be; 0 when there is none
+  const char* plainName;  // the same rules in plain code, or nullptr
 };
 
 constexpr std::array<Figure, 5> figures{{
-    {"play frame", "play_frame", "play_frame_floor", 2.0},
-    {"star-field step", "star_field_step", "star_field_step_floor", 0},
-    {"drawSprite of the player", "draw_player", "draw_player_floor", 0},
-    {"whole-screen picture load", "load_picture", "load_picture_floor", 0},
-    {"pixel conversion, 64000 pixels", "convert_pixels", "convert_pixels_floor", 1.5},
+    {"play frame", "play_frame", "play_frame_floor", 2.0, "play_frame_plain"},
+    {"star-field step", "star_field_step", "star_field_step_floor", 0, "star_field_step_plain"},
+    {"drawSprite of the player", "draw_player", "draw_player_floor", 0, nullptr},
+    {"whole-screen picture load", "load_picture", "load_picture_floor", 0, nullptr},
+    {"pixel conversion, 64000 pixels", "convert_pixels", "convert_pixels_floor", 1.5, nullptr},
 }};
 
 // Passes everything on to the console and keeps each benchmark's CPU time per iteration: the
@@ -207,13 +251,13 @@ std::string timeText(double ns) {
 }
 
 void printSummary(const Collector& collector, std::uint64_t frames, std::uint64_t allocations) {
-  std::printf("\n%-32s %12s %12s %7s  %s\n", "figure (CPU time, median)", "kestrum", "floor",
-              "ratio", "goal");
+  std::printf("\n%-32s %10s %10s %7s  %-15s %10s %7s\n", "figure (CPU time, median)", "kestrum",
+              "floor", "ratio", "goal", "plain code", "ratio");
   for (const Figure& f : figures) {
     const double ns = collector.nanoseconds(f.name);
     const double floorNs = collector.nanoseconds(f.floorName);
     if (ns < 0 || floorNs <= 0) {
-      std::printf("%-32s %12s %12s %7s\n", f.label, "not run", "", "");
+      std::printf("%-32s %10s\n", f.label, "not run");
       continue;
     }
     const double ratio = ns / floorNs;
@@ -224,8 +268,17 @@ void printSummary(const Collector& collector, std::uint64_t frames, std::uint64_
       std::snprintf(text, sizeof text, "<= %.1f %s", f.goal, met ? "met" : "MISSED");
       goal = text;
     }
-    std::printf("%-32s %12s %12s %7.2f  %s\n", f.label, timeText(ns).c_str(),
-                timeText(floorNs).c_str(), ratio, goal.c_str());
+    std::string plain;
+    if (f.plainName != nullptr) {
+      const double plainNs = collector.nanoseconds(f.plainName);
+      if (plainNs > 0) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%10s %7.2f", timeText(plainNs).c_str(), ns / plainNs);
+        plain = text;
+      }
+    }
+    std::printf("%-32s %10s %10s %7.2f  %-15s %s\n", f.label, timeText(ns).c_str(),
+                timeText(floorNs).c_str(), ratio, goal.c_str(), plain.c_str());
   }
   std::printf("heap allocations in %llu play frames: %llu (goal 0: %s)\n",
               static_cast<unsigned long long>(frames), static_cast<unsigned long long>(allocations),
@@ -255,16 +308,22 @@ int run(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
 
   benchmark::RegisterBenchmark("play_frame", playFrame, std::ref(rig));
-  benchmark::RegisterBenchmark("play_frame_floor", floor<&Floors::frame>, std::ref(floors));
+  benchmark::RegisterBenchmark("play_frame_floor", measureFloor<&Floors::frame>, std::ref(floors));
+  benchmark::RegisterBenchmark("play_frame_plain", measureFloor<&Floors::plainFrame>,
+                               std::ref(floors));
   benchmark::RegisterBenchmark("star_field_step", starFieldStep, std::ref(rig));
-  benchmark::RegisterBenchmark("star_field_step_floor", floor<&Floors::starStep>,
+  benchmark::RegisterBenchmark("star_field_step_floor", measureFloor<&Floors::starStep>,
+                               std::ref(floors));
+  benchmark::RegisterBenchmark("star_field_step_plain", measureFloor<&Floors::plainStarStep>,
                                std::ref(floors));
   benchmark::RegisterBenchmark("draw_player", drawPlayer, std::ref(rig));
-  benchmark::RegisterBenchmark("draw_player_floor", floor<&Floors::drawPlayer>, std::ref(floors));
+  benchmark::RegisterBenchmark("draw_player_floor", measureFloor<&Floors::drawPlayer>,
+                               std::ref(floors));
   benchmark::RegisterBenchmark("load_picture", loadWholeScreen, std::ref(rig));
   benchmark::RegisterBenchmark("load_picture_floor", readFloor, std::ref(floors));
   benchmark::RegisterBenchmark("convert_pixels", convertScreen, std::ref(rig));
-  benchmark::RegisterBenchmark("convert_pixels_floor", floor<&Floors::convert>, std::ref(floors));
+  benchmark::RegisterBenchmark("convert_pixels_floor", measureFloor<&Floors::convert>,
+                               std::ref(floors));
 
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
@@ -284,4 +343,6 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace kestrum::bench
 
-int main(int argc, char** argv) { return kestrum::bench::run(argc, argv); }
+int main(int argc, char** argv) {
+  return kestrum::bench::run(argc, argv);
+}

@@ -5,7 +5,8 @@
 
 namespace kestrum::bench {
 
-PlayRig::PlayRig() : headless_(ScriptOptions{}), host_(headless_), runtime_(host_), game_(runtime_) {
+PlayRig::PlayRig()
+    : headless_(ScriptOptions{}), host_(headless_), runtime_(host_), game_(runtime_) {
   host_.watch(game_.state());
   game_.startUp();
   // The game is begun by the game's own code; the host stops it at its first poll.

@@ -9,12 +9,25 @@
 namespace kestrum {
 namespace {
 
-bool directoryOfExists(const std::string& path) {
+// Whether the directory that would hold `path` is there. A dangling symbolic link is judged by
+// its target's directory, and a directory removed while in use (the current one, say) is gone.
+bool directoryOfExists(const std::string& path, int linksFollowed = 0) {
   const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return true;  // the current directory
-  const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+  const std::string directory = slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : path.substr(0, slash);
   struct stat info {};
-  return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_nlink == 0) {
+    return false;
+  }
+  char target[4096];
+  const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+  if (length <= 0 || static_cast<std::size_t>(length) == sizeof target || linksFollowed == 40) {
+    return true;
+  }
+  std::string next(target, static_cast<std::size_t>(length));
+  if (next.front() != '/') next = directory + "/" + next;
+  return directoryOfExists(next, linksFollowed + 1);
 }
 
 }  // namespace

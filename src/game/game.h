@@ -6,6 +6,9 @@
 
 namespace kestrum {
 
+// Every service call in the game passes its own source location (a default argument), which
+// the run-time error report prints as the place of the failing call. Call the services here
+// directly rather than through shared helpers, or every failure would report the helper.
 class Game {
  public:
   explicit Game(Runtime& runtime) : rt(runtime) {}

@@ -25,6 +25,8 @@ void Game::startUp() {
 void Game::askReplay() {
   rt.setCursorRow(17);
   rt.printLine("Will du Play again (J/N)");
+  // The old machine spun on this poll as fast as it could. Here each poll is a frame for the
+  // host, like a play frame, so a window waits at it instead of keeping a core busy.
   for (;;) {
     const KeyText answer = rt.pollKey();
     if (textEquals(answer, "J") || textEquals(answer, "j")) {
@@ -32,7 +34,7 @@ void Game::askReplay() {
       return;
     }
     if (textEquals(answer, "n") || textEquals(answer, "N")) {
-      rt.printLine("Ok, ByE!");
+      rt.printLine("Ok, ByE!");  // on row 18, below the question; the end wipes it at once
       rt.endProgram();
     }
   }

@@ -6,8 +6,14 @@
 namespace kestrum {
 namespace {
 
+// The old machine counted these steps in a busy loop of single-precision additions, so a pause
+// lasted as long as the machine took for them. Here the count goes to the run-time and the host
+// gives a step its length: a fixed one in the window, none in a headless run.
 constexpr std::uint32_t shortPause = 16666;
 constexpr std::uint32_t finalPause = 66666;
+
+constexpr std::uint16_t sequencerIndexPort = 0x3C4;
+constexpr std::uint16_t sequencerDataPort = 0x3C5;
 
 }  // namespace
 
@@ -28,18 +34,23 @@ void Game::showGameOver() {
       byte = toSingle(s.files.recordByte());
       record = record + 1;
     }
-    // The first byte lands in bits 16 to 23 (blue), the third in bits 0 to 7 (red).
+    // The first byte lands in bits 16 to 23 (blue), the third in bits 0 to 7 (red). Each entry
+    // is set before the next one's bytes are read: a byte above 63 stops the run right there.
     const double colour = double{bytes[0]} * 65536 + double{bytes[1]} * 256 + bytes[2];
     rt.setPaletteEntry(toInteger16(entry), toInteger32(colour));
   }
   s.files.closeAllFiles();
 
-  rt.selectMemorySegment(0xA000);
-  rt.writePort(0x3C4, 1);
-  rt.writePort(0x3C5, 1);
-  loadPicture(rt.screen(), "da4.dat");
-  rt.writePort(0x3C4, 2);
-  rt.writePort(0x3C5, 15);
+  // The picture's header names its place, so the segment chosen here moves nothing.
+  rt.selectMemorySegment(screenSegment);
+  // The old machine wrote the VGA sequencer's clocking mode (1) and map mask (15) registers.
+  // This display has no sequencer; the run-time only keeps the values, which are the ones the
+  // 320x200 mode uses anyway, so nothing on the screen may change.
+  rt.writePort(sequencerIndexPort, 1);
+  rt.writePort(sequencerDataPort, 1);
+  loadPicture(rt.screen(), "da4.dat");  // only now, with the palette file closed
+  rt.writePort(sequencerIndexPort, 2);
+  rt.writePort(sequencerDataPort, 15);
   rt.selectDefaultSegment();
   rt.pause(finalPause);
 }

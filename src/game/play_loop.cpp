@@ -11,7 +11,12 @@ constexpr float respawnColumn = 185;
 constexpr float endColumn = 50;
 constexpr float upperRowLimit = 100;
 constexpr float lowerRowLimit = 50;
+constexpr float limitStep = 5;
 constexpr float keyStep = 5;
+constexpr float missileStep = 1;
+constexpr float firstHitColumn = 69;
+constexpr float lastHitColumn = 121;
+constexpr float hitRowOffset = 5;
 constexpr std::int16_t replace = 3;
 
 }  // namespace
@@ -28,6 +33,8 @@ void Game::playGame() {
 bool Game::playFrameAndPoll() {
   playFrame();
   if (missileHitsPlayer()) return false;  // no key is polled in the frame of the hit
+  // The old machine began the next frame at once, so the game ran as fast as the machine did.
+  // Here each poll is one frame for the host, which may wait at it so that the pace is steady.
   const KeyText key = rt.pollKey();
   if (textEquals(key, "8")) s.playerRow = s.playerRow - keyStep;
   if (textEquals(key, "2")) s.playerRow = s.playerRow + keyStep;
@@ -37,8 +44,8 @@ bool Game::playFrameAndPoll() {
 void Game::playFrame() {
   updateStarField();
 
-  if (s.playerRow >= upperRowLimit) s.playerRow = s.playerRow - 5;
-  if (s.playerRow <= lowerRowLimit) s.playerRow = s.playerRow + 5;
+  if (s.playerRow >= upperRowLimit) s.playerRow = s.playerRow - limitStep;
+  if (s.playerRow <= lowerRowLimit) s.playerRow = s.playerRow + limitStep;
 
   rt.drawSprite(s.playerSprite, playerColumn, s.playerRow, replace);
 
@@ -50,12 +57,14 @@ void Game::playFrame() {
     s.missileSpent = 0;
   }
   if (s.missileSpent == 0) rt.drawSprite(s.missileSprite, s.missileColumn, s.missileRow, replace);
-  s.missileColumn = s.missileColumn - 1;
+  s.missileColumn = s.missileColumn - missileStep;
 }
 
+// On the column after the move, so the missile was drawn one column further right. The rows
+// are whole numbers in singles: the equality tests are exact.
 bool Game::missileHitsPlayer() const {
-  const bool inHitColumns = s.missileColumn >= 69 && s.missileColumn <= 121;
-  return (inHitColumns && s.missileRow - 5 == s.playerRow) ||
+  const bool inHitColumns = s.missileColumn >= firstHitColumn && s.missileColumn <= lastHitColumn;
+  return (inHitColumns && s.missileRow - hitRowOffset == s.playerRow) ||
          (inHitColumns && s.missileRow == s.playerRow);
 }
 

@@ -34,7 +34,8 @@ FrameSummary FrameStats::summary() const {
   }
   std::sort(intervals.begin(), intervals.end());
   summary.seconds = milliseconds(times_.back() - times_.front()) / 1000.0;
-  if (summary.seconds > 0) summary.meanRate = static_cast<double>(intervals.size()) / summary.seconds;
+  if (summary.seconds > 0)
+    summary.meanRate = static_cast<double>(intervals.size()) / summary.seconds;
   summary.medianInterval = percentile(intervals, 50);
   summary.percentile99 = percentile(intervals, 99);
   summary.maxInterval = intervals.back();
@@ -47,8 +48,8 @@ std::string statsLine(const FrameSummary& summary, double cpuSeconds) {
                 "kestrum: %zu frames presented in %.2f s (%zu drawn, the others unchanged), "
                 "mean %.2f frames/s; frame interval median %.2f ms, 99th percentile %.2f ms, "
                 "max %.2f ms; CPU time %.2f s\n",
-                summary.frames, summary.seconds, summary.drawn, summary.meanRate, summary.medianInterval,
-                summary.percentile99, summary.maxInterval, cpuSeconds);
+                summary.frames, summary.seconds, summary.drawn, summary.meanRate,
+                summary.medianInterval, summary.percentile99, summary.maxInterval, cpuSeconds);
   return line;
 }
 

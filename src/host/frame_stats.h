@@ -13,11 +13,11 @@ namespace kestrum {
 struct FrameSummary {
   std::size_t frames = 0;
   std::size_t drawn = 0;
-  double seconds = 0;        // from the first frame presented to the last
-  double meanRate = 0;       // frames a second over that span
-  double medianInterval = 0; // milliseconds
-  double percentile99 = 0;   // milliseconds
-  double maxInterval = 0;    // milliseconds
+  double seconds = 0;         // from the first frame presented to the last
+  double meanRate = 0;        // frames a second over that span
+  double medianInterval = 0;  // milliseconds
+  double percentile99 = 0;    // milliseconds
+  double maxInterval = 0;     // milliseconds
 };
 
 class FrameStats {

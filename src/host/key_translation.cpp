@@ -103,15 +103,20 @@ std::optional<SDL_Scancode> keypadCursor(SDL_Scancode scancode) {
   return std::nullopt;
 }
 
-TypedKeys one(Key key) { return {{key}, HostCommand::none}; }
+TypedKeys one(Key key) {
+  return {{key}, HostCommand::none};
+}
 
 // Decodes UTF-8, skipping bytes that do not form a character.
 std::vector<char32_t> decodeUtf8(std::string_view text) {
   std::vector<char32_t> characters;
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                     : (lead >> 3) == 0x1E ? 4 : 0;
+    const int length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
     if (length == 0 || i + length > text.size()) {
       ++i;
       continue;
@@ -187,7 +192,8 @@ TypedKeys KeyTranslator::keyDown(const SDL_KeyboardEvent& event) {
   if (enter) return one(Key::ofCharacter(control ? 10 : 13));
   if (scancode == SDL_SCANCODE_ESCAPE) return one(Key::ofCharacter(27));
   if (scancode == SDL_SCANCODE_BACKSPACE) return one(Key::ofCharacter(control ? 127 : 8));
-  if (scancode == SDL_SCANCODE_TAB) return shift ? one(Key::extended(0x0F)) : one(Key::ofCharacter(9));
+  if (scancode == SDL_SCANCODE_TAB)
+    return shift ? one(Key::extended(0x0F)) : one(Key::ofCharacter(9));
 
   SDL_Scancode cursor = scancode;
   if (auto keypad = keypadCursor(scancode)) {
@@ -200,7 +206,10 @@ TypedKeys KeyTranslator::keyDown(const SDL_KeyboardEvent& event) {
     }
   }
   if (const ExtendedKey* key = findExtended(cursor)) {
-    return one(Key::extended(alt ? key->alt : control ? key->ctrl : shift ? key->shift : key->plain));
+    return one(Key::extended(alt       ? key->alt
+                             : control ? key->ctrl
+                             : shift   ? key->shift
+                                       : key->plain));
   }
 
   if (control) {

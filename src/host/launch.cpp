@@ -1,16 +1,16 @@
 // Picks the host, runs the game on it, and turns outside failures into messages.
 #include "host/launch.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
+#include "files/file_descriptor.h"
 #include "game/game.h"
 #include "host/command_line.h"
 #include "host/data_directory.h"
@@ -31,12 +31,23 @@ namespace {
 constexpr int usageFailure = 2;
 
 std::vector<ScriptedKey> readKeyScript(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw UsageError("cannot read key script '" + path + "': " + std::strerror(errno));
-  std::ostringstream text;
-  text << file.rdbuf();
+  auto refused = [&] {
+    return UsageError("cannot read key script '" + path + "': " + std::strerror(errno));
+  };
+  // Read errors must not pass for the end of the file: a directory would be an empty script.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.isOpen()) throw refused();
+  std::string text;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw refused();
+    if (got == 0) break;
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
   try {
-    return parseKeyScript(text.str());
+    return parseKeyScript(text);
   } catch (const KeyScriptError& error) {
     throw UsageError("key script '" + path + "', " + error.what());
   }

@@ -15,28 +15,27 @@ constexpr Uint32 textureFormat = SDL_PIXELFORMAT_ARGB8888;
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
-TexturePtr makeTexture(SDL_Renderer* renderer, int access, int width, int height,
-                       SDL_ScaleMode scaleMode) {
-  TexturePtr texture(SDL_CreateTexture(renderer, textureFormat, access, width, height));
+TexturePtr makeScreenTexture(SDL_Renderer* renderer) {
+  TexturePtr texture(SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING,
+                                       screenWidth, screenHeight));
   if (!texture) sdlFailure("cannot create a texture");
-  SDL_SetTextureScaleMode(texture.get(), scaleMode);
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
   return texture;
 }
 
 Uint32 argb(const Rgb6& colour) {
-  return 0xFF000000u | Uint32{widenLevel(colour.red)} << 16 | Uint32{widenLevel(colour.green)} << 8 |
-         Uint32{widenLevel(colour.blue)};
+  return 0xFF000000u | Uint32{widenLevel(colour.red)} << 16 |
+         Uint32{widenLevel(colour.green)} << 8 | Uint32{widenLevel(colour.blue)};
 }
 
-SDL_Rect sdlRect(const PixelRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
+SDL_Rect sdlRect(const PixelRect& rect) {
+  return {rect.x, rect.y, rect.width, rect.height};
+}
 
 }  // namespace
 
 Presenter::Presenter(SDL_Renderer* renderer, bool fourByThree)
-    : renderer_(renderer),
-      fourByThree_(fourByThree),
-      source_(makeTexture(renderer, SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight,
-                          SDL_ScaleModeNearest)) {}
+    : renderer_(renderer), fourByThree_(fourByThree), source_(makeScreenTexture(renderer)) {}
 
 bool Presenter::upload(const Screen& screen) {
   if (uploaded_ && screen.pixels == shownPixels_ && screen.palette == shownPalette_) return false;
@@ -47,7 +46,9 @@ bool Presenter::upload(const Screen& screen) {
   if (SDL_LockTexture(source_.get(), nullptr, &memory, &pitch) != 0) sdlFailure("cannot upload");
   for (int row = 0; row < screenHeight; ++row) {
     auto* line = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(memory) + row * pitch);
-    for (int column = 0; column < screenWidth; ++column) line[column] = colours[screen.at(column, row)];
+    for (int column = 0; column < screenWidth; ++column) {
+      line[column] = colours[screen.at(column, row)];
+    }
   }
   SDL_UnlockTexture(source_.get());
   shownPixels_ = screen.pixels;
@@ -64,8 +65,9 @@ void Presenter::fitTo(int outputWidth, int outputHeight) {
   layout_ = layoutScreen(outputWidth, outputHeight, fourByThree_);
   prescaled_.reset();
   if (layout_.needsFiltering() && SDL_RenderTargetSupported(renderer_)) {
-    prescaled_ = makeTexture(renderer_, SDL_TEXTUREACCESS_TARGET, layout_.prescaledWidth,
-                             layout_.prescaledHeight, SDL_ScaleModeLinear);
+    prescaled_.reset(SDL_CreateTexture(renderer_, textureFormat, SDL_TEXTUREACCESS_TARGET,
+                                       layout_.prescaledWidth, layout_.prescaledHeight));
+    if (prescaled_) SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
   }
   // Without render targets one linear step does it, softer but in the right shape.
   const bool linearSource = layout_.needsFiltering() && !prescaled_;

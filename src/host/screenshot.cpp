@@ -1,13 +1,13 @@
 // Naming and writing screenshots.
 #include "host/screenshot.h"
 
-
 #include "host/png_image.h"
 
 namespace kestrum {
 
-std::filesystem::path screenshotPath(const std::filesystem::path& directory, const std::tm& localTime,
-                                     const std::function<bool(const std::filesystem::path&)>& taken) {
+std::filesystem::path screenshotPath(
+    const std::filesystem::path& directory, const std::tm& localTime,
+    const std::function<bool(const std::filesystem::path&)>& taken) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &localTime);
   const std::string base = std::string("kestrum-") + stamp;
@@ -22,10 +22,11 @@ std::filesystem::path saveScreenshot(const Screen& screen, const std::filesystem
   const std::time_t now = std::time(nullptr);
   std::tm localTime{};
   ::localtime_r(&now, &localTime);
-  const auto path = screenshotPath(directory, localTime, [](const std::filesystem::path& candidate) {
-    std::error_code ignored;
-    return std::filesystem::exists(candidate, ignored);
-  });
+  const auto path =
+      screenshotPath(directory, localTime, [](const std::filesystem::path& candidate) {
+        std::error_code ignored;
+        return std::filesystem::exists(candidate, ignored);
+      });
   writeIndexedPng(path.string(), screenImage(screen));
   return path;
 }

@@ -12,8 +12,9 @@ namespace kestrum {
 
 // kestrum-YYYYMMDD-HHMMSS.png in `directory`; when that is taken, -2, -3 and so on before
 // the extension, the first that `taken` says is free.
-std::filesystem::path screenshotPath(const std::filesystem::path& directory, const std::tm& localTime,
-                                     const std::function<bool(const std::filesystem::path&)>& taken);
+std::filesystem::path screenshotPath(
+    const std::filesystem::path& directory, const std::tm& localTime,
+    const std::function<bool(const std::filesystem::path&)>& taken);
 
 // Saves the screen in the dump format and returns where. Throws on a write failure.
 std::filesystem::path saveScreenshot(const Screen& screen, const std::filesystem::path& directory);

@@ -8,12 +8,14 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;  // one per process: signals are process-wide
 
-extern "C" void onStopSignal(int) { stopRequested = 1; }
+extern "C" void onStopSignal(int) {
+  stopRequested = 1;
+}
 
 }  // namespace
 
 StopSignals::StopSignals() {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a sleep or wait cut short by the signal lets the run end at once.
@@ -27,6 +29,8 @@ StopSignals::~StopSignals() {
   ::sigaction(SIGTERM, &previousTerminate_, nullptr);
 }
 
-bool StopSignals::requested() { return stopRequested != 0; }
+bool StopSignals::requested() {
+  return stopRequested != 0;
+}
 
 }  // namespace kestrum

@@ -17,8 +17,8 @@ class StopSignals {
   static bool requested();
 
  private:
-  struct sigaction previousInterrupt_{};
-  struct sigaction previousTerminate_{};
+  struct sigaction previousInterrupt_ {};
+  struct sigaction previousTerminate_ {};
 };
 
 }  // namespace kestrum

@@ -34,7 +34,9 @@ class RawInput {
 
 }  // namespace
 
-bool consoleIsTerminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
+bool consoleIsTerminal() {
+  return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+}
 
 void clearTerminal() {
   if (!::isatty(STDOUT_FILENO)) return;

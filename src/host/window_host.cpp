@@ -96,7 +96,7 @@ bool WindowHost::openGraphicsDisplay() {
   std::string why;
   display_ = DisplayWindow::open(settings_, why);
   if (!display_) {
-    std::cerr << "kestrum: cannot open a window (" << why
+    std::cerr << "kestrum: no display to open the window on (" << why
               << "); --headless runs without a display\n";
     return false;
   }
@@ -131,7 +131,8 @@ void WindowHost::waitForKey(const Screen& screen, KeyboardQueue&) {
     if (Clock::now() >= pacer_.deadline()) presentFrame(screen);
     const auto untilFrame =
         std::chrono::ceil<milliseconds>(pacer_.deadline() - Clock::now()).count();
-    const int timeout = static_cast<int>(std::clamp<long long>(untilFrame, 1, longestSleep.count()));
+    const int timeout =
+        static_cast<int>(std::clamp<long long>(untilFrame, 1, longestSleep.count()));
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, timeout) == 1) {
       const int typed = handle(event, screen, nullptr) + pumpEvents(screen, nullptr);

@@ -33,13 +33,22 @@ class LoadPicture : public ::testing::Test {
     descriptors_ = testing::openDescriptorCount();
     screen.mode = DisplayMode::graphics;
     screen.pixels.fill(before);
-    screen.palette[3] = {1, 2, 3};
+    for (int i = 0; i < 256; ++i) {
+      screen.palette[i] = {static_cast<std::uint8_t>(i % 64), 1, 2};
+    }
     screen.cursor = {7, 9};
+    screen.memorySegment = programDataSegment;
+    rest_ = screen;
   }
+  // A load writes pixels and nothing else of the screen, not even a byte past the pixels.
   void TearDown() override {
     EXPECT_EQ(testing::openDescriptorCount(), descriptors_) << "a descriptor was left open";
-    EXPECT_EQ(screen.palette[3], (Rgb6{1, 2, 3}));
-    EXPECT_EQ(screen.cursor, (TextCursor{7, 9}));
+    EXPECT_TRUE(screen.palette == rest_.palette);
+    EXPECT_EQ(screen.foreground, rest_.foreground);
+    EXPECT_EQ(screen.background, rest_.background);
+    EXPECT_EQ(screen.cursor, rest_.cursor);
+    EXPECT_EQ(screen.mode, rest_.mode);
+    EXPECT_EQ(screen.sequencer, rest_.sequencer);
   }
 
   std::string write(const Bytes& bytes, const std::string& name = "da1.dat") {
@@ -62,6 +71,7 @@ class LoadPicture : public ::testing::Test {
 
  private:
   int descriptors_ = 0;
+  Screen rest_;
 };
 
 TEST_F(LoadPicture, WholeScreenPictureWithAnyMarker) {

@@ -18,7 +18,9 @@ bool inside(const SheetRect& r, int x, int y) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
 
-std::uint8_t widen(std::uint8_t level) { return static_cast<std::uint8_t>(level << 2 | level >> 4); }
+std::uint8_t widen(std::uint8_t level) {
+  return static_cast<std::uint8_t>(level << 2 | level >> 4);
+}
 
 }  // namespace
 
@@ -49,10 +51,18 @@ PixelMemory picturePixels(int number) {
     for (int x = 0; x < 320; ++x) {
       int v = 0;
       switch (number) {
-        case 1: v = x + y; break;
-        case 2: v = 2 * x + 3 * y + 50; break;
-        case 3: v = (x / 8) * 5 + (y / 8) * 11 + 7; break;
-        default: v = 3 * x + y + 99; break;
+        case 1:
+          v = x + y;
+          break;
+        case 2:
+          v = 2 * x + 3 * y + 50;
+          break;
+        case 3:
+          v = (x / 8) * 5 + (y / 8) * 11 + 7;
+          break;
+        default:
+          v = 3 * x + y + 99;
+          break;
       }
       p[y * 320 + x] = static_cast<std::uint8_t>(v % 256);
     }
@@ -108,16 +118,21 @@ GameRun runGame(const DataSet& data, const KeyScript& keys, const std::set<std::
                 std::optional<std::uint64_t> stopAfter) {
   TempDir out;
   writeTextFile(out / "keys.txt", keyScriptText(keys));
-  std::vector<std::string> args{"--headless", "--data", data.path().string(), "--keys",
-                                (out / "keys.txt").string(), "--dump-end", (out / "end.png").string()};
+  std::vector<std::string> args{"--headless",
+                                "--data",
+                                data.path().string(),
+                                "--keys",
+                                (out / "keys.txt").string(),
+                                "--dump-end",
+                                (out / "end.png").string()};
   for (auto poll : dumps) {
     args.push_back("--dump-at");
-    args.push_back(std::to_string(poll) + ":" + (out / ("at-" + std::to_string(poll) + ".png")).string());
+    args.push_back(std::to_string(poll) + ":" +
+                   (out / ("at-" + std::to_string(poll) + ".png")).string());
   }
-  if (stopAfter) {
-    args.push_back("--stop-after");
-    args.push_back(std::to_string(*stopAfter));
-  }
+  // A run that never answers the prompt would poll forever: a broken game must fail, not hang.
+  args.push_back("--stop-after");
+  args.push_back(std::to_string(stopAfter.value_or(safetyPollLimit)));
   GameRun run;
   run.result = runKestrum(args, data.path());
   for (auto poll : dumps) {
@@ -142,7 +157,8 @@ std::uint8_t pixelAt(const IndexedImage& image, int column, int row) {
     for (int x = 0; x < 320; ++x) {
       const int got = pixelAt(dump, x, y), want = expected[y * 320 + x];
       if (got == want) continue;
-      if (++differences <= 8) shown << " (" << x << "," << y << "): " << got << " not " << want << ";";
+      if (++differences <= 8)
+        shown << " (" << x << "," << y << "): " << got << " not " << want << ";";
     }
   }
   if (differences == 0) return ::testing::AssertionSuccess();
@@ -172,8 +188,8 @@ std::uint8_t pixelAt(const IndexedImage& image, int column, int row) {
       const int want = source[(from.top + dy) * 320 + from.left + dx];
       const int got = pixelAt(dump, column + dx, row + dy);
       if (got != want) {
-        return ::testing::AssertionFailure() << "pixel (" << column + dx << "," << row + dy
-                                             << ") is " << got << ", not " << want;
+        return ::testing::AssertionFailure()
+               << "pixel (" << column + dx << "," << row + dy << ") is " << got << ", not " << want;
       }
     }
   }
@@ -192,7 +208,9 @@ PixelMemory farewellScreen() {
   return pixels;
 }
 
-KeyScript dodgingScript() { return {{1, "8"}, {140, "2"}, {280, "8"}, {281, "8"}, {410, "2"}}; }
+KeyScript dodgingScript() {
+  return {{1, "8"}, {140, "2"}, {280, "8"}, {281, "8"}, {410, "2"}};
+}
 
 int openFifoForWriting(const std::filesystem::path& fifo, int timeoutSeconds) {
   ::signal(SIGPIPE, SIG_IGN);  // a reader that goes away must fail the write, not the test

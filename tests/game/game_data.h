@@ -60,7 +60,9 @@ struct GameRun {
 };
 
 // Runs `kestrum --headless` on the data set with the key script, dumping the screen at the
-// given polls and at the end.
+// given polls and at the end. Without `stopAfter` the run is stopped after `safetyPollLimit`
+// polls, far more than any test's script needs.
+inline constexpr std::uint64_t safetyPollLimit = 10000;
 GameRun runGame(const DataSet& data, const KeyScript& keys, const std::set<std::uint64_t>& dumps,
                 std::optional<std::uint64_t> stopAfter = std::nullopt);
 

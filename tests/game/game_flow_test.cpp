@@ -71,7 +71,8 @@ class IgnoredAtThePrompt : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(IgnoredAtThePrompt, LeavesThePromptAsItIs) {
   DataSet data;
-  const KeyScript keys{{promptPoll, GetParam()}, {promptPoll + 1, GetParam()}, {promptPoll + 2, "n"}};
+  const KeyScript keys{
+      {promptPoll, GetParam()}, {promptPoll + 1, GetParam()}, {promptPoll + 2, "n"}};
   const GameRun run = runGame(data, keys, {promptPoll + 1, promptPoll + 2, promptPoll + 3});
   EXPECT_EQ(run.result.exitCode, 0);
   EXPECT_EQ(run.result.out, "");
@@ -89,11 +90,13 @@ INSTANTIATE_TEST_SUITE_P(Keys, IgnoredAtThePrompt,
                                            "0xCA"),
                          [](const auto& info) { return "key_" + testName(info.param); });
 
+// Keys that the script types before the last play poll (58) wait in the queue through the
+// frame of the hit and the whole presentation, as keys typed during it would.
 struct WaitingKeys {
   std::string name;
-  std::vector<std::string> typed;  // during the presentation, so all before the first prompt poll
+  std::vector<std::string> typed;  // the first is taken by poll 58, the others wait
   std::uint64_t lastPromptPoll;
-  bool ends;                                              // else a new game follows
+  bool ends;                                             // else a new game follows
   std::vector<std::pair<std::uint64_t, int>> drawnRows;  // in the new game: poll, player's row
 };
 
@@ -103,9 +106,9 @@ TEST_P(KeysTypedDuringTheGameOver, AreReadOnePerPollInTypingOrder) {
   const WaitingKeys& c = GetParam();
   DataSet data;
   KeyScript keys;
-  for (const auto& key : c.typed) keys.push_back({promptPoll, key});
+  for (const auto& key : c.typed) keys.push_back({promptPoll - 1, key});
   std::set<std::uint64_t> wanted;
-  for (auto p = promptPoll; p <= promptPoll + 8; ++p) wanted.insert(p);
+  for (auto p = promptPoll - 1; p <= promptPoll + 8; ++p) wanted.insert(p);
   const ModelRun model = runModel(data.files(), keys, wanted, promptPoll + 7);
   const GameRun run = runGame(data, keys, wanted, promptPoll + 7);
   EXPECT_EQ(run.result.exitCode, 0);
@@ -130,9 +133,13 @@ TEST_P(KeysTypedDuringTheGameOver, AreReadOnePerPollInTypingOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Queue, KeysTypedDuringTheGameOver,
     ::testing::Values(
-        WaitingKeys{"ThirdKeyReplaysAndTheFourthGoesToTheGame", {"y", "x", "J", "n"}, 61, false, {}},
-        WaitingKeys{"SecondKeyEndsTheRun", {"y", "N", "J"}, 60, true, {}},
-        WaitingKeys{"KeysAfterTheAnswerMoveThePlayer", {"8", "j", "8", "8"}, 60, false,
+        WaitingKeys{
+            "FourthKeyReplaysAndTheFifthGoesToTheGame", {"x", "y", "z", "J", "n"}, 61, false, {}},
+        WaitingKeys{"ThirdKeyEndsTheRun", {"x", "y", "N", "J"}, 60, true, {}},
+        WaitingKeys{"KeysAfterTheAnswerMoveThePlayer",
+                    {"x", "8", "j", "8", "8"},
+                    60,
+                    false,
                     {{62, 90}, {63, 85}, {64, 85}}}),
     [](const auto& info) { return info.param.name; });
 
@@ -147,12 +154,12 @@ TEST(Replay, NeverReadsTheSpriteSheetAgain) {
   const KeyScript keys{{promptPoll, "J"}, {prompt2, "n"}};
   TempDir out;
   writeTextFile(out / "keys.txt", keyScriptText(keys));
-  RunningGame game({"--headless", "--data", data.path().string(), "--keys",
-                    (out / "keys.txt").string(), "--dump-at",
-                    std::to_string(game2) + ":" + (out / "game2.png").string(), "--dump-at",
-                    std::to_string(prompt2 - 1) + ":" + (out / "last.png").string(),
-                    "--dump-end", (out / "end.png").string()},
-                   data.path(), out / "stdout.txt");
+  RunningGame game(
+      {"--headless", "--data", data.path().string(), "--keys", (out / "keys.txt").string(),
+       "--dump-at", std::to_string(game2) + ":" + (out / "game2.png").string(), "--dump-at",
+       std::to_string(prompt2 - 1) + ":" + (out / "last.png").string(), "--dump-end",
+       (out / "end.png").string(), "--stop-after", "1000"},
+      data.path(), out / "stdout.txt");
   const int fifo = openFifoForWriting(data / "da5.dat");
   ASSERT_GE(fifo, 0) << "the game never opened da5.dat";
   const Bytes& sheet = files.at("da5.dat");

@@ -25,10 +25,9 @@ struct Cutout {
 // The texts the keys of a script stand for; nullopt for Ctrl-Break, which the poll drops.
 std::optional<std::string> keyText(const std::string& name) {
   static const std::map<std::string, std::string> named{
-      {"space", " "},          {"enter", "\r"},         {"esc", "\x1b"},
-      {"ctrl-c", "\x03"},      {"up", {'\0', 72}},      {"down", {'\0', 80}},
-      {"left", {'\0', 75}},    {"right", {'\0', 77}},   {"f1", {'\0', 59}},
-      {"home", {'\0', 71}},    {"pgdn", {'\0', 81}},    {"del", {'\0', 83}},
+      {"space", " "},     {"enter", "\r"},      {"esc", "\x1b"},      {"ctrl-c", "\x03"},
+      {"up", {'\0', 72}}, {"down", {'\0', 80}}, {"left", {'\0', 75}}, {"right", {'\0', 77}},
+      {"f1", {'\0', 59}}, {"home", {'\0', 71}}, {"pgdn", {'\0', 81}}, {"del", {'\0', 83}},
   };
   if (name == "ctrl-break") return std::nullopt;
   if (name.size() == 1) return name;
@@ -36,7 +35,8 @@ std::optional<std::string> keyText(const std::string& name) {
   if (name.starts_with("ext:0x")) {
     return std::string{'\0', static_cast<char>(std::stoi(name.substr(6), nullptr, 16))};
   }
-  if (name.starts_with("0x")) return std::string(1, static_cast<char>(std::stoi(name, nullptr, 16)));
+  if (name.starts_with("0x"))
+    return std::string(1, static_cast<char>(std::stoi(name, nullptr, 16)));
   throw std::invalid_argument("the model knows no key '" + name + "'");
 }
 
@@ -161,7 +161,7 @@ class Model {
     if (stopAfter_ && polls_ > *stopAfter_) throw RunOver{"stopped"};
     if (polls_ > pollLimit_) throw std::runtime_error("the model's run did not end");
     if (keep_.contains(polls_)) {
-      out_.polls[polls_] = {screen_,     atPrompt,   game_, playerRow_,
+      out_.polls[polls_] = {screen_,        atPrompt,    game_, playerRow_,
                             missileColumn_, missileRow_, stars_};
     }
     for (; nextKey_ < keys_.size() && keys_[nextKey_].poll <= polls_; ++nextKey_) {
@@ -206,7 +206,8 @@ class Model {
   }
 
   void plot(int column, int row, std::uint8_t colour) {
-    if (column >= 0 && column < 320 && row >= 0 && row < 200) screen_.pixels[row * 320 + column] = colour;
+    if (column >= 0 && column < 320 && row >= 0 && row < 200)
+      screen_.pixels[row * 320 + column] = colour;
   }
 
   const DataFiles& files_;
@@ -241,8 +242,9 @@ void drawText(PixelMemory& pixels, int textRow, const std::string& text) {
   }
 }
 
-ModelRun runModel(const DataFiles& files, const KeyScript& keys, const std::set<std::uint64_t>& keep,
-                  std::optional<std::uint64_t> stopAfter, std::uint64_t pollLimit) {
+ModelRun runModel(const DataFiles& files, const KeyScript& keys,
+                  const std::set<std::uint64_t>& keep, std::optional<std::uint64_t> stopAfter,
+                  std::uint64_t pollLimit) {
   return Model(files, keys, keep, stopAfter, pollLimit).run();
 }
 

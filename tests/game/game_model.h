@@ -48,7 +48,7 @@ struct ModelPoll {
 struct ModelRun {
   std::map<std::uint64_t, ModelPoll> polls;  // the polls asked for, as far as the run got
   ModelScreen end;
-  std::string ending;                        // "farewell", "stopped" or the error's message
+  std::string ending;  // "farewell", "stopped" or the error's message
   std::uint64_t pollsServed = 0;
   std::vector<std::uint64_t> hitFrames;      // per game: the frame (from 1) of the hit
   std::vector<std::vector<int>> launchRows;  // per game: the row of every missile launched
@@ -56,8 +56,9 @@ struct ModelRun {
 
 // `keep` lists the polls to remember; `stopAfter` ends the run as --stop-after does, and
 // `pollLimit` guards against a script that never ends the run.
-ModelRun runModel(const DataFiles& files, const KeyScript& keys, const std::set<std::uint64_t>& keep,
-                  std::optional<std::uint64_t> stopAfter, std::uint64_t pollLimit = 20000);
+ModelRun runModel(const DataFiles& files, const KeyScript& keys,
+                  const std::set<std::uint64_t>& keep, std::optional<std::uint64_t> stopAfter,
+                  std::uint64_t pollLimit = 20000);
 
 // The text as the screen shows it, for the model and for targeted checks.
 void drawText(PixelMemory& pixels, int textRow, const std::string& text);

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <unistd.h>
+#include <regex>
 
 #include "game/game_data.h"
 #include "runtime/standard_palette.h"
@@ -16,7 +16,8 @@ constexpr std::uint64_t promptPoll = 59;  // of a game with no keys
 
 // The whole of standard output for a run that ended with this run-time error.
 ::testing::AssertionResult reportsError(const RunResult& result, const std::string& message) {
-  const std::regex line("\r\n" + message + " in module KESTRUM  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  const std::regex line("\r\n" + message +
+                        " in module KESTRUM  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
   if (std::regex_match(result.out, line)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "standard output is '" << result.out << "'";
 }
@@ -45,7 +46,8 @@ TEST_P(PictureOrder, AMissingPictureEndsTheRunWithTheEarlierOneShown) {
   EXPECT_FALSE(run.dumps.count(promptPoll)) << "the prompt was reached";
   ASSERT_TRUE(run.end.has_value());
   EXPECT_TRUE(sameScreen(*run.end, c.shownLast));
-  EXPECT_TRUE(samePalette(*run.end, c.paletteLoaded ? paletteOf(paletteBytes()) : standardPalette()));
+  EXPECT_TRUE(
+      samePalette(*run.end, c.paletteLoaded ? paletteOf(paletteBytes()) : standardPalette()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureOrder,
@@ -150,9 +152,10 @@ TEST(GameOverOrder, ThePaletteFileIsClosedBeforeTheLastPictureOpens) {
   ASSERT_EQ(::mkfifo((data / "da4.dat").c_str(), 0600), 0);
   TempDir out;
   writeTextFile(out / "keys.txt", "59 n\n");
-  RunningGame game({"--headless", "--data", data.path().string(), "--keys",
-                    (out / "keys.txt").string(), "--dump-end", (out / "end.png").string()},
-                   data.path(), out / "stdout.txt");
+  RunningGame game(
+      {"--headless", "--data", data.path().string(), "--keys", (out / "keys.txt").string(),
+       "--dump-end", (out / "end.png").string(), "--stop-after", "1000"},
+      data.path(), out / "stdout.txt");
   // The game now waits in its open of "da4.dat" for a writer.
   const int fifo = openFifoForWriting(data / "da4.dat");
   ASSERT_GE(fifo, 0) << "the game never opened da4.dat";

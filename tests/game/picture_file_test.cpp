@@ -17,7 +17,9 @@ PixelMemory overlaid(const PixelMemory& top, std::size_t count, const PixelMemor
   return pixels;
 }
 
-Bytes cut(const Bytes& bytes, std::size_t size) { return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(size)); }
+Bytes cut(const Bytes& bytes, std::size_t size) {
+  return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(size));
+}
 
 struct FailureCase {
   std::string name;
@@ -40,37 +42,40 @@ TEST_P(PictureFailure, EndsTheRunWithTheReportAndWhatWasStored) {
   }
   const GameRun run = runGame(data, {{59, "n"}}, {1, 59});
   EXPECT_EQ(run.result.exitCode, 0);
-  const std::regex report("\r\n" + c.message + " in module KESTRUM  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  const std::regex report("\r\n" + c.message +
+                          " in module KESTRUM  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
   EXPECT_TRUE(std::regex_match(run.result.out, report)) << run.result.out;
   EXPECT_EQ(run.dumps.count(1), c.file == "da5.dat" ? 0u : 1u);
   EXPECT_FALSE(run.dumps.count(59));
   ASSERT_TRUE(run.end.has_value());
   EXPECT_TRUE(sameScreen(*run.end, c.shown));
-  EXPECT_TRUE(samePalette(*run.end, c.paletteLoaded ? paletteOf(paletteBytes()) : standardPalette()));
+  EXPECT_TRUE(
+      samePalette(*run.end, c.paletteLoaded ? paletteOf(paletteBytes()) : standardPalette()));
 }
 
 const PixelMemory blank{};
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, PictureFailure,
-    ::testing::Values(
-        FailureCase{"SheetMissing", "da5.dat", nullptr, "File not found", blank},
-        FailureCase{"SheetOf6Bytes", "da5.dat", [](const Bytes& b) { return cut(b, 6); },
-                    "Bad file mode", blank},
-        FailureCase{"SheetOfHeaderOnly", "da5.dat", [](const Bytes& b) { return cut(b, 7); },
-                    "Bad file mode", blank},
-        FailureCase{"SheetOneByteShort", "da5.dat", [](const Bytes& b) { return cut(b, 64006); },
-                    "Bad file mode", overlaid(sheetPixels(), 63999, blank)},
-        FailureCase{"FirstPictureOf6Bytes", "da1.dat", [](const Bytes& b) { return cut(b, 6); },
-                    "Bad file mode", blank},
-        FailureCase{"SecondPictureOneByteShort", "da2.dat",
-                    [](const Bytes& b) { return cut(b, 64006); }, "Bad file mode",
-                    overlaid(picturePixels(2), 63999, picturePixels(1))},
-        FailureCase{"SecondPictureHalfThere", "da2.dat",
-                    [](const Bytes& b) { return cut(b, 7 + 32000); }, "Bad file mode",
-                    overlaid(picturePixels(2), 32000, picturePixels(1))},
-        FailureCase{"LastPictureCut", "da4.dat", [](const Bytes& b) { return cut(b, 7 + 40001); },
-                    "Bad file mode", overlaid(picturePixels(4), 40001, picturePixels(3)), true}),
+    ::testing::Values(FailureCase{"SheetMissing", "da5.dat", nullptr, "File not found", blank},
+                      FailureCase{"SheetOf6Bytes", "da5.dat",
+                                  [](const Bytes& b) { return cut(b, 6); }, "Bad file mode", blank},
+                      FailureCase{"SheetOfHeaderOnly", "da5.dat",
+                                  [](const Bytes& b) { return cut(b, 7); }, "Bad file mode", blank},
+                      FailureCase{"SheetOneByteShort", "da5.dat",
+                                  [](const Bytes& b) { return cut(b, 64006); }, "Bad file mode",
+                                  overlaid(sheetPixels(), 63999, blank)},
+                      FailureCase{"FirstPictureOf6Bytes", "da1.dat",
+                                  [](const Bytes& b) { return cut(b, 6); }, "Bad file mode", blank},
+                      FailureCase{"SecondPictureOneByteShort", "da2.dat",
+                                  [](const Bytes& b) { return cut(b, 64006); }, "Bad file mode",
+                                  overlaid(picturePixels(2), 63999, picturePixels(1))},
+                      FailureCase{"SecondPictureHalfThere", "da2.dat",
+                                  [](const Bytes& b) { return cut(b, 7 + 32000); }, "Bad file mode",
+                                  overlaid(picturePixels(2), 32000, picturePixels(1))},
+                      FailureCase{"LastPictureCut", "da4.dat",
+                                  [](const Bytes& b) { return cut(b, 7 + 40001); }, "Bad file mode",
+                                  overlaid(picturePixels(4), 40001, picturePixels(3)), true}),
     [](const auto& info) { return info.param.name; });
 
 struct Variant {

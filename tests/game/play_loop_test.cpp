@@ -82,22 +82,23 @@ TEST_P(PlayerRows, KeysMoveThePlayerOneTextPerFrameInsideItsBand) {
   for (const auto& [poll, row] : c.drawnRows) {
     ASSERT_TRUE(run.dumps.count(poll)) << "poll " << poll;
     EXPECT_TRUE(showsCutout(run.dumps.at(poll), sheet, playerRect, 70, row)) << "poll " << poll;
-    EXPECT_TRUE(sameScreen(run.dumps.at(poll), model.polls.at(poll).screen.pixels)) << "poll " << poll;
+    EXPECT_TRUE(sameScreen(run.dumps.at(poll), model.polls.at(poll).screen.pixels))
+        << "poll " << poll;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, PlayerRows,
-    ::testing::Values(
-        RowCase{"NoKey", {}, {{1, 95}, {2, 95}, {30, 95}}},
-        RowCase{"ThreeEightsAtOnceAreTakenOneAFrame",
-                repeated(1, "8", 3),
-                {{1, 95}, {2, 90}, {3, 85}, {4, 80}, {5, 80}}},
-        RowCase{"TwoAtTheBottomIsPushedBack", {{1, "2"}, {3, "2"}}, {{2, 95}, {4, 95}}},
-        RowCase{"EightAtTheTopIsPushedBack",
-                joined({repeated(1, "8", 9), {{12, "2"}}}),
-                {{9, 55}, {10, 55}, {11, 55}, {13, 60}}},
-        RowCase{"UpThenDown", {{1, "8"}, {2, "2"}}, {{2, 90}, {3, 95}}}),
+    ::testing::Values(RowCase{"NoKey", {}, {{1, 95}, {2, 95}, {30, 95}}},
+                      RowCase{"ThreeEightsAtOnceAreTakenOneAFrame",
+                              repeated(1, "8", 3),
+                              {{1, 95}, {2, 90}, {3, 85}, {4, 80}, {5, 80}}},
+                      RowCase{
+                          "TwoAtTheBottomIsPushedBack", {{1, "2"}, {3, "2"}}, {{2, 95}, {4, 95}}},
+                      RowCase{"EightAtTheTopIsPushedBack",
+                              joined({repeated(1, "8", 9), {{12, "2"}}}),
+                              {{9, 55}, {10, 55}, {11, 55}, {13, 60}}},
+                      RowCase{"UpThenDown", {{1, "8"}, {2, "2"}}, {{2, 90}, {3, 95}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(DodgedGame, EveryScreenOfFiveMissilesFollowsTheRules) {
@@ -117,9 +118,9 @@ class DodgedGameScreens : public ::testing::Test {
   // One run serves every check of the suite.
   static void SetUpTestSuite() {
     const DataSet data;
-    run_ = std::make_unique<GameRun>(runGame(
-        data, dodgingScript(), {10, 131, 141, 266, 282, 401, 536, 598, dodgingHitFrame},
-        dodgingHitFrame));
+    run_ = std::make_unique<GameRun>(
+        runGame(data, dodgingScript(), {10, 131, 141, 266, 282, 401, 536, 598, dodgingHitFrame},
+                dodgingHitFrame));
   }
   static void TearDownTestSuite() { run_.reset(); }
   static const IndexedImage& at(std::uint64_t poll) { return run_->dumps.at(poll); }
@@ -135,8 +136,8 @@ TEST_F(DodgedGameScreens, ASpentMissileLeavesItsEndSpriteAndRelaunchesOnThePlaye
     int spentRow;
     int launchRow;
   };
-  for (const Respawn r : {Respawn{131, 100, 90}, Respawn{266, 90, 95}, Respawn{401, 95, 85},
-                          Respawn{536, 85, 90}}) {
+  for (const Respawn r :
+       {Respawn{131, 100, 90}, Respawn{266, 90, 95}, Respawn{401, 95, 85}, Respawn{536, 85, 90}}) {
     EXPECT_TRUE(showsCutout(at(r.frame), sheet, missileEndRect, 50, r.spentRow)) << r.frame;
     EXPECT_TRUE(showsCutout(at(r.frame), sheet, missileRect, 185, r.launchRow)) << r.frame;
     // The end sprite, drawn after the player, covers the player's first five columns.
@@ -188,7 +189,8 @@ TEST_P(HitTest, HitsOnlyInColumns69To121AtRowOffsets0And5) {
   const ModelRun model = runModel(data.files(), c.keys, {c.lastPlayPoll, next}, next);
   const GameRun run = runGame(data, c.keys, {c.lastPlayPoll, next}, next);
   ASSERT_EQ(run.dumps.size(), 2u);
-  EXPECT_TRUE(sameScreen(run.dumps.at(c.lastPlayPoll), model.polls.at(c.lastPlayPoll).screen.pixels));
+  EXPECT_TRUE(
+      sameScreen(run.dumps.at(c.lastPlayPoll), model.polls.at(c.lastPlayPoll).screen.pixels));
   EXPECT_FALSE(model.polls.at(c.lastPlayPoll).atPrompt);
   EXPECT_EQ(model.polls.at(next).atPrompt, c.hitAfterIt) << "the case does not test what it says";
   if (c.hitAfterIt) {
@@ -212,12 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
 // Missile 2 flies on row 75; the player takes row 75 + d in frames 132 to 134.
 INSTANTIATE_TEST_SUITE_P(
     RowOffsets, HitTest,
-    ::testing::Values(HitCase{"PlayerOnTheMissilesRow", up4, 193, true},
-                      HitCase{"Player5RowsAbove", joined({up4, {{131, "8"}}}), 193, true},
-                      HitCase{"Player10RowsAbove", joined({up4, repeated(131, "8", 2)}), 205, false},
-                      HitCase{"Player15RowsAbove", joined({up4, repeated(131, "8", 3)}), 205, false},
-                      HitCase{"Player5RowsBelow", joined({up4, {{131, "2"}}}), 205, false},
-                      HitCase{"Player10RowsBelow", joined({up4, repeated(131, "2", 2)}), 205, false}),
+    ::testing::Values(
+        HitCase{"PlayerOnTheMissilesRow", up4, 193, true},
+        HitCase{"Player5RowsAbove", joined({up4, {{131, "8"}}}), 193, true},
+        HitCase{"Player10RowsAbove", joined({up4, repeated(131, "8", 2)}), 205, false},
+        HitCase{"Player15RowsAbove", joined({up4, repeated(131, "8", 3)}), 205, false},
+        HitCase{"Player5RowsBelow", joined({up4, {{131, "2"}}}), 205, false},
+        HitCase{"Player10RowsBelow", joined({up4, repeated(131, "2", 2)}), 205, false}),
     [](const auto& info) { return info.param.name; });
 
 class OtherKeys : public ::testing::TestWithParam<std::string> {};

@@ -244,8 +244,9 @@ TEST(CommandLineOfTheBinary, BadOptionsExitTwoWithAMessageAndRunNothing) {
       {{"--data", "nowhere"}, "nowhere"},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> arguments{"--headless", "--dump-at", "1:first.png", "--dump-end",
-                                       "end.png"};
+    // Bounded, so that a command line accepted by mistake ends the run quickly.
+    std::vector<std::string> arguments{"--headless",  "--stop-after", "5",      "--dump-at",
+                                       "1:first.png", "--dump-end",   "end.png"};
     if (c.arguments.front() != "--data") arguments.insert(arguments.end(), {"--data", "data"});
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const RunResult result = runKestrum(arguments, dir.path());

@@ -46,7 +46,7 @@ TEST(ScriptedRun, AFullQueueDropsTheRest) {
   KeyboardQueue queue;
   run.beforePoll(1, screen, queue);
   run.beforePoll(2, screen, queue);
-  EXPECT_EQ(queue.size(), 15u);
+  ASSERT_EQ(queue.size(), 15u);
   const auto first = characters(queue);
   EXPECT_EQ(first.front(), 'A');
   EXPECT_EQ(first.back(), 'O');

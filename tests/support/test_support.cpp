@@ -106,9 +106,14 @@ void collect(int outFd, int errFd, RunResult& result, pid_t child, int timeoutSe
 
 RunResult runKestrum(const std::vector<std::string>& arguments,
                      const std::filesystem::path& directory, int timeoutSeconds) {
+  return runProgram(KESTRUM_BINARY, arguments, directory, timeoutSeconds);
+}
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::filesystem::path& directory, int timeoutSeconds) {
   int out[2], err[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> argv{KESTRUM_BINARY};
+  std::vector<std::string> argv{program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   const pid_t child = ::fork();
   if (child == 0) {

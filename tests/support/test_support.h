@@ -48,6 +48,9 @@ struct RunResult {
 // and fails the test when it takes longer than `timeoutSeconds`.
 RunResult runKestrum(const std::vector<std::string>& arguments,
                      const std::filesystem::path& directory, int timeoutSeconds = 60);
+// The same for any program, given by its path.
+RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::filesystem::path& directory, int timeoutSeconds = 60);
 
 // A screen dump read back: pixels and the 8-bit palette.
 IndexedImage readDump(const std::filesystem::path& path);

@@ -79,10 +79,10 @@ TEST(SleepUntil, ReturnsAtOnceForATimeThatHasPassed) {
 extern "C" void ignoreSignal(int) {}
 
 TEST(SleepUntil, ASignalCutsTheSleepShort) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = ignoreSignal;  // no SA_RESTART, like the stop signals' handlers
   sigemptyset(&action.sa_mask);
-  struct sigaction previous{};
+  struct sigaction previous {};
   ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
   const pthread_t sleeper = ::pthread_self();
   std::thread poker([sleeper] {

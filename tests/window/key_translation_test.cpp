@@ -8,6 +8,14 @@
 #include <vector>
 
 namespace kestrum {
+
+// Found by the test framework next to the type it prints.
+static void PrintTo(HostCommand command, std::ostream* out) {
+  *out << (command == HostCommand::toggleFullscreen ? "toggle fullscreen"
+           : command == HostCommand::saveScreenshot ? "save screenshot"
+                                                    : "none");
+}
+
 namespace {
 
 SDL_Event keyDown(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE,
@@ -36,8 +44,12 @@ SDL_Event text(const std::string& utf8) {
   return event;
 }
 
-Key ch(std::uint8_t code) { return Key::ofCharacter(code); }
-Key ext(std::uint8_t scan) { return Key::extended(scan); }
+Key ch(std::uint8_t code) {
+  return Key::ofCharacter(code);
+}
+Key ext(std::uint8_t scan) {
+  return Key::extended(scan);
+}
 
 struct Case {
   const char* name;
@@ -46,7 +58,9 @@ struct Case {
   std::vector<HostCommand> commands = {};
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class KeyTranslation : public ::testing::TestWithParam<Case> {};
 
@@ -76,7 +90,9 @@ const Case cases[] = {
     {"keypad 2 with Num Lock on",
      {keyDown(SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NUM), text("2")},
      {ch('2')}},
-    {"keypad 8 with Num Lock off is the up arrow", {keyDown(SDL_SCANCODE_KP_8, SDLK_KP_8)}, {ext(72)}},
+    {"keypad 8 with Num Lock off is the up arrow",
+     {keyDown(SDL_SCANCODE_KP_8, SDLK_KP_8)},
+     {ext(72)}},
     {"Shift with Num Lock on gives the keypad's arrow",
      {keyDown(SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NUM | shift)},
      {ext(80)}},
@@ -155,22 +171,21 @@ const Case cases[] = {
      {keyDown(SDL_SCANCODE_1, SDLK_1, alt), keyDown(SDL_SCANCODE_0, SDLK_0, alt),
       keyDown(SDL_SCANCODE_MINUS, SDLK_MINUS, alt), keyDown(SDL_SCANCODE_EQUALS, SDLK_EQUALS, alt)},
      {ext(0x78), ext(0x81), ext(0x82), ext(0x83)}},
-    {"AltGr's character is typed", {keyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT), text("@")}, {ch('@')}},
+    {"AltGr's character is typed",
+     {keyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT), text("@")},
+     {ch('@')}},
 
     // Break is a key that the poll drops; Pause alone is nothing.
     {"Ctrl+Pause is Break", {keyDown(SDL_SCANCODE_PAUSE, SDLK_PAUSE, ctrl)}, {Key::breakKey()}},
     {"Pause", {keyDown(SDL_SCANCODE_PAUSE, SDLK_PAUSE)}, {}},
 
     // The host's own keys.
-    {"Alt+Enter toggles fullscreen", {keyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, alt)}, {}, {toggle}},
-    {"right Alt+Enter too",
-     {keyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT)},
+    {"Alt+Enter toggles fullscreen",
+     {keyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, alt)},
      {},
      {toggle}},
-    {"Alt+keypad Enter too",
-     {keyDown(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, alt)},
-     {},
-     {toggle}},
+    {"right Alt+Enter too", {keyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT)}, {}, {toggle}},
+    {"Alt+keypad Enter too", {keyDown(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, alt)}, {}, {toggle}},
     {"a held Alt+Enter toggles once",
      {keyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, alt),
       keyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, alt, true),
@@ -183,12 +198,13 @@ const Case cases[] = {
      {},
      {shot}},
 
-    {"modifiers alone", {keyDown(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, shift),
-                         keyDown(SDL_SCANCODE_LCTRL, SDLK_LCTRL, ctrl),
-                         keyDown(SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK)}, {}},
+    {"modifiers alone",
+     {keyDown(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, shift),
+      keyDown(SDL_SCANCODE_LCTRL, SDLK_LCTRL, ctrl), keyDown(SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK)},
+     {}},
     {"a modifier pressed in between keeps Ctrl's text dropped",
-     {keyDown(SDL_SCANCODE_1, SDLK_1, ctrl), keyDown(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, ctrl | shift),
-      text("!")},
+     {keyDown(SDL_SCANCODE_1, SDLK_1, ctrl),
+      keyDown(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, ctrl | shift), text("!")},
      {}},
     {"releasing a key is no key", {keyUp(SDL_SCANCODE_A, SDLK_a)}, {}},
 };

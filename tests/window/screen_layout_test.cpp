@@ -13,7 +13,7 @@ struct LayoutCase {
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* out) {
-  *out << c.width << "x" << c.height << (c.fourByThree ? " 4:3" : " square");
+  *out << c.width << "x" << c.height << (c.fourByThree ? "_4by3" : "_square");
 }
 
 class Layout : public ::testing::TestWithParam<LayoutCase> {};
@@ -23,22 +23,21 @@ TEST_P(Layout, PlacesTheScreen) {
   const ScreenLayout got = layoutScreen(c.width, c.height, c.fourByThree);
   EXPECT_EQ(got.prescaledWidth, c.expected.prescaledWidth);
   EXPECT_EQ(got.prescaledHeight, c.expected.prescaledHeight);
-  EXPECT_EQ(got.target, c.expected.target) << got.target.x << "," << got.target.y << " "
-                                           << got.target.width << "x" << got.target.height;
+  EXPECT_EQ(got.target, c.expected.target)
+      << got.target.x << "," << got.target.y << " " << got.target.width << "x" << got.target.height;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Square, Layout,
-    ::testing::Values(
-        // An exact whole-number scale fills the window and needs no filtering.
-        LayoutCase{640, 400, false, {640, 400, {0, 0, 640, 400}}},
-        // Extra room is letterbox, split evenly, and the scale stays whole.
-        LayoutCase{800, 480, false, {640, 400, {80, 40, 640, 400}}},
-        LayoutCase{1919, 1080, false, {1600, 1000, {159, 40, 1600, 1000}}},
-        // Narrow and tall: the width decides the scale.
-        LayoutCase{700, 2000, false, {640, 400, {30, 800, 640, 400}}},
-        // Smaller than the screen: shrunk to fit in its own shape.
-        LayoutCase{200, 100, false, {320, 200, {20, 0, 160, 100}}}));
+INSTANTIATE_TEST_SUITE_P(Square, Layout,
+                         ::testing::Values(
+                             // An exact whole-number scale fills the window and needs no filtering.
+                             LayoutCase{640, 400, false, {640, 400, {0, 0, 640, 400}}},
+                             // Extra room is letterbox, split evenly, and the scale stays whole.
+                             LayoutCase{800, 480, false, {640, 400, {80, 40, 640, 400}}},
+                             LayoutCase{1919, 1080, false, {1600, 1000, {159, 40, 1600, 1000}}},
+                             // Narrow and tall: the width decides the scale.
+                             LayoutCase{700, 2000, false, {640, 400, {30, 800, 640, 400}}},
+                             // Smaller than the screen: shrunk to fit in its own shape.
+                             LayoutCase{200, 100, false, {320, 200, {20, 0, 160, 100}}}));
 
 INSTANTIATE_TEST_SUITE_P(
     FourByThree, Layout,
@@ -66,7 +65,7 @@ struct ScaleCase {
 };
 
 void PrintTo(const ScaleCase& c, std::ostream* out) {
-  *out << c.desktopWidth << "x" << c.desktopHeight << (c.fourByThree ? " 4:3" : " square");
+  *out << c.desktopWidth << "x" << c.desktopHeight << (c.fourByThree ? "_4by3" : "_square");
 }
 
 class DefaultScale : public ::testing::TestWithParam<ScaleCase> {};

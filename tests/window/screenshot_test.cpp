@@ -29,7 +29,9 @@ struct NameCase {
   std::string expected;
 };
 
-void PrintTo(const NameCase& c, std::ostream* out) { *out << c.expected; }
+void PrintTo(const NameCase& c, std::ostream* out) {
+  *out << c.expected;
+}
 
 class ScreenshotName : public ::testing::TestWithParam<NameCase> {};
 
@@ -74,9 +76,9 @@ TEST(SaveScreenshot, WritesTheScreenAsAnIndexedPngInTheDirectory) {
   EXPECT_TRUE(std::equal(screen.pixels.begin(), screen.pixels.end(), image.pixels.begin()));
   ASSERT_EQ(image.palette.size(), 256u);
   for (int i = 0; i < 256; ++i) {
-    EXPECT_EQ(image.palette[i], (Rgb8{widenLevel(screen.palette[i].red),
-                                      widenLevel(screen.palette[i].green),
-                                      widenLevel(screen.palette[i].blue)}))
+    EXPECT_EQ(image.palette[i],
+              (Rgb8{widenLevel(screen.palette[i].red), widenLevel(screen.palette[i].green),
+                    widenLevel(screen.palette[i].blue)}))
         << "entry " << i;
   }
   EXPECT_TRUE(std::filesystem::exists(second));

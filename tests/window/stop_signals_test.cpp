@@ -61,7 +61,9 @@ TEST(StopSignals, CutsASleepShort) {
 }
 
 volatile std::sig_atomic_t ownHandlerRan = 0;
-extern "C" void ownHandler(int) { ownHandlerRan = 1; }
+extern "C" void ownHandler(int) {
+  ownHandlerRan = 1;
+}
 
 TEST(StopSignals, PutsThePreviousHandlersBack) {
   EXPECT_EXIT(

@@ -14,7 +14,9 @@
 namespace kestrum {
 namespace {
 
-std::string reason() { return std::strerror(errno); }
+std::string reason() {
+  return std::strerror(errno);
+}
 
 // Closes the descriptor and removes the temporary file unless the write was committed.
 class TemporaryFile {

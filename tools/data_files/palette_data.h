@@ -19,9 +19,9 @@ Bytes encodePaletteFile(const Palette& palette);
 
 struct PaletteFacts {
   std::size_t fileSize = 0;
-  Palette palette{};                  // as the game sets it, up to the first bad level
+  Palette palette{};                   // as the game sets it, up to the first bad level
   std::optional<std::size_t> badByte;  // offset of the first level above 63
-  bool standardColours = false;       // entries 0 to 15 are the standard ones
+  bool standardColours = false;        // entries 0 to 15 are the standard ones
 };
 
 PaletteFacts describePaletteFile(const Bytes& file);

@@ -11,7 +11,7 @@ namespace kestrum {
 
 Bytes encodeWholeScreenPicture(const PixelMemory& pixels) {
   static constexpr std::uint8_t header[PictureHeader::size] = {0xFD, 0x00, 0xA0, 0x00,
-                                                                0x00, 0x00, 0xFA};
+                                                               0x00, 0x00, 0xFA};
   Bytes file(wholeScreenFileSize);
   std::copy(std::begin(header), std::end(header), file.begin());
   std::copy(pixels.begin(), pixels.end(), file.begin() + PictureHeader::size);

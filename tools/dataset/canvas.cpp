@@ -121,7 +121,9 @@ std::uint32_t Scatter::next() {
   return state_;
 }
 
-double clamp01(double t) { return std::clamp(t, 0.0, 1.0); }
+double clamp01(double t) {
+  return std::clamp(t, 0.0, 1.0);
+}
 
 double smoothstep(double edge0, double edge1, double t) {
   const double u = clamp01((t - edge0) / (edge1 - edge0));

@@ -24,7 +24,9 @@ Colour mix(const Colour& a, const Colour& b, double t) {
 }
 
 Rgb6 toEntry(const Colour& c) {
-  auto level = [](double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 63L)); };
+  auto level = [](double v) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 63L));
+  };
   return {level(c.red), level(c.green), level(c.blue)};
 }
 
@@ -36,8 +38,8 @@ Colour along(const std::vector<Colour>& stops, double t) {
 }
 
 // The dusk's light, from black through indigo, plum and rose to a warm white.
-const std::vector<Colour> duskLight{
-    {0, 0, 0}, {7, 3, 16}, {20, 8, 30}, {38, 14, 32}, {54, 28, 28}, {62, 46, 32}, {63, 60, 48}};
+const std::vector<Colour> duskLight{{0, 0, 0},    {7, 3, 16},   {20, 8, 30}, {38, 14, 32},
+                                    {54, 28, 28}, {62, 46, 32}, {63, 60, 48}};
 
 // The same brightness in the dusk's light, keeping a little of the colour's own hue.
 Rgb6 dusk(const Rgb6& c) {
@@ -77,14 +79,20 @@ Layout build() {
     return Ramp(entries);
   };
   ClosingRamps& r = layout.ramps;
-  r.sky = ramp({{1, 0, 7}, {6, 2, 18}, {16, 5, 28}, {30, 9, 33}, {45, 15, 32}, {56, 24, 27},
-                {62, 36, 20}, {63, 48, 22}},
+  r.sky = ramp({{1, 0, 7},
+                {6, 2, 18},
+                {16, 5, 28},
+                {30, 9, 33},
+                {45, 15, 32},
+                {56, 24, 27},
+                {62, 36, 20},
+                {63, 48, 22}},
                64);
   r.sun = ramp({{63, 38, 14}, {63, 50, 22}, {63, 60, 36}, {63, 63, 52}}, 12);
   r.cloud = ramp({{14, 5, 22}, {28, 10, 30}, {46, 18, 32}, {60, 34, 30}, {63, 50, 36}}, 14);
   r.ground = ramp({{1, 0, 3}, {4, 1, 8}, {9, 3, 14}, {18, 6, 22}, {34, 12, 28}}, 12);
   r.gold = ramp({{22, 6, 0}, {42, 18, 2}, {58, 34, 6}, {63, 50, 14}, {63, 62, 36}}, 16);
-  r.smoke = ramp({{5, 3, 8}, {14, 8, 17}, {24, 15, 26}, {34, 24, 34}}, 10);
+  r.smoke = ramp({{12, 6, 18}, {22, 13, 28}, {33, 22, 36}, {44, 32, 42}}, 10);
   r.ember = ramp({{24, 2, 0}, {48, 10, 0}, {63, 30, 2}, {63, 52, 16}, {63, 63, 44}}, 10);
   return layout;
 }
@@ -96,8 +104,12 @@ const Layout& layout() {
 
 }  // namespace
 
-const ClosingRamps& closingRamps() { return layout().ramps; }
+const ClosingRamps& closingRamps() {
+  return layout().ramps;
+}
 
-Palette closingPalette() { return layout().palette; }
+Palette closingPalette() {
+  return layout().palette;
+}
 
 }  // namespace kestrum::art

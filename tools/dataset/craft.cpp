@@ -11,8 +11,8 @@ namespace kestrum::art {
 namespace {
 
 const std::map<char, std::uint8_t> legend{
-    {'.', ega::black},     {'W', ega::white},   {'L', ega::lightGrey}, {'D', ega::darkGrey},
-    {'C', ega::lightCyan}, {'c', ega::cyan},    {'R', ega::lightRed},  {'r', ega::red},
+    {'.', ega::black},     {'W', ega::white},     {'L', ega::lightGrey}, {'D', ega::darkGrey},
+    {'C', ega::lightCyan}, {'c', ega::cyan},      {'R', ega::lightRed},  {'r', ega::red},
     {'Y', ega::yellow},    {'B', ega::lightBlue}, {'b', ega::blue}};
 
 Canvas fromRows(std::initializer_list<std::string_view> rows) {

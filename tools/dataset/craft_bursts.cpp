@@ -16,14 +16,15 @@ PixelMemory craftBursts() {
 
   // The ring of the blast, racing outwards.
   const double cx = 160, cy = 98;
-  const Ramp ring({story::planet[5], story::planet[6], story::planet[7], ega::white});
+  const Ramp ring({ega::black, story::planet[5], story::planet[6], story::planet[7]});
   picture.paint(0, 0, screenWidth - 1, screenHeight - 1, [&](int x, int y) {
     const double r = std::hypot((x + 0.5 - cx) / 1.6, y + 0.5 - cy);
     const double d = std::abs(r - 62);
-    if (d > 2.2) return -1;
-    const double n = valueNoise(std::atan2(y - cy, x - cx) * 6, 0.5, 4);
-    if (n < 0.35) return -1;
-    return int{ring.pick((1 - d / 2.2) * n, x, y)};
+    if (d > 1.5) return -1;
+    const double n = valueNoise(std::atan2(y - cy, x - cx) * 7, 0.5, 4);
+    if (n < 0.45) return -1;
+    const std::uint8_t colour = ring.pick((1 - d / 1.5) * (n - 0.2) * 1.6, x, y);
+    return colour == 0 ? -1 : int{colour};
   });
 
   const Canvas craft = storyCraft(2);
@@ -46,7 +47,12 @@ PixelMemory craftBursts() {
       const double ka = turn + k * 2.1 + scatter.unit() * 0.6;
       shard.push_back({sx + std::cos(ka) * size * (k == 0 ? 1.6 : 1), sy + std::sin(ka) * size});
     }
-    picture.polygon(shard, metal[scatter.between(2, metal.size() - 1)]);
+    const int shade = scatter.between(3, static_cast<int>(metal.size()) - 2);
+    picture.polygon(shard, metal[shade]);
+    // Lit on the side that faces the blast.
+    shard[0] = {(shard[0].x + shard[1].x + shard[2].x) / 3,
+                (shard[0].y + shard[1].y + shard[2].y) / 3};
+    picture.polygon(shard, metal[shade + 1]);
   }
 
   drawFireball(picture, cx, cy, 46, 9);
@@ -55,9 +61,10 @@ PixelMemory craftBursts() {
   for (int i = 0; i < 40; ++i) {
     const double a = scatter.unit() * 6.2831853;
     const double r0 = 30 + scatter.unit() * 30, r1 = r0 + 6 + scatter.unit() * 18;
-    picture.line(static_cast<int>(cx + std::cos(a) * r0 * 1.3), static_cast<int>(cy + std::sin(a) * r0),
-                 static_cast<int>(cx + std::cos(a) * r1 * 1.3), static_cast<int>(cy + std::sin(a) * r1),
-                 fire[scatter.between(5, fire.size() - 1)]);
+    picture.line(
+        static_cast<int>(cx + std::cos(a) * r0 * 1.3), static_cast<int>(cy + std::sin(a) * r0),
+        static_cast<int>(cx + std::cos(a) * r1 * 1.3), static_cast<int>(cy + std::sin(a) * r1),
+        fire[scatter.between(5, fire.size() - 1)]);
   }
   return picture.screen();
 }

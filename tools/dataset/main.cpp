@@ -6,15 +6,31 @@
 #include "data_files/file_bytes.h"
 #include "data_files/palette_data.h"
 #include "data_files/picture_data.h"
-#include "data_files/png_pictures.h"
 #include "dataset/pictures.h"
 
 namespace {
 
 constexpr const char* usage =
     "Usage: kestrum-dataset DATA_DIR [ICON_DIR]\n"
+    "       kestrum-dataset --chart FILE\n"
     "Draws the game's data files da1.dat to da6.dat into DATA_DIR and, when ICON_DIR is\n"
-    "given, the desktop icon into ICON_DIR as kestrum-64.png and kestrum-128.png.\n";
+    "given, the desktop icon into ICON_DIR as kestrum-64.png and kestrum-128.png.\n"
+    "--chart writes a picture file of all 256 palette entries side by side, 16 a row, for\n"
+    "looking at a palette with kestrum-pic to-png --palette.\n";
+
+// Entry 16 * row + column in the swatch at that row and column, black between swatches.
+kestrum::PixelMemory paletteChart() {
+  kestrum::PixelMemory pixels{};
+  for (int y = 0; y < kestrum::screenHeight; ++y) {
+    for (int x = 0; x < kestrum::screenWidth; ++x) {
+      const int column = x / 20, row = (y - 4) / 12;
+      const bool inSwatch = y >= 4 && row < 16 && x % 20 >= 1 && x % 20 <= 18 && (y - 4) % 12 <= 10;
+      pixels[y * kestrum::screenWidth + x] =
+          inSwatch ? static_cast<std::uint8_t>(16 * row + column) : 0;
+    }
+  }
+  return pixels;
+}
 
 void writePicture(const std::filesystem::path& directory, const char* name,
                   const kestrum::PixelMemory& pixels) {
@@ -30,6 +46,11 @@ int main(int argc, char** argv) {
     return argc == 2 ? 0 : 2;
   }
   try {
+    if (std::strcmp(argv[1], "--chart") == 0) {
+      if (argc != 3) throw std::runtime_error("--chart wants a file name");
+      kestrum::writeFileAtomically(argv[2], kestrum::encodeWholeScreenPicture(paletteChart()));
+      return 0;
+    }
     const std::filesystem::path data = argv[1];
     std::filesystem::create_directories(data);
     writePicture(data, "da1.dat", kestrum::art::craftHit());
@@ -43,8 +64,8 @@ int main(int argc, char** argv) {
       const std::filesystem::path icons = argv[2];
       std::filesystem::create_directories(icons);
       for (int size : {64, 128}) {
-        kestrum::writePngFile((icons / ("kestrum-" + std::to_string(size) + ".png")).string(),
-                              kestrum::art::icon(size));
+        kestrum::art::writeIcon((icons / ("kestrum-" + std::to_string(size) + ".png")).string(),
+                                size);
       }
     }
     return 0;

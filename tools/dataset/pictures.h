@@ -1,7 +1,8 @@
 // The six files of the data set, each drawn by a function of its own.
 #pragma once
 
-#include "host/png_image.h"
+#include <string>
+
 #include "runtime/screen.h"
 
 namespace kestrum::art {
@@ -16,7 +17,7 @@ PixelMemory wreckFalls();
 PixelMemory closingPicture();
 // da6.dat.
 Palette closingPalette();
-// The desktop icon, `size` pixels square.
-IndexedImage icon(int size);
+// The desktop icon, `size` pixels square (64 or 128), as a PNG with a see-through corner.
+void writeIcon(const std::string& path, int size);
 
 }  // namespace kestrum::art

@@ -87,7 +87,8 @@ void drawLettering(Canvas& canvas, const Mask& letters, int x, int y, const Lett
     const Mask ring = letters.grown(1);
     for (int my = 0; my < ring.height(); ++my) {
       for (int mx = 0; mx < ring.width(); ++mx) {
-        if (ring.at(mx, my)) canvas.plot(x - 1 + mx, y - 1 + my, static_cast<std::uint8_t>(style.outline));
+        if (ring.at(mx, my))
+          canvas.plot(x - 1 + mx, y - 1 + my, static_cast<std::uint8_t>(style.outline));
       }
     }
   }

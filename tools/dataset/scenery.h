@@ -40,11 +40,11 @@ void drawGlow(Canvas& canvas, double cx, double cy, double radius, const Ramp& r
               double strength = 1.0);
 
 struct LetteringStyle {
-  Ramp fill;                 // top to bottom of the letters
-  int outline = -1;          // colour of a one-pixel outline, or none
-  int shadow = -1;           // colour of the drop shadow, or none
-  int shadowDepth = 3;       // pixels down and right
-  int highlight = -1;        // colour of the letters' top edge, or none
+  Ramp fill;            // top to bottom of the letters
+  int outline = -1;     // colour of a one-pixel outline, or none
+  int shadow = -1;      // colour of the drop shadow, or none
+  int shadowDepth = 3;  // pixels down and right
+  int highlight = -1;   // colour of the letters' top edge, or none
 };
 // With the mask's top-left corner at (x, y).
 void drawLettering(Canvas& canvas, const Mask& letters, int x, int y, const LetteringStyle& style);

@@ -9,8 +9,12 @@
 namespace kestrum::art {
 namespace {
 
-int width(const Box& box) { return box.right - box.left + 1; }
-int height(const Box& box) { return box.bottom - box.top + 1; }
+int width(const Box& box) {
+  return box.right - box.left + 1;
+}
+int height(const Box& box) {
+  return box.bottom - box.top + 1;
+}
 
 }  // namespace
 

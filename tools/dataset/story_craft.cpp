@@ -19,15 +19,24 @@ struct Shade {
 
 Shade shadeOf(std::uint8_t colour) {
   switch (colour) {
-    case ega::white: return {&story::metal, 0.95};
-    case ega::lightGrey: return {&story::metal, 0.62};
-    case ega::darkGrey: return {&story::metal, 0.25};
-    case ega::lightCyan: return {&story::glass, 0.75};
-    case ega::cyan: return {&story::glass, 0.35};
-    case ega::lightRed: return {&story::stripe, 0.8};
-    case ega::red: return {&story::stripe, 0.4};
-    case ega::yellow: return {&story::fire, 0.85};
-    default: return {nullptr, 0};
+    case ega::white:
+      return {&story::metal, 0.95};
+    case ega::lightGrey:
+      return {&story::metal, 0.62};
+    case ega::darkGrey:
+      return {&story::metal, 0.25};
+    case ega::lightCyan:
+      return {&story::glass, 0.75};
+    case ega::cyan:
+      return {&story::glass, 0.35};
+    case ega::lightRed:
+      return {&story::stripe, 0.8};
+    case ega::red:
+      return {&story::stripe, 0.4};
+    case ega::yellow:
+      return {&story::fire, 0.85};
+    default:
+      return {nullptr, 0};
   }
 }
 
@@ -45,7 +54,9 @@ Canvas inStoryColours(const Canvas& art) {
 
 }  // namespace
 
-Canvas storyCraft(int doublings) { return inStoryColours(smoothEnlarged(craftPixels(), doublings)); }
+Canvas storyCraft(int doublings) {
+  return inStoryColours(smoothEnlarged(craftPixels(), doublings));
+}
 
 Canvas storyMissile(int doublings) {
   return inStoryColours(smoothEnlarged(missilePixels(), doublings));
@@ -63,7 +74,7 @@ void drawStorySpace(Canvas& canvas, std::uint32_t seed, int horizon) {
   // The planet: a wide arc, lit from the upper right.
   const double radius = 600;
   drawPlanet(canvas, {200, horizon + radius, radius, 0.4, -0.92, Ramp(story::planet),
-                     Ramp({story::planet[6], story::planet[7], story::planet[8]}), 1.5, seed});
+                      Ramp({story::planet[6], story::planet[7], story::planet[8]}), 1.5, seed});
   Scatter scatter(seed);
   scatterStars(canvas, scatter, 110, {0, 0, screenWidth - 1, horizon + 60},
                {ega::darkGrey, ega::lightGrey, ega::darkGrey, ega::white},

@@ -18,7 +18,9 @@ double lattice(int x, int y, std::uint32_t seed) {
   return (h & 0xFFFFFF) / 16777215.0;
 }
 
-double fade(double t) { return t * t * (3 - 2 * t); }
+double fade(double t) {
+  return t * t * (3 - 2 * t);
+}
 
 }  // namespace
 

@@ -20,8 +20,8 @@ PixelMemory wreckFalls() {
   const Ramp smoke(story::smoke);
   picture.paint(0, 0, screenWidth - 1, 90, [&](int x, int y) {
     const double fade = 1 - y / 90.0;
-    const double n = fractalNoise(x / 34.0, y / 20.0, 77, 5) * (0.55 + 0.65 * fade) -
-                     std::abs(x - 110) / 520.0;
+    const double n =
+        fractalNoise(x / 34.0, y / 20.0, 77, 5) * (0.55 + 0.65 * fade) - std::abs(x - 110) / 520.0;
     if (n < 0.42) return -1;
     return int{smoke.pick((n - 0.42) * 2.4, x, y)};
   });
@@ -32,10 +32,10 @@ PixelMemory wreckFalls() {
   const double dx = std::cos(angle), dy = std::sin(angle);
   const Canvas rear = rotated(craftPiece(craft, 0, 46, 41), 0.9);
   const Canvas front = rotated(craftPiece(craft, 62, craft.width(), 42), -0.5);
-  drawTrail(picture, 182, 112, -dx, -dy, 120, 7, 3);
-  drawTrail(picture, 236, 86, -dx, -dy * 0.9, 110, 5, 4);
-  picture.draw(rear, 182 - rear.width() / 2, 112 - rear.height() / 2, 0);
-  picture.draw(front, 236 - front.width() / 2, 86 - front.height() / 2, 0);
+  drawTrail(picture, 168, 94, -dx, -dy, 120, 7, 3);
+  drawTrail(picture, 230, 68, -dx, -dy * 0.9, 110, 5, 4);
+  picture.draw(rear, 168 - rear.width() / 2, 94 - rear.height() / 2, 0);
+  picture.draw(front, 230 - front.width() / 2, 68 - front.height() / 2, 0);
   return picture.screen();
 }
 

@@ -1,6 +1,7 @@
 // Broken pieces, fireballs and trails of fire and smoke.
 #include "dataset/wreckage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dataset/scenery.h"
@@ -10,9 +11,11 @@
 namespace kestrum::art {
 
 Canvas craftPiece(const Canvas& craft, int from, int to, std::uint32_t seed) {
-  Canvas piece(craft.width(), craft.height());
+  // Cut to the piece's own width, so that it turns about its own middle.
+  const int first = std::max(0, from - 8), last = std::min(craft.width() - 1, to + 8);
+  Canvas whole(craft.width(), craft.height());
   const Ramp charred({story::metal[0], story::metal[1], story::fire[1], story::fire[3]});
-  piece.paintAll([&](int x, int y) {
+  whole.paintAll([&](int x, int y) {
     const std::uint8_t colour = craft.at(x, y);
     if (colour == 0) return -1;
     const double ragged = (valueNoise(y / 3.0, 0.5, seed) - 0.5) * 14;
@@ -23,6 +26,8 @@ Canvas craftPiece(const Canvas& craft, int from, int to, std::uint32_t seed) {
     if (cutHere) return int{charred.pick(edge / 4.0, x, y)};
     return int{colour};
   });
+  Canvas piece(last - first + 1, craft.height());
+  piece.paintAll([&](int x, int y) { return int{whole.at(x + first, y)}; });
   return piece;
 }
 
@@ -32,17 +37,18 @@ void drawFireball(Canvas& canvas, double cx, double cy, double radius, std::uint
   const auto reach = static_cast<int>(radius * 1.5);
   canvas.paint(static_cast<int>(cx) - reach, static_cast<int>(cy) - reach,
                static_cast<int>(cx) + reach, static_cast<int>(cy) + reach, [&](int x, int y) {
-    const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-    const double r = std::hypot(dx, dy);
-    const double a = std::atan2(dy, dx);
-    // Billows: the edge's distance wanders with the angle, and the inside churns.
-    const double edge = radius * (0.78 + 0.42 * fractalNoise(a * 2.2 + 10, r / radius * 1.2, seed, 3));
-    if (r > edge) return -1;
-    const double t = 1 - r / edge;
-    const double churn = fractalNoise(x / 9.0, y / 9.0, seed + 5, 3);
-    if (t < 0.16) return int{smoke.pick(0.25 + churn * 0.7, x, y)};
-    return int{fire.pick(std::min(1.0, t * 0.9 + churn * 0.45), x, y)};
-  });
+                 const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+                 const double r = std::hypot(dx, dy);
+                 const double a = std::atan2(dy, dx);
+                 // Billows: the edge's distance wanders with the angle, and the inside churns.
+                 const double edge =
+                     radius * (0.78 + 0.42 * fractalNoise(a * 2.2 + 10, r / radius * 1.2, seed, 3));
+                 if (r > edge) return -1;
+                 const double t = 1 - r / edge;
+                 const double churn = fractalNoise(x / 9.0, y / 9.0, seed + 5, 3);
+                 if (t < 0.16) return int{smoke.pick(0.25 + churn * 0.7, x, y)};
+                 return int{fire.pick(std::min(1.0, t * 0.9 + churn * 0.45), x, y)};
+               });
 }
 
 void drawTrail(Canvas& canvas, double x, double y, double dx, double dy, double length,
@@ -64,8 +70,8 @@ void drawTrail(Canvas& canvas, double x, double y, double dx, double dy, double 
     const double px = x + dx * t * length, py = y + dy * t * length;
     std::vector<std::uint8_t> flames{ega::black};
     flames.insert(flames.end(), story::fire.begin() + 2, story::fire.end());
-    drawGlow(canvas, px + scatter.between(-1, 1), py + scatter.between(-1, 1),
-             width * (0.9 - t), Ramp(flames), 1.3 - t * 2.5);
+    drawGlow(canvas, px + scatter.between(-1, 1), py + scatter.between(-1, 1), width * (0.9 - t),
+             Ramp(flames), 1.3 - t * 2.5);
   }
 }
 

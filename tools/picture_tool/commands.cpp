@@ -37,8 +37,8 @@ Parsed parse(const Arguments& arguments, std::size_t fileCount, bool takesPictur
         parsed.palette = value;
         continue;
       }
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(),
-                                                parsed.scale);
+      const auto [end, error] =
+          std::from_chars(value.data(), value.data() + value.size(), parsed.scale);
       if (value.empty() || error != std::errc{} || end != value.data() + value.size() ||
           parsed.scale < 1 || parsed.scale > maxScale) {
         throw CommandLineError("--scale wants a whole number from 1 to " +
@@ -71,10 +71,11 @@ void describePictureFile(const std::string& path, const Bytes& file) {
   const PictureFacts facts = describePicture(file, path);
   const PictureHeader& h = facts.header;
   std::cout << path << ": picture file\n"
-            << "  marker   " << hex(h.marker, 2) << (h.marker == 0xFD ? "" : " (not read by the game)")
-            << "\n  segment  " << hex(h.segment, 4)
-            << (h.segment == screenSegment ? " (the screen's pixel memory)" : "")
-            << "\n  offset   " << h.offset << "\n  length   " << h.length << " bytes"
+            << "  marker   " << hex(h.marker, 2)
+            << (h.marker == 0xFD ? "" : " (not read by the game)") << "\n  segment  "
+            << hex(h.segment, 4)
+            << (h.segment == screenSegment ? " (the screen's pixel memory)" : "") << "\n  offset   "
+            << h.offset << "\n  length   " << h.length << " bytes"
             << "\n  file     " << facts.fileSize << " bytes\n";
   if (facts.missingBytes > 0) {
     std::cout << "  truncated: the file ends " << facts.missingBytes
@@ -121,7 +122,8 @@ void describePalette(const std::string& path, const Bytes& file) {
 // a palette file's first byte is a level, at most 63, so it never has the marker.
 bool looksLikePicture(const Bytes& file) {
   if (file.size() < PictureHeader::size) return false;
-  const bool screenSegmentNamed = file[1] == (screenSegment & 0xFF) && file[2] == screenSegment >> 8;
+  const bool screenSegmentNamed =
+      file[1] == (screenSegment & 0xFF) && file[2] == screenSegment >> 8;
   return file[0] == 0xFD || screenSegmentNamed;
 }
 
@@ -170,7 +172,8 @@ void paletteFromPng(const Arguments& arguments) {
     throw ToolError("'" + in + "' is a " + std::to_string(png.bitDepth) +
                     "-bit indexed PNG: an 8-bit indexed PNG is wanted");
   }
-  writeFileAtomically(parsed.files[1], encodePaletteFile(paletteFromColours(png.image.palette, in)));
+  writeFileAtomically(parsed.files[1],
+                      encodePaletteFile(paletteFromColours(png.image.palette, in)));
 }
 
 void describeFile(const Arguments& arguments) {

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
       taken = 2;
     }
     const auto command = commands().find(name);
-    if (command == commands().end()) throw kestrum::CommandLineError("unknown command '" + name + "'");
+    if (command == commands().end())
+      throw kestrum::CommandLineError("unknown command '" + name + "'");
     command->second({arguments.begin() + static_cast<long>(taken), arguments.end()});
     return 0;
   } catch (const kestrum::CommandLineError& error) {

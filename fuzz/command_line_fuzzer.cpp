@@ -1,0 +1,45 @@
+// Command lines of any arguments (the input split at NUL bytes): each is refused with a message
+// or gives options that all lie in their ranges.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "host/command_line.h"
+
+using namespace kestrum;
+using fuzzing::check;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> arguments;
+  std::string current;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      arguments.push_back(current);
+      current.clear();
+    } else {
+      current += static_cast<char>(data[i]);
+    }
+  }
+  if (size > 0) arguments.push_back(current);
+
+  Options options;
+  try {
+    options = parseCommandLine(arguments);
+  } catch (const UsageError& error) {
+    check(error.what()[0] != '\0', "a refusal without a message");
+    return 0;
+  }
+  check(!options.scale || (*options.scale >= 1 && *options.scale <= 16), "scale out of range");
+  check(options.fps >= 1 && options.fps <= 1000, "fps out of range");
+  check(!options.stopAfter || *options.stopAfter < UINT64_MAX, "a poll limit that never ends");
+  for (const auto& [poll, files] : options.dumpsAt) {
+    check(poll >= 1, "a dump before the first poll");
+    for (const auto& file : files) check(!file.empty(), "a dump without a file name");
+  }
+  for (const auto* path :
+       {&options.dataDirectory, &options.keysFile, &options.recordFile, &options.dumpEnd}) {
+    check(!*path || !(*path)->empty(), "an option with an empty value");
+  }
+  return 0;
+}

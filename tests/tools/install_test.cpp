@@ -1,0 +1,82 @@
+// Installing into a temporary prefix, then playing one game with the installed program on the
+// installed data set, found through the data directories of the desktop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "runtime/colour.h"
+#include "runtime/font.h"
+#include "support/test_support.h"
+#include "tools/install_environment.h"
+
+namespace kestrum::testing {
+namespace {
+
+constexpr std::uint8_t promptColour = 15;
+
+TEST(Install, PutsTheGameItsToolDataSetAndDesktopFilesUnderThePrefix) {
+  TempDir prefix;
+  const RunResult install = runProgram(
+      KESTRUM_CMAKE, {"--install", KESTRUM_BUILD_DIR, "--prefix", prefix.path().string()},
+      prefix.path(), 120);
+  ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+  for (const char* file :
+       {"bin/kestrum", "bin/kestrum-pic", "share/kestrum/da1.dat", "share/kestrum/da2.dat",
+        "share/kestrum/da3.dat", "share/kestrum/da4.dat", "share/kestrum/da5.dat",
+        "share/kestrum/da6.dat", "share/applications/kestrum.desktop",
+        "share/metainfo/org.kestrum.Kestrum.metainfo.xml",
+        "share/icons/hicolor/64x64/apps/kestrum.png",
+        "share/icons/hicolor/128x128/apps/kestrum.png", "share/man/man6/kestrum.6.gz"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(prefix / file)) << file;
+  }
+  for (const char* name : {"da1.dat", "da4.dat", "da6.dat"}) {
+    EXPECT_EQ(readFile(prefix / "share/kestrum" / name),
+              readFile(std::filesystem::path(KESTRUM_BUILT_DATA) / name));
+  }
+
+  // One game with no keys: the missile hits at poll 59, the pictures play, and from then on
+  // the prompt polls over the closing picture.
+  TempDir elsewhere;
+  ScopedEnvironment environment;
+  environment.set("XDG_DATA_HOME", (elsewhere / "nothing-here").string());
+  environment.set("XDG_DATA_DIRS", (prefix / "share").string());
+  const RunResult run = runProgram((prefix / "bin/kestrum").string(),
+                                   {"--headless", "--dump-at", "58:play.png", "--dump-at",
+                                    "100:over.png", "--stop-after", "200"},
+                                   elsewhere.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "");
+
+  const IndexedImage over = readDump(elsewhere / "over.png");
+  const Bytes closing = readFile(prefix / "share/kestrum/da4.dat");
+  const Bytes palette = readFile(prefix / "share/kestrum/da6.dat");
+  for (int e = 0; e < 256; ++e) {
+    ASSERT_EQ(over.palette[e], (Rgb8{widenLevel(palette[3 * e + 2]), widenLevel(palette[3 * e + 1]),
+                                     widenLevel(palette[3 * e])}))
+        << "entry " << e;
+  }
+  const std::string prompt = "Will du Play again (J/N)";
+  for (int y = 0; y < screenHeight; ++y) {
+    for (int x = 0; x < screenWidth; ++x) {
+      const std::uint8_t shown = over.pixels[y * screenWidth + x];
+      const bool inPrompt = y >= 128 && y < 136 && x < 8 * static_cast<int>(prompt.size());
+      if (!inPrompt) {
+        ASSERT_EQ(shown, closing[7 + y * screenWidth + x]) << "at (" << x << "," << y << ")";
+        continue;
+      }
+      const Glyph& glyph = glyphFor(static_cast<std::uint8_t>(prompt[x / 8]));
+      const bool set = (glyph[y - 128] >> (7 - x % 8)) & 1;
+      ASSERT_EQ(shown, set ? promptColour : 0) << "at (" << x << "," << y << ")";
+    }
+  }
+
+  // The poll before the hit: still playing, on a black screen with the craft.
+  const IndexedImage play = readDump(elsewhere / "play.png");
+  EXPECT_NE(play.pixels, over.pixels);
+  EXPECT_EQ(play.pixels[0], 0);
+}
+
+}  // namespace
+}  // namespace kestrum::testing

@@ -1,0 +1,96 @@
+// Building the data set and checking the window's pixels against it.
+#include "window/game_data.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/colour.h"
+
+namespace kestrum::testing {
+
+std::uint8_t rampIndex(int column) {
+  return static_cast<std::uint8_t>(column * 256 / screenWidth);
+}
+
+std::uint8_t patternIndex(int column, int row) {
+  return static_cast<std::uint8_t>(column * 7 + row * 3);
+}
+
+const Palette& dataSetPalette() {
+  static const Palette palette = [] {
+    Palette p;
+    for (int i = 0; i < 256; ++i) {
+      p[i] = {static_cast<std::uint8_t>(63 - i % 64), static_cast<std::uint8_t>((i * 5 + 7) % 64),
+              static_cast<std::uint8_t>(i / 4)};
+    }
+    return p;
+  }();
+  return palette;
+}
+
+void writeDataSet(const std::filesystem::path& directory) {
+  auto picture = [&](const std::string& name, auto index) {
+    PixelMemory pixels{};
+    for (int row = 0; row < screenHeight; ++row) {
+      for (int column = 0; column < screenWidth; ++column) {
+        pixels[row * screenWidth + column] = static_cast<std::uint8_t>(index(column, row));
+      }
+    }
+    writeFile(directory / name, wholeScreenPicture(pixels));
+  };
+  picture("da1.dat", [](int, int) { return 1; });
+  picture("da2.dat", [](int, int) { return 2; });
+  picture("da3.dat", [](int column, int) { return rampIndex(column); });
+  picture("da4.dat", patternIndex);
+  // The sprite sheet: something in each of the three sprites' rectangles.
+  picture("da5.dat", [](int column, int row) { return 32 + (column / 4 + row / 4) % 64; });
+  Bytes palette;
+  for (const Rgb6& entry : dataSetPalette()) {
+    palette.insert(palette.end(), {entry.blue, entry.green, entry.red});  // stored blue first
+  }
+  writeFile(directory / "da6.dat", palette);
+}
+
+Rgb shown(const Rgb6& colour) {
+  return {widenLevel(colour.red), widenLevel(colour.green), widenLevel(colour.blue)};
+}
+
+::testing::AssertionResult showsScaled(const RgbImage& window, const IndexedImage& dump, int scale,
+                                       int x0, int y0) {
+  if (window.width < x0 + dump.width * scale || window.height < y0 + dump.height * scale) {
+    return ::testing::AssertionFailure()
+           << "the window is " << window.width << "x" << window.height;
+  }
+  int wrong = 0;
+  std::string first;
+  for (int y = 0; y < window.height - y0 && y < dump.height * scale; ++y) {
+    for (int x = 0; x < dump.width * scale; ++x) {
+      const Rgb8 want = dump.palette.at(dump.pixels[(y / scale) * dump.width + x / scale]);
+      const Rgb got = window.at(x0 + x, y0 + y);
+      if (got.red != want.red || got.green != want.green || got.blue != want.blue) {
+        if (wrong++ == 0) {
+          first = "at window pixel " + std::to_string(x0 + x) + "," + std::to_string(y0 + y) +
+                  " the colour is " + std::to_string(got.red) + "," + std::to_string(got.green) +
+                  "," + std::to_string(got.blue) + ", not " + std::to_string(want.red) + "," +
+                  std::to_string(want.green) + "," + std::to_string(want.blue);
+        }
+      }
+    }
+  }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong << " pixels differ; first " << first;
+}
+
+IndexedImage headlessScreenAt(const std::filesystem::path& data, const std::string& keys,
+                              std::uint64_t poll) {
+  TempDir run;
+  writeTextFile(run / "keys", keys);
+  const std::string dump = (run / "screen.png").string();
+  const RunResult result =
+      runKestrum({"--headless", "--data", data.string(), "--keys", (run / "keys").string(),
+                  "--dump-at", std::to_string(poll) + ":" + dump},
+                 run.path());
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  return readDump(dump);
+}
+
+}  // namespace kestrum::testing
