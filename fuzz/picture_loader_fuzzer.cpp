@@ -55,23 +55,31 @@ class GuardedScreen {
 };
 
 // Every part of the screen set to a value of its own, so that any stray store shows.
+const Guarded& pristine() {
+  static const Guarded guarded = [] {
+    Guarded g;
+    g.before.fill(canary);
+    g.after.fill(canary);
+    Screen& s = g.screen;
+    s.mode = DisplayMode::graphics;
+    for (std::size_t i = 0; i < s.pixels.size(); ++i) {
+      s.pixels[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
+    }
+    for (std::size_t e = 0; e < s.palette.size(); ++e) {
+      s.palette[e] = {static_cast<std::uint8_t>(e % 64), static_cast<std::uint8_t>(e / 4),
+                      static_cast<std::uint8_t>((e * 5) % 64)};
+    }
+    s.foreground = 9;
+    s.background = 4;
+    s.cursor = {7, 11};
+    return g;
+  }();
+  return guarded;
+}
+
 void fill(Guarded& g, std::uint16_t memorySegment) {
-  g.before.fill(canary);
-  g.after.fill(canary);
-  Screen& s = g.screen;
-  s.mode = DisplayMode::graphics;
-  for (std::size_t i = 0; i < s.pixels.size(); ++i) {
-    s.pixels[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
-  }
-  for (std::size_t e = 0; e < s.palette.size(); ++e) {
-    s.palette[e] = {static_cast<std::uint8_t>(e % 64), static_cast<std::uint8_t>(e / 4),
-                    static_cast<std::uint8_t>((e * 5) % 64)};
-  }
-  s.foreground = 9;
-  s.background = 4;
-  s.cursor = {7, 11};
-  s.memorySegment = memorySegment;
-  s.sequencer = Sequencer{};
+  g = pristine();
+  g.screen.memorySegment = memorySegment;
 }
 
 bool sameOutsidePixels(const Guarded& a, const Guarded& b) {

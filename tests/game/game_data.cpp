@@ -143,6 +143,14 @@ GameRun runGame(const DataSet& data, const KeyScript& keys, const std::set<std::
   return run;
 }
 
+void expectModelScreens(const GameRun& run, const ModelRun& model) {
+  for (const auto& [poll, expected] : model.polls) {
+    ASSERT_TRUE(run.dumps.count(poll)) << "no dump at poll " << poll;
+    EXPECT_TRUE(sameScreen(run.dumps.at(poll), expected.screen.pixels)) << "poll " << poll;
+  }
+  EXPECT_EQ(run.dumps.size(), model.polls.size()) << "the run and the model reached other polls";
+}
+
 std::uint8_t pixelAt(const IndexedImage& image, int column, int row) {
   return image.pixels.at(static_cast<std::size_t>(row) * image.width + column);
 }

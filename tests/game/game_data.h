@@ -66,6 +66,9 @@ inline constexpr std::uint64_t safetyPollLimit = 10000;
 GameRun runGame(const DataSet& data, const KeyScript& keys, const std::set<std::uint64_t>& dumps,
                 std::optional<std::uint64_t> stopAfter = std::nullopt);
 
+// The run reached exactly the polls the model kept, and each dump is the model's screen.
+void expectModelScreens(const GameRun& run, const ModelRun& model);
+
 // The same key script for the real binary, as a file's text.
 std::string keyScriptText(const KeyScript& keys);
 

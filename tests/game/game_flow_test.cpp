@@ -19,14 +19,6 @@ std::string testName(const std::string& text) {
   return name;
 }
 
-void expectModelScreens(const GameRun& run, const ModelRun& model) {
-  for (const auto& [poll, expected] : model.polls) {
-    ASSERT_TRUE(run.dumps.count(poll)) << "no dump at poll " << poll;
-    EXPECT_TRUE(sameScreen(run.dumps.at(poll), expected.screen.pixels)) << "poll " << poll;
-  }
-  EXPECT_EQ(run.dumps.size(), model.polls.size()) << "the run and the model reached other polls";
-}
-
 class FarewellAnswer : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FarewellAnswer, PrintsOkByeBelowThePromptAndEnds) {

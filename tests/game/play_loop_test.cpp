@@ -25,15 +25,6 @@ KeyScript joined(std::initializer_list<KeyScript> parts) {
   return all;
 }
 
-// Every dump of the run is the model's screen at that poll.
-void expectModelScreens(const GameRun& run, const ModelRun& model) {
-  for (const auto& [poll, expected] : model.polls) {
-    const auto dump = run.dumps.find(poll);
-    ASSERT_NE(dump, run.dumps.end()) << "no dump at poll " << poll;
-    EXPECT_TRUE(sameScreen(dump->second, expected.screen.pixels)) << "poll " << poll;
-  }
-}
-
 TEST(NoKeyGame, EveryScreenFollowsTheRulesAndTheFirstMissileHitsInFrame59) {
   DataSet data;
   const auto wanted = polls(1, 62);
