@@ -1,4 +1,6 @@
 // The game's 8x8 character set, drawn in the source as rows of '#' (lit) and '.' (dark).
+// The old machine printed with the display's built-in character set; that set is not ours to
+// copy, so this one is the project's own design, in the same cell size and weight.
 #include "runtime/font.h"
 
 #include <cstddef>
