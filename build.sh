@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine for kestrum, builds it, and plays the game or runs the tests.
 #   ./build.sh play [OPTION]...   install what is missing, build, start the game
-#   ./build.sh test               install what is missing, build, run the whole test suite
+#   ./build.sh test               install what is missing, then run the whole test suite in a
+#                                 normal and a sanitizer build, and the fuzzers
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
-  libbenchmark-dev xvfb xauth imagemagick x11-utils xdotool)
+  libbenchmark-dev xvfb xauth imagemagick x11-utils xdotool time clang-16 libclang-rt-16-dev
+  util-linux)
 
 install_missing() {
   local missing=()
@@ -29,6 +31,48 @@ build() {  # build DIR [CMAKE OPTION]...
   cmake --build "$dir" --parallel
 }
 
+# The suite under AddressSanitizer and UndefinedBehaviorSanitizer. Every report, from a test or
+# from a program a test runs (as any user), goes to a file: a report fails the run even when the
+# test that caused it did not look. Leaks inside the system's X11 and SDL libraries are not ours.
+sanitized_tests() {
+  local reports
+  reports=$(mktemp -d /tmp/kestrum-sanitizers-XXXXXX)
+  chmod 1777 "$reports"
+  cp tests/reliability/leak-suppressions.txt "$reports/leaks.supp"
+  chmod 644 "$reports/leaks.supp"
+  local status=0
+  ASAN_OPTIONS="log_path=$reports/report:detect_leaks=1" \
+    UBSAN_OPTIONS="log_path=$reports/report:print_stacktrace=1" \
+    LSAN_OPTIONS="suppressions=$reports/leaks.supp:print_suppressions=0" \
+    ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)" || status=1
+  if compgen -G "$reports/report.*" >/dev/null; then
+    echo "Sanitizer reports:" >&2
+    cat "$reports"/report.* >&2
+    status=1
+  fi
+  rm -rf "$reports"
+  return $status
+}
+
+# The suite in a normal build, the suite again with the sanitizers, then each fuzzer for
+# KESTRUM_FUZZ_SECONDS (20 by default). All three run; any failure fails the command.
+test_all() {
+  local failed=()
+  build build
+  ctest --test-dir build --output-on-failure --parallel "$(nproc)" || failed+=("tests")
+  build build-sanitize -DKESTRUM_SANITIZE=ON
+  sanitized_tests || failed+=("sanitizer tests")
+  CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKESTRUM_SANITIZE=ON -DKESTRUM_FUZZ=ON -DKESTRUM_TESTS=OFF >/dev/null
+  cmake --build build-fuzz --parallel --target fuzzers
+  fuzz/run-fuzzers build-fuzz || failed+=("fuzzing")
+  if [ ${#failed[@]} -ne 0 ]; then
+    echo "FAILED: ${failed[*]}" >&2
+    return 1
+  fi
+  echo "All passed: tests, sanitizer tests, fuzzing."
+}
+
 command=${1:-}
 [ $# -gt 0 ] && shift
 case "$command" in
@@ -39,8 +83,7 @@ case "$command" in
     ;;
   test)
     install_missing
-    build build
-    ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+    test_all
     ;;
   *)
     echo "usage: ./build.sh play [OPTION]... | ./build.sh test" >&2

@@ -52,13 +52,28 @@ inline void writeScratchFile(const std::string& name, const std::uint8_t* data, 
   std::fclose(file);
 }
 
-// The lowest free descriptor: the same number before and after a call means the call left none
-// open (a leaked one would take exactly this number).
-inline int lowestFreeDescriptor() {
-  const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (probe < 0) broken("cannot open /dev/null");
-  ::close(probe);
-  return probe;
-}
+// The descriptors open from the lowest free one on, taken before a call: the same set afterwards
+// means the call left none open (a file it leaks takes one of these numbers).
+class Descriptors {
+ public:
+  Descriptors() {
+    first_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (first_ < 0) broken("cannot open /dev/null");
+    ::close(first_);
+    open_ = openNow();
+  }
+  bool unchanged() const { return openNow() == open_; }
+
+ private:
+  std::uint64_t openNow() const {
+    std::uint64_t open = 0;
+    for (int i = 0; i < 64; ++i) {
+      if (::fcntl(first_ + i, F_GETFD) != -1) open |= std::uint64_t{1} << i;
+    }
+    return open;
+  }
+  int first_ = -1;
+  std::uint64_t open_ = 0;
+};
 
 }  // namespace kestrum::fuzzing

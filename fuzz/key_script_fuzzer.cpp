@@ -1,6 +1,7 @@
 // Key scripts of any text: the parser either names the line at fault or gives keys in poll
 // order, and every key it gives, written back as a script line, reads back as the same key.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(key.key.ctrlBreak || !key.key.text().empty(), "a key without key text");
     written += lineOf(key);
   }
-  check(parseKeyScript(written) == keys, "the script written back reads as other keys");
+  try {
+    check(parseKeyScript(written) == keys, "the script written back reads as other keys");
+  } catch (const KeyScriptError& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    fuzzing::broken("the script written back cannot be read");
+  }
   return 0;
 }

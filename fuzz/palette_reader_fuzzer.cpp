@@ -76,20 +76,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (at(3 * e) > 63 || at(3 * e + 1) > 63 || at(3 * e + 2) > 63) firstBad = e;
   }
 
-  const int freeBefore = fuzzing::lowestFreeDescriptor();
+  const fuzzing::Descriptors descriptors;
   bool failed = false;
   {
     RecordFiles files;
     try {
       readPalette(files, screen);
       check(!files.anyOpen(), "closeAllFiles left the palette file open");
-      check(fuzzing::lowestFreeDescriptor() == freeBefore, "closeAllFiles left a descriptor open");
+      check(descriptors.unchanged(), "closeAllFiles left a descriptor open");
     } catch (const RunTimeError& error) {
       check(error.code() == ErrorCode::illegalFunctionCall, "a failure other than error 5");
       failed = true;
     }
   }
-  check(fuzzing::lowestFreeDescriptor() == freeBefore, "the palette file stayed open");
+  check(descriptors.unchanged(), "the palette file stayed open");
   check(failed == firstBad.has_value(), "error 5 without a bad level, or a bad level let through");
   check(levelsInRange(screen.palette), "a level above 63 was set");
 

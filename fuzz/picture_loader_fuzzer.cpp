@@ -121,7 +121,7 @@ void loadAndCheck(GuardedScreen& target, const std::uint8_t* data, std::size_t s
     fails = present < length;
   }
 
-  const int freeBefore = fuzzing::lowestFreeDescriptor();
+  const fuzzing::Descriptors descriptors;
   bool failed = false;
   try {
     if (explicitOffset) {
@@ -134,7 +134,7 @@ void loadAndCheck(GuardedScreen& target, const std::uint8_t* data, std::size_t s
     failed = true;
   }
   check(failed == fails, "the load failed when it should not, or the other way round");
-  check(fuzzing::lowestFreeDescriptor() == freeBefore, "the load left its file open");
+  check(descriptors.unchanged(), "the load left its file open");
   check(sameOutsidePixels(*target, expected), "the load wrote outside the pixel memory");
   check((*target).screen.pixels == expected.screen.pixels,
         "the pixels are not the data bytes where the header puts them");

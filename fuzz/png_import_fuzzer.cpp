@@ -14,16 +14,16 @@ using fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzing::writeScratchFile("in.png", data, size);
-  const int freeBefore = fuzzing::lowestFreeDescriptor();
+  const fuzzing::Descriptors descriptors;
   PngFile png;
   try {
     png = readPngFile("in.png");
   } catch (const ToolError& error) {
     check(error.what()[0] != '\0', "a refusal without a message");
-    check(fuzzing::lowestFreeDescriptor() == freeBefore, "a refused PNG stayed open");
+    check(descriptors.unchanged(), "a refused PNG stayed open");
     return 0;
   }
-  check(fuzzing::lowestFreeDescriptor() == freeBefore, "the PNG stayed open");
+  check(descriptors.unchanged(), "the PNG stayed open");
   check(png.width >= 1 && png.height >= 1, "a PNG without pixels");
   if (png.indexed) {
     check(png.image.width == png.width && png.image.height == png.height, "sizes disagree");

@@ -29,27 +29,24 @@ int replay(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int failures = 0;
-  int inputs = 0;
+  // All names first: a target may change the working directory.
+  std::vector<std::filesystem::path> files;
   for (int i = 1; i < argc; ++i) {
-    const std::filesystem::path given = argv[i];
+    const std::filesystem::path given = std::filesystem::absolute(argv[i]);
     if (!std::filesystem::exists(given)) continue;  // no regressions yet
-    std::vector<std::filesystem::path> files;
-    if (std::filesystem::is_directory(given)) {
-      for (const auto& entry : std::filesystem::directory_iterator(given)) {
-        if (entry.is_regular_file() && entry.path().filename() != "README.md") {
-          files.push_back(entry.path());
-        }
-      }
-    } else {
+    if (!std::filesystem::is_directory(given)) {
       files.push_back(given);
+      continue;
     }
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-      failures += replay(file);
-      ++inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(given)) {
+      if (entry.is_regular_file() && entry.path().filename() != "README.md") {
+        files.push_back(entry.path());
+      }
     }
   }
-  std::printf("%d inputs replayed\n", inputs);
-  return failures == 0 && inputs > 0 ? 0 : 1;
+  std::sort(files.begin(), files.end());
+  int failures = 0;
+  for (const auto& file : files) failures += replay(file);
+  std::printf("%zu inputs replayed\n", files.size());
+  return failures == 0 && !files.empty() ? 0 : 1;
 }

@@ -100,6 +100,10 @@ const std::vector<BadInput>& badInputs() {
   return inputs;
 }
 
+void PrintTo(const BadInput& given, std::ostream* out) {
+  *out << given.name;
+}
+
 class BadInputTest : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputTest, OneMessageExitTwoAndNothingRuns) {

@@ -196,6 +196,10 @@ const std::vector<FileFault>& fileFaults() {
   return faults;
 }
 
+void PrintTo(const FileFault& given, std::ostream* out) {
+  *out << given.name;
+}
+
 class FileFaultTest : public ::testing::TestWithParam<FileFault> {};
 
 TEST_P(FileFaultTest, EndsWithItsReportAndLeavesTheScreenAsTheFailureLeftIt) {

@@ -56,6 +56,10 @@ const std::vector<Session>& sessions() {
   return all;
 }
 
+void PrintTo(const Session& given, std::ostream* out) {
+  *out << given.name;
+}
+
 class SessionTest : public ::testing::TestWithParam<Session> {};
 
 TEST_P(SessionTest, LeavesEveryDataFileAsItWas) {

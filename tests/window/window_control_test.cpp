@@ -28,10 +28,12 @@ TEST_P(EndDuringTheFinalPause, EndsTheProgramWithinAFrameOrTwo) {
   PixelProbe probe(display, window);
   const Rgb closing = shown(dataSetPalette()[patternIndex(100, 50)]);
   const auto deadline = Clock::now() + milliseconds(30000);
-  while (probe.at(100, 50) != closing && Clock::now() < deadline) {
+  std::optional<Rgb> seen;
+  while ((seen = probe.at(100, 50)) != closing && Clock::now() < deadline) {
     std::this_thread::sleep_for(milliseconds(2));
   }
-  ASSERT_EQ(probe.at(100, 50), closing);
+  ASSERT_EQ(seen, closing) << (seen ? "a colour of its own" : "no pixel") << ", still running: "
+                           << !game->waitFor(milliseconds(0)) << ", stderr: " << game->err();
 
   const auto asked = Clock::now();
   switch (GetParam()) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ struct Rgb {
   std::uint8_t red = 0, green = 0, blue = 0;
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
+
+inline void PrintTo(const Rgb& colour, std::ostream* out) {
+  *out << int{colour.red} << "," << int{colour.green} << "," << int{colour.blue};
+}
 
 struct RgbImage {
   int width = 0;
