@@ -74,7 +74,7 @@ void drawStorySpace(Canvas& canvas, std::uint32_t seed, int horizon) {
   // The planet: a wide arc, lit from the upper right.
   const double radius = 600;
   drawPlanet(canvas, {200, horizon + radius, radius, 0.4, -0.92, Ramp(story::planet),
-                      Ramp({story::planet[6], story::planet[7], story::planet[8]}), 1.5, seed});
+                      Ramp({story::planet[5], story::planet[6], story::planet[7]}), 1.5, seed});
   Scatter scatter(seed);
   scatterStars(canvas, scatter, 110, {0, 0, screenWidth - 1, horizon + 60},
                {ega::darkGrey, ega::lightGrey, ega::darkGrey, ega::white},
