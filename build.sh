@@ -33,7 +33,10 @@ build() {  # build DIR [CMAKE OPTION]...
 
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer. Every report, from a test or
 # from a program a test runs (as any user), goes to a file: a report fails the run even when the
-# test that caused it did not look. Leaks inside the system's X11 and SDL libraries are not ours.
+# test that caused it did not look. Memory that system libraries keep until the end is listed in
+# tests/reliability/leak-suppressions.txt. The window draws through SDL's software renderer
+# here: the OpenGL driver of the virtual display leaks, and unloads itself before the leak check
+# could name it.
 sanitized_tests() {
   local reports
   reports=$(mktemp -d /tmp/kestrum-sanitizers-XXXXXX)
@@ -41,7 +44,8 @@ sanitized_tests() {
   cp tests/reliability/leak-suppressions.txt "$reports/leaks.supp"
   chmod 644 "$reports/leaks.supp"
   local status=0
-  ASAN_OPTIONS="log_path=$reports/report:detect_leaks=1" \
+  SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+    ASAN_OPTIONS="log_path=$reports/report:detect_leaks=1" \
     UBSAN_OPTIONS="log_path=$reports/report:print_stacktrace=1" \
     LSAN_OPTIONS="suppressions=$reports/leaks.supp:print_suppressions=0" \
     ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)" || status=1

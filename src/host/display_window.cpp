@@ -45,7 +45,8 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
                 : 2;
   }
   const WindowSize size = windowSizeAtScale(scale, settings.fourByThree);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden until the renderer is there: SDL may have to make the window again for it.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   display->window_.reset(SDL_CreateWindow("Kestrum", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           size.width, size.height, flags));
@@ -71,6 +72,7 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
     why = error.what();
     return nullptr;
   }
+  SDL_ShowWindow(display->window_.get());
   SDL_StartTextInput();
   return display;
 }

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "runtime/colour.h"
+#include "host/pixel_conversion.h"
 
 namespace kestrum {
 namespace {
@@ -23,11 +23,6 @@ TexturePtr makeScreenTexture(SDL_Renderer* renderer) {
   return texture;
 }
 
-Uint32 argb(const Rgb6& colour) {
-  return 0xFF000000u | Uint32{widenLevel(colour.red)} << 16 |
-         Uint32{widenLevel(colour.green)} << 8 | Uint32{widenLevel(colour.blue)};
-}
-
 SDL_Rect sdlRect(const PixelRect& rect) {
   return {rect.x, rect.y, rect.width, rect.height};
 }
@@ -39,17 +34,10 @@ Presenter::Presenter(SDL_Renderer* renderer, bool fourByThree)
 
 bool Presenter::upload(const Screen& screen) {
   if (uploaded_ && screen.pixels == shownPixels_ && screen.palette == shownPalette_) return false;
-  std::array<Uint32, 256> colours;
-  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = argb(screen.palette[i]);
   void* memory = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(source_.get(), nullptr, &memory, &pitch) != 0) sdlFailure("cannot upload");
-  for (int row = 0; row < screenHeight; ++row) {
-    auto* line = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(memory) + row * pitch);
-    for (int column = 0; column < screenWidth; ++column) {
-      line[column] = colours[screen.at(column, row)];
-    }
-  }
+  convertPixels(screen.pixels, argbColours(screen.palette), memory, pitch);
   SDL_UnlockTexture(source_.get());
   shownPixels_ = screen.pixels;
   shownPalette_ = screen.palette;

@@ -32,8 +32,9 @@ TEST_P(EndDuringTheFinalPause, EndsTheProgramWithinAFrameOrTwo) {
   while ((seen = probe.at(100, 50)) != closing && Clock::now() < deadline) {
     std::this_thread::sleep_for(milliseconds(2));
   }
-  ASSERT_EQ(seen, closing) << (seen ? "a colour of its own" : "no pixel") << ", still running: "
-                           << !game->waitFor(milliseconds(0)) << ", stderr: " << game->err();
+  ASSERT_EQ(seen, closing) << (seen ? "a colour of its own" : "no pixel")
+                           << ", still running: " << !game->waitFor(milliseconds(0))
+                           << ", stderr: " << game->err();
 
   const auto asked = Clock::now();
   switch (GetParam()) {

@@ -1,4 +1,4 @@
-// Xvfb, background processes, xdotool, xwininfo, ImageMagick and a little Xlib for the tests.
+// Xvfb, background processes, xdotool, xwininfo and a little Xlib for the tests.
 #include "window/x_session.h"
 
 #include <X11/Xlib.h>
@@ -56,6 +56,24 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   for (auto& s : strings) result.push_back(s.data());
   result.push_back(nullptr);
   return result;
+}
+
+// A window that is gone makes XGetImage fail; Xlib's default handler would end the test.
+extern "C" int ignoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+Rgb rgbOf(XImage* image, int x, int y) {
+  const unsigned long pixel = XGetPixel(image, x, y);
+  auto channel = [pixel](unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+      mask >>= 1;
+      ++shift;
+    }
+    return static_cast<std::uint8_t>((pixel >> shift) & mask);
+  };
+  return {channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)};
 }
 
 int exitCodeOf(int status) {
@@ -218,22 +236,26 @@ VirtualDisplay::Geometry VirtualDisplay::geometry(unsigned long window) const {
 }
 
 RgbImage VirtualDisplay::capture(unsigned long window) const {
-  const std::string ppm = tool("import -window " + std::to_string(window) + " -depth 8 ppm:-");
-  std::istringstream in(ppm);
-  std::string magic;
-  int width = 0, height = 0, maximum = 0;
-  in >> magic >> width >> height >> maximum;
-  in.get();  // the one whitespace byte before the pixels
+  // XGetImage rather than a screenshot tool: one that grabs the server can lock up against a
+  // program that is just then setting up its OpenGL context.
+  Display* display = XOpenDisplay(name_.c_str());
+  if (display == nullptr) throw std::runtime_error("cannot open " + name_);
+  XSetErrorHandler(ignoreXError);
   RgbImage image;
-  if (magic != "P6" || maximum != 255 || width <= 0 || height <= 0) return image;
-  const auto offset = static_cast<std::size_t>(in.tellg());
-  if (ppm.size() < offset + static_cast<std::size_t>(width) * height * 3) return image;
-  image.width = width;
-  image.height = height;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(ppm.data() + offset + i * 3);
-    image.pixels.push_back({p[0], p[1], p[2]});
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) != 0) {
+    XImage* shot = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (shot != nullptr) {
+      image.width = attributes.width;
+      image.height = attributes.height;
+      for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) image.pixels.push_back(rgbOf(shot, x, y));
+      }
+      XDestroyImage(shot);
+    }
   }
+  XCloseDisplay(display);
   return image;
 }
 
@@ -281,16 +303,7 @@ std::optional<Rgb> PixelProbe::at(int x, int y) {
   auto* display = static_cast<Display*>(display_);
   XImage* image = XGetImage(display, window_, x, y, 1, 1, AllPlanes, ZPixmap);
   if (image == nullptr) return std::nullopt;
-  const unsigned long pixel = XGetPixel(image, 0, 0);
-  auto channel = [pixel](unsigned long mask) {
-    int shift = 0;
-    while (mask != 0 && (mask & 1) == 0) {
-      mask >>= 1;
-      ++shift;
-    }
-    return static_cast<std::uint8_t>((pixel >> shift) & mask);
-  };
-  const Rgb colour{channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)};
+  const Rgb colour = rgbOf(image, 0, 0);
   XDestroyImage(image);
   return colour;
 }

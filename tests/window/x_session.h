@@ -88,7 +88,7 @@ class VirtualDisplay {
     int height = 0;
   };
   Geometry geometry(unsigned long window) const;  // from xwininfo
-  RgbImage capture(unsigned long window) const;   // from ImageMagick's import
+  RgbImage capture(unsigned long window) const;   // what the X server shows of it
   // Keys in xdotool's names ("x", "alt+Return", "Print"), typed with the pointer in the window.
   void type(unsigned long window, const std::string& keys) const;
   // Asks the window to close, as a window manager's close button does.
