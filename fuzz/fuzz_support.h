@@ -67,7 +67,7 @@ class Descriptors {
  private:
   std::uint64_t openNow() const {
     std::uint64_t open = 0;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 16; ++i) {
       if (::fcntl(first_ + i, F_GETFD) != -1) open |= std::uint64_t{1} << i;
     }
     return open;

@@ -13,7 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where the run stops: at start-up, before the first key poll, or at the first game over.
+// Where the run ends: at start-up (before the first key poll), at the first game over, or at
+// the prompt that follows it.
 enum class Stage { startUp, gameOver, prompt };
 
 struct FileFault {

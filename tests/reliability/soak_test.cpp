@@ -9,8 +9,6 @@
 namespace kestrum::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int soakGames = 1000;
 constexpr int shortGames = 10;
 
@@ -22,8 +20,8 @@ const std::vector<std::string> playKeys{
 
 // A script for `soakGames` games, of which the first `answered` get "J" at their prompts and the
 // last of them "n". Each game: random keys, one a poll at most, then "2" often enough to bring
-// the craft back to its lowest row, where the first missile hits it in the frame it hits a
-// craft that never moved; so every game takes the polls of a game without keys.
+// the craft back down to row 95, the bottom of its band, where the first missile hits it in the
+// frame it hits a craft that never moved; so every game takes the polls of a game without keys.
 std::string soakScript(int answered, std::uint32_t seed) {
   const std::uint64_t prompt = firstPromptPoll();
   const std::uint64_t playPolls = prompt - 1;

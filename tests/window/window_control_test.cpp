@@ -17,6 +17,14 @@ void PrintTo(Stop stop, std::ostream* out) {
                                      : "SIGINT");
 }
 
+// The program must be gone within a frame or two of being asked, and its exit takes a little
+// more; a sanitizer build's exit adds the leak check, some 200 ms of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto stopAllowance = milliseconds(1000);
+#else
+constexpr auto stopAllowance = milliseconds(200);
+#endif
+
 class EndDuringTheFinalPause : public WindowTest, public ::testing::WithParamInterface<Stop> {};
 
 TEST_P(EndDuringTheFinalPause, EndsTheProgramWithinAFrameOrTwo) {
@@ -53,7 +61,7 @@ TEST_P(EndDuringTheFinalPause, EndsTheProgramWithinAFrameOrTwo) {
   ASSERT_EQ(exit, 0) << game->err();
   std::cout << "ended " << std::chrono::duration<double, std::milli>(took).count()
             << " ms after being asked\n";  // the measured time, for the log
-  EXPECT_LT(took, milliseconds(200)) << "the pause had more than 3 s to go";
+  EXPECT_LT(took, stopAllowance) << "the pause had more than 3 s to go";
   // It ended as the program's end does: the screen at that moment is saved.
   const IndexedImage end = readDump(start / "end.png");
   for (int i = 0; i < pixelCount; ++i) {

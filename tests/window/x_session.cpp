@@ -284,11 +284,6 @@ void VirtualDisplay::closeWindow(unsigned long window) const {
   XCloseDisplay(display);
 }
 
-// A window that is gone makes XGetImage fail; Xlib's default handler would end the test.
-extern "C" int ignoreXError(Display*, XErrorEvent*) {
-  return 0;
-}
-
 PixelProbe::PixelProbe(const VirtualDisplay& display, unsigned long window)
     : display_(XOpenDisplay(display.name().c_str())), window_(window) {
   if (display_ == nullptr) throw std::runtime_error("cannot open " + display.name());
