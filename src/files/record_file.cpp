@@ -14,7 +14,9 @@
 namespace kestrum {
 namespace {
 
-bool accessRefused(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+bool accessRefused(int err) {
+  return err == EACCES || err == EPERM || err == EROFS;
+}
 
 int openExisting(const std::string& name, int mode) {
   return ::open(name.c_str(), mode | O_CLOEXEC);
@@ -65,7 +67,9 @@ void RecordFiles::readRecord(int fileNumber, std::int32_t recordNumber, Here whe
   std::fill(buffer.begin() + got, buffer.end(), std::uint8_t{0});  // past the end reads 0
 }
 
-std::uint8_t RecordFiles::recordByte() const { return open_ ? open_->buffer.front() : 0; }
+std::uint8_t RecordFiles::recordByte() const {
+  return open_ ? open_->buffer.front() : 0;
+}
 
 void RecordFiles::closeAllFiles() {
   if (!open_) return;

@@ -27,8 +27,7 @@ void addDump(Options& options, const std::string& value) {
   if (colon == std::string::npos || colon + 1 == value.size()) {
     throw UsageError("--dump-at wants POLL:FILE, not '" + value + "'");
   }
-  const auto poll =
-      number<std::uint64_t>("--dump-at", value.substr(0, colon), 1, UINT64_MAX);
+  const auto poll = number<std::uint64_t>("--dump-at", value.substr(0, colon), 1, UINT64_MAX);
   options.dumpsAt[poll].push_back(value.substr(colon + 1));
 }
 
@@ -54,7 +53,8 @@ const std::vector<OptionSpec>& optionSpecs() {
        }},
       {"--scale", true,
        [](Options& o, const std::string& v) { o.scale = number("--scale", v, 1, maxScale); }},
-      {"--fps", true, [](Options& o, const std::string& v) { o.fps = number("--fps", v, 1, maxFps); }},
+      {"--fps", true,
+       [](Options& o, const std::string& v) { o.fps = number("--fps", v, 1, maxFps); }},
       {"--no-aspect", false, [](Options& o, const std::string&) { o.noAspect = true; }},
       {"--fullscreen", false, [](Options& o, const std::string&) { o.fullscreen = true; }},
       {"--stats", false, [](Options& o, const std::string&) { o.stats = true; }},

@@ -21,7 +21,8 @@ std::string environment(const char* name) {
 std::vector<std::string> candidates(const std::string& installedDirectory) {
   std::vector<std::string> places{"."};
   std::string dataHome = environment("XDG_DATA_HOME");
-  if (dataHome.empty() && !environment("HOME").empty()) dataHome = environment("HOME") + "/.local/share";
+  if (dataHome.empty() && !environment("HOME").empty())
+    dataHome = environment("HOME") + "/.local/share";
   if (!dataHome.empty()) places.push_back(dataHome + "/kestrum");
   std::string dataDirs = environment("XDG_DATA_DIRS");
   if (dataDirs.empty()) dataDirs = "/usr/local/share:/usr/share";

@@ -8,8 +8,8 @@
 namespace kestrum {
 
 struct DataSearch {
-  std::string directory;            // where the game will run
-  std::vector<std::string> tried;   // every place looked in, when none held the files
+  std::string directory;           // where the game will run
+  std::vector<std::string> tried;  // every place looked in, when none held the files
   bool found = true;
 };
 

@@ -13,8 +13,8 @@ ScriptedRun::ScriptedRun(ScriptOptions options) : options_(std::move(options)) {
   if (options_.recordFile) {
     record_.reset(std::fopen(options_.recordFile->c_str(), "w"));
     if (!record_) {
-      throw std::runtime_error("cannot write '" + *options_.recordFile + "': " +
-                               std::strerror(errno));
+      throw std::runtime_error("cannot write '" + *options_.recordFile +
+                               "': " + std::strerror(errno));
     }
     std::fputs("# kestrum key recording: POLL KEY\n", record_.get());
   }

@@ -14,20 +14,20 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 29> namedKeys{{
-    {"space", Key::ofCharacter(32)},   {"enter", Key::ofCharacter(13)},
-    {"esc", Key::ofCharacter(27)},     {"backspace", Key::ofCharacter(8)},
-    {"tab", Key::ofCharacter(9)},      {"ctrl-c", Key::ofCharacter(3)},
-    {"up", Key::extended(72)},         {"down", Key::extended(80)},
-    {"left", Key::extended(75)},       {"right", Key::extended(77)},
-    {"home", Key::extended(71)},       {"end", Key::extended(79)},
-    {"pgup", Key::extended(73)},       {"pgdn", Key::extended(81)},
-    {"ins", Key::extended(82)},        {"del", Key::extended(83)},
-    {"f1", Key::extended(59)},         {"f2", Key::extended(60)},
-    {"f3", Key::extended(61)},         {"f4", Key::extended(62)},
-    {"f5", Key::extended(63)},         {"f6", Key::extended(64)},
-    {"f7", Key::extended(65)},         {"f8", Key::extended(66)},
-    {"f9", Key::extended(67)},         {"f10", Key::extended(68)},
-    {"f11", Key::extended(133)},       {"f12", Key::extended(134)},
+    {"space", Key::ofCharacter(32)}, {"enter", Key::ofCharacter(13)},
+    {"esc", Key::ofCharacter(27)},   {"backspace", Key::ofCharacter(8)},
+    {"tab", Key::ofCharacter(9)},    {"ctrl-c", Key::ofCharacter(3)},
+    {"up", Key::extended(72)},       {"down", Key::extended(80)},
+    {"left", Key::extended(75)},     {"right", Key::extended(77)},
+    {"home", Key::extended(71)},     {"end", Key::extended(79)},
+    {"pgup", Key::extended(73)},     {"pgdn", Key::extended(81)},
+    {"ins", Key::extended(82)},      {"del", Key::extended(83)},
+    {"f1", Key::extended(59)},       {"f2", Key::extended(60)},
+    {"f3", Key::extended(61)},       {"f4", Key::extended(62)},
+    {"f5", Key::extended(63)},       {"f6", Key::extended(64)},
+    {"f7", Key::extended(65)},       {"f8", Key::extended(66)},
+    {"f9", Key::extended(67)},       {"f10", Key::extended(68)},
+    {"f11", Key::extended(133)},     {"f12", Key::extended(134)},
     {"ctrl-break", Key::breakKey()},
 }};
 
@@ -35,7 +35,8 @@ std::optional<std::uint8_t> hexByte(std::string_view text) {
   if (text.size() < 3 || text.size() > 4 || text.substr(0, 2) != "0x") return std::nullopt;
   unsigned value = 0;
   const auto digits = text.substr(2);
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
   if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
   return static_cast<std::uint8_t>(value);
 }

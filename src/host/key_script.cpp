@@ -8,7 +8,9 @@
 namespace kestrum {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
 
 // A word of the script as a message quotes it: short, and with no raw control bytes.
 std::string quoted(std::string_view word) {
@@ -58,7 +60,8 @@ std::vector<ScriptedKey> parseKeyScript(std::string_view text) {
     const auto newline = text.find('\n');
     std::string_view line = text.substr(0, newline);
     text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
-    if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    if (const auto hash = line.find('#'); hash != std::string_view::npos)
+      line = line.substr(0, hash);
 
     const auto pollWord = nextWord(line);
     if (pollWord.empty()) continue;

@@ -68,7 +68,8 @@ void enterDataDirectory(const Options& options) {
     std::cerr << "kestrum: no data set found (looked for da5.dat in " << places << ")\n";
   }
   if (::chdir(search.directory.c_str()) != 0) {
-    throw UsageError("cannot use data directory '" + search.directory + "': " + std::strerror(errno));
+    throw UsageError("cannot use data directory '" + search.directory +
+                     "': " + std::strerror(errno));
   }
 }
 
@@ -93,7 +94,8 @@ int launch(int argc, char** argv) {
       std::cout << "kestrum " << KESTRUM_VERSION << "\n";
       return 0;
     }
-    ScriptOptions script{{}, options.dumpsAt, options.dumpEnd, options.stopAfter, options.recordFile};
+    ScriptOptions script{
+        {}, options.dumpsAt, options.dumpEnd, options.stopAfter, options.recordFile};
     if (options.keysFile) script.keys = readKeyScript(*options.keysFile);
     // Paths given on the command line are taken from where the program was started.
     const std::string startDirectory = [] {

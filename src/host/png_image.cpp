@@ -71,11 +71,16 @@ std::string writePng(std::FILE* file, const IndexedImage& image) {
 
 std::string colourTypeName(int type) {
   switch (type) {
-    case PNG_COLOR_TYPE_GRAY: return "greyscale";
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return "greyscale with alpha";
-    case PNG_COLOR_TYPE_PALETTE: return "indexed";
-    case PNG_COLOR_TYPE_RGB: return "RGB";
-    case PNG_COLOR_TYPE_RGB_ALPHA: return "RGBA";
+    case PNG_COLOR_TYPE_GRAY:
+      return "greyscale";
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return "greyscale with alpha";
+    case PNG_COLOR_TYPE_PALETTE:
+      return "indexed";
+    case PNG_COLOR_TYPE_RGB:
+      return "RGB";
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return "RGBA";
   }
   return "unknown";
 }
@@ -126,7 +131,8 @@ bool readPngParts(std::FILE* file, PngHeader* header, png_bytep pixels, std::str
 IndexedImage screenImage(const Screen& screen) {
   IndexedImage image{screenWidth, screenHeight, {screen.pixels.begin(), screen.pixels.end()}, {}};
   for (const Rgb6& entry : screen.palette) {
-    image.palette.push_back({widenLevel(entry.red), widenLevel(entry.green), widenLevel(entry.blue)});
+    image.palette.push_back(
+        {widenLevel(entry.red), widenLevel(entry.green), widenLevel(entry.blue)});
   }
   return image;
 }
@@ -177,7 +183,8 @@ PngFile readPng(const std::string& path) {
     std::rewind(file.get());
     if (!readPngParts(file.get(), &header, image.pixels.data(), &error)) throw fail();
     for (int i = 0; i < header.paletteSize; ++i) {
-      image.palette.push_back({header.palette[i].red, header.palette[i].green, header.palette[i].blue});
+      image.palette.push_back(
+          {header.palette[i].red, header.palette[i].green, header.palette[i].blue});
     }
   }
   return result;

@@ -71,7 +71,8 @@ void captureSprite(const Screen& screen, Sprite& sprite, std::int16_t column1, s
   const int height = bottom - top + 1;
   // Rectangles reaching outside the screen are refused like oversized ones: the game never asks
   // for one, and reading past the pixel memory is not an option.
-  if (!onScreen(left, top) || !onScreen(right, bottom)) raise(ErrorCode::illegalFunctionCall, where);
+  if (!onScreen(left, top) || !onScreen(right, bottom))
+    raise(ErrorCode::illegalFunctionCall, where);
   if (Sprite::headerSize + static_cast<std::size_t>(width) * height > sprite.capacity()) {
     raise(ErrorCode::illegalFunctionCall, where);
   }

@@ -27,6 +27,8 @@ struct Key {
 };
 
 // Same length and the same 8-bit codes; case matters.
-inline bool textEquals(std::string_view a, std::string_view b) { return a == b; }
+inline bool textEquals(std::string_view a, std::string_view b) {
+  return a == b;
+}
 
 }  // namespace kestrum

@@ -8,17 +8,28 @@ namespace kestrum {
 
 std::string_view messageText(ErrorCode code) {
   switch (code) {
-    case ErrorCode::illegalFunctionCall: return "Illegal function call";
-    case ErrorCode::overflow: return "Overflow";
-    case ErrorCode::fileNotFound: return "File not found";
-    case ErrorCode::badFileMode: return "Bad file mode";
-    case ErrorCode::deviceIoError: return "Device I/O error";
-    case ErrorCode::badRecordNumber: return "Bad record number";
-    case ErrorCode::permissionDenied: return "Permission denied";
-    case ErrorCode::diskNotReady: return "Disk not ready";
-    case ErrorCode::diskMediaError: return "Disk-media error";
-    case ErrorCode::pathFileAccessError: return "Path/File access error";
-    case ErrorCode::pathNotFound: return "Path not found";
+    case ErrorCode::illegalFunctionCall:
+      return "Illegal function call";
+    case ErrorCode::overflow:
+      return "Overflow";
+    case ErrorCode::fileNotFound:
+      return "File not found";
+    case ErrorCode::badFileMode:
+      return "Bad file mode";
+    case ErrorCode::deviceIoError:
+      return "Device I/O error";
+    case ErrorCode::badRecordNumber:
+      return "Bad record number";
+    case ErrorCode::permissionDenied:
+      return "Permission denied";
+    case ErrorCode::diskNotReady:
+      return "Disk not ready";
+    case ErrorCode::diskMediaError:
+      return "Disk-media error";
+    case ErrorCode::pathFileAccessError:
+      return "Path/File access error";
+    case ErrorCode::pathNotFound:
+      return "Path not found";
   }
   return "Unprintable error";
 }
@@ -39,7 +50,9 @@ std::string CallSite::text() const {
   return buffer;
 }
 
-const char* RunTimeError::what() const noexcept { return messageText(code_).data(); }
+const char* RunTimeError::what() const noexcept {
+  return messageText(code_).data();
+}
 
 void raise(ErrorCode code, const std::source_location& where) {
   throw RunTimeError(code, CallSite::of(where));

@@ -45,9 +45,13 @@ void Runtime::setPaletteEntry(std::int16_t attribute, std::int32_t colour, Here 
   host_.paletteChanged(screen_, keyboard_);
 }
 
-void Runtime::setCursorRow(std::int16_t row) { kestrum::setCursorRow(screen_, row); }
+void Runtime::setCursorRow(std::int16_t row) {
+  kestrum::setCursorRow(screen_, row);
+}
 
-void Runtime::printLine(std::string_view text) { kestrum::printLine(screen_, text); }
+void Runtime::printLine(std::string_view text) {
+  kestrum::printLine(screen_, text);
+}
 
 void Runtime::writePort(std::uint16_t port, std::uint8_t value) {
   auto& sequencer = screen_.sequencer;
@@ -71,6 +75,8 @@ KeyText Runtime::pollKey() {
   return text;
 }
 
-void Runtime::endProgram() { throw ProgramEnd{}; }
+void Runtime::endProgram() {
+  throw ProgramEnd{};
+}
 
 }  // namespace kestrum

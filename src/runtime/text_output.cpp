@@ -37,7 +37,9 @@ void drawCharacter(Screen& screen, unsigned char code) {
   }
 }
 
-void setCursorRow(Screen& screen, int row) { screen.cursor.row = std::clamp(row, 1, textRows); }
+void setCursorRow(Screen& screen, int row) {
+  screen.cursor.row = std::clamp(row, 1, textRows);
+}
 
 void printLine(Screen& screen, std::string_view text) {
   // Texts longer than the row are never printed by the game; they wrap like console text.

@@ -5,13 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <signal.h>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <poll.h>
 #include <random>
-#include <signal.h>
 #include <stdexcept>
 #include <thread>
 
@@ -39,7 +39,8 @@ TempDir::~TempDir() {
 
 void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
