@@ -126,18 +126,13 @@ void WindowHost::waitForKey(const Screen& screen, KeyboardQueue&) {
     return;
   }
   pumpEvents(screen, nullptr);  // a key typed before the question does not answer it
+  // Polled, like every other wait here: SDL's waiting for events wakes itself through a second
+  // X connection that can hit a window already gone, and Xlib then ends the process.
   for (;;) {
     endIfStopping();
     if (Clock::now() >= pacer_.deadline()) presentFrame(screen);
-    const auto untilFrame =
-        std::chrono::ceil<milliseconds>(pacer_.deadline() - Clock::now()).count();
-    const int timeout =
-        static_cast<int>(std::clamp<long long>(untilFrame, 1, longestSleep.count()));
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout) == 1) {
-      const int typed = handle(event, screen, nullptr) + pumpEvents(screen, nullptr);
-      if (typed > 0) return;
-    }
+    if (pumpEvents(screen, nullptr) > 0) return;
+    sleepUntil(std::min(pacer_.deadline(), Clock::now() + longestSleep));
   }
 }
 
