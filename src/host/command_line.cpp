@@ -31,14 +31,14 @@ void addDump(Options& options, const std::string& value) {
   options.dumpsAt[poll].push_back(value.substr(colon + 1));
 }
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;
   bool takesValue;
   std::function<void(Options&, const std::string&)> apply;
 };
 
-const std::vector<OptionSpec>& optionSpecs() {
-  static const std::vector<OptionSpec> specs{
+const std::vector<OptionRule>& optionRules() {
+  static const std::vector<OptionRule> rules{
       {"--help", false, [](Options& o, const std::string&) { o.help = true; }},
       {"--version", false, [](Options& o, const std::string&) { o.version = true; }},
       {"--data", true, [](Options& o, const std::string& v) { o.dataDirectory = v; }},
@@ -59,7 +59,7 @@ const std::vector<OptionSpec>& optionSpecs() {
       {"--fullscreen", false, [](Options& o, const std::string&) { o.fullscreen = true; }},
       {"--stats", false, [](Options& o, const std::string&) { o.stats = true; }},
   };
-  return specs;
+  return rules;
 }
 
 }  // namespace
@@ -70,23 +70,23 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
     const std::string& argument = arguments[i];
     const auto equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
-    const OptionSpec* spec = nullptr;
-    for (const auto& candidate : optionSpecs()) {
-      if (candidate.name == name) spec = &candidate;
+    const OptionRule* rule = nullptr;
+    for (const auto& candidate : optionRules()) {
+      if (candidate.name == name) rule = &candidate;
     }
-    if (spec == nullptr || !argument.starts_with("--")) {
+    if (rule == nullptr || !argument.starts_with("--")) {
       throw UsageError("unknown option '" + argument + "'");
     }
     std::string value;
     if (equals != std::string::npos) {
-      if (!spec->takesValue) throw UsageError(name + " takes no value");
+      if (!rule->takesValue) throw UsageError(name + " takes no value");
       value = argument.substr(equals + 1);
-    } else if (spec->takesValue) {
+    } else if (rule->takesValue) {
       if (i + 1 == arguments.size()) throw UsageError(name + " wants a value");
       value = arguments[++i];
     }
-    if (spec->takesValue && value.empty()) throw UsageError(name + " wants a value");
-    spec->apply(options, value);
+    if (rule->takesValue && value.empty()) throw UsageError(name + " wants a value");
+    rule->apply(options, value);
   }
   return options;
 }
