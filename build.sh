@@ -6,13 +6,16 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
-  libbenchmark-dev xvfb xauth imagemagick x11-utils xdotool time clang-16 libclang-rt-16-dev
-  util-linux)
+# What building and playing needs; the tests need the rest too (a virtual X server and tools
+# to drive it, clang for the fuzzers, setpriv to run as another user).
+play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
+  libbenchmark-dev)
+test_packages=("${play_packages[@]}" xvfb xauth imagemagick x11-utils xdotool time clang-16
+  libclang-rt-16-dev util-linux)
 
-install_missing() {
+install_missing() {  # install_missing PACKAGE...
   local missing=()
-  for package in "${packages[@]}"; do
+  for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("$package")
   done
@@ -81,12 +84,12 @@ command=${1:-}
 [ $# -gt 0 ] && shift
 case "$command" in
   play)
-    install_missing
+    install_missing "${play_packages[@]}"
     build build
     exec build/src/kestrum --data build/data "$@"
     ;;
   test)
-    install_missing
+    install_missing "${test_packages[@]}"
     test_all
     ;;
   *)
