@@ -35,7 +35,11 @@ class RawInput {
 }  // namespace
 
 bool consoleIsTerminal() {
-  return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+  return ::isatty(STDIN_FILENO) && outputIsTerminal();
+}
+
+bool outputIsTerminal() {
+  return ::isatty(STDOUT_FILENO);
 }
 
 void clearTerminal() {

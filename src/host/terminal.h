@@ -7,6 +7,8 @@ namespace kestrum {
 
 // Whether both standard input and standard output are a terminal.
 bool consoleIsTerminal();
+// Whether standard output is a terminal.
+bool outputIsTerminal();
 
 // Blanks the terminal and homes its cursor, only when standard output is one.
 void clearTerminal();

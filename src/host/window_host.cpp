@@ -55,6 +55,7 @@ class WindowHost final : public Host {
   }
   void paletteChanged(const Screen& screen, KeyboardQueue& keys) override;
   bool consoleAttached() const override { return consoleIsTerminal(); }
+  bool outputIsConsole() const override { return outputIsTerminal(); }
   void writeConsole(std::string_view text) override {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);

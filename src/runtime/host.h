@@ -33,6 +33,8 @@ class Host {
 
   // Whether both standard input and standard output are the console.
   virtual bool consoleAttached() const = 0;
+  // Whether standard output is the console: the report is then also written over the picture.
+  virtual bool outputIsConsole() const { return consoleAttached(); }
   // Writes to standard output.
   virtual void writeConsole(std::string_view text) = 0;
   // Waits for one key press, which is not kept.

@@ -15,7 +15,7 @@ constexpr std::uint32_t hitAnyKeyPauseSteps = 8333;
 
 void writeToConsole(Runtime& runtime, std::string_view text) {
   runtime.host().writeConsole(text);
-  if (runtime.host().consoleAttached() && runtime.screen().mode == DisplayMode::graphics) {
+  if (runtime.host().outputIsConsole() && runtime.screen().mode == DisplayMode::graphics) {
     writeConsoleText(runtime.screen(), text);
   }
 }

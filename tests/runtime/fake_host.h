@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class FakeHost final : public Host {
   // What the host can do and what it types.
   bool hasGraphicsDisplay = true;
   bool console = false;
+  std::optional<bool> outputConsole;  // standard output alone; as `console` when not given
   std::map<std::uint64_t, std::vector<Key>> typedBeforePoll;  // poll -> keys, in typing order
   std::vector<Key> typedDuringPause;
   bool endRunWhileWaiting = false;  // the window is closed during the key wait
@@ -45,6 +47,7 @@ class FakeHost final : public Host {
   }
   void paletteChanged(const Screen&, KeyboardQueue&) override { events.push_back("palette"); }
   bool consoleAttached() const override { return console; }
+  bool outputIsConsole() const override { return outputConsole.value_or(console); }
   void writeConsole(std::string_view text) override {
     events.push_back("write " + std::string(text));
   }

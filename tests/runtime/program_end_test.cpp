@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,20 @@ TEST(ProgramEnd, OnTheConsoleTheReportIsWrittenOverThePicture) {
   EXPECT_TRUE(cellShows(screen, 5, 1, 'H'));
   EXPECT_TRUE(cellShows(screen, 5, 31, 'm'));
   EXPECT_EQ(screen.at(0, 0), 7);  // row 1 is untouched
+}
+
+TEST(ProgramEnd, OutputOnTheConsoleAloneWritesOverThePictureButWaitsForNoKey) {
+  FakeHost host;
+  host.outputConsole = true;  // standard input comes from elsewhere
+  Runtime runtime(host);
+  runProgram(runtime, [&] {
+    runtime.selectGraphicsMode();
+    runtime.screen().pixels.fill(7);
+    throw RunTimeError(ErrorCode::fileNotFound, CallSite{0x1F2A, 0x00A8});
+  });
+  EXPECT_TRUE(cellShows(runtime.screen(), 2, 1, 'F'));
+  EXPECT_FALSE(cellShows(runtime.screen(), 5, 1, 'H')) << "no question without the console";
+  EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "wait"), 0);
 }
 
 TEST(ProgramEnd, WithoutTheConsoleThePictureStaysAsItWas) {

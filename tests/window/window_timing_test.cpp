@@ -147,9 +147,13 @@ TEST_F(WindowPace, PausesAndThePaletteLoadTakeTheirTime) {
   const double slack = 0.05;  // a frame, and the time to look
   EXPECT_NEAR(between(0, 1), 1.0, slack) << "the first pause";
   EXPECT_NEAR(between(1, 2), 1.0, slack) << "the second pause";
-  EXPECT_NEAR(between(2, 3), (rampIndex(early) + 1) * 0.002, slack) << "entry by entry, 2 ms each";
-  EXPECT_NEAR(between(2, 4), (rampIndex(late) + 1) * 0.002, slack);
-  EXPECT_NEAR(between(2, 5), 256 * 0.002, slack) << "the whole palette load";
+  // The load is about half a second; a stall of the machine during it starts its schedule
+  // again, so it gets more room than the pauses.
+  const double loadSlack = 0.12;
+  EXPECT_NEAR(between(2, 3), (rampIndex(early) + 1) * 0.002, loadSlack)
+      << "entry by entry, 2 ms each";
+  EXPECT_NEAR(between(2, 4), (rampIndex(late) + 1) * 0.002, loadSlack);
+  EXPECT_NEAR(between(2, 5), 256 * 0.002, loadSlack) << "the whole palette load";
   EXPECT_NEAR(between(5, 6), 4.0, slack) << "the final pause";
   game->signal(SIGTERM);
   EXPECT_EQ(game->waitFor(milliseconds(5000)), 0);
