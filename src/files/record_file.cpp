@@ -73,9 +73,9 @@ std::uint8_t RecordFiles::recordByte() const {
 
 void RecordFiles::closeAllFiles() {
   if (!open_) return;
-  // The old run-time flushed every disk buffer of the system here; only this file could hold
-  // anything of the program's, so only this one is written back.
-  ::fsync(open_->descriptor.get());
+  // The old run-time flushed every disk buffer of the system here. The program writes nothing,
+  // so there is nothing of its own to write back, and a flush could stall the game-over for as
+  // long as the disk is busy with other programs' writes.
   open_.reset();
 }
 
