@@ -7,8 +7,8 @@
 
 #include "allocation_counter.h"
 #include "bench_data.h"
-#include "host/pixel_conversion.h"
 #include "play_rig.h"
+#include "window/pixel_conversion.h"
 
 namespace kestrum::bench {
 namespace {

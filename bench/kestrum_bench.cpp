@@ -18,8 +18,8 @@
 #include "allocation_counter.h"
 #include "bench_data.h"
 #include "files/picture_file.h"
-#include "host/pixel_conversion.h"
 #include "play_rig.h"
+#include "window/pixel_conversion.h"
 
 namespace kestrum::bench {
 namespace {

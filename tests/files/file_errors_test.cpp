@@ -1,5 +1,5 @@
 // How the system's reasons for a refused open or read become run-time error codes.
-#include "files/file_errors.h"
+#include "os/file_errors.h"
 
 #include <cerrno>
 #include <cstring>

@@ -21,7 +21,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "host/key_script.h"
+#include "app/key_script.h"
 
 namespace kestrum::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/png_image.h"
+#include "png/png_image.h"
 #include "runtime/screen.h"
 #include "window/x_session.h"
 
