@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine for kestrum, builds it, and plays the game or runs the tests.
 #   ./build.sh play [OPTION]...   install what is missing, build, start the game
+#   ./build.sh web                install what is missing, build the browser edition into
+#                                 build-web/site and serve it on 127.0.0.1 (KESTRUM_WEB_PORT)
 #   ./build.sh test               install what is missing, then run the whole test suite in a
-#                                 normal and a sanitizer build, and the fuzzers
+#                                 normal and a sanitizer build, the fuzzers, and the browser
+#                                 edition's tests
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,6 +15,10 @@ play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-d
   libbenchmark-dev)
 test_packages=("${play_packages[@]}" xvfb xauth imagemagick x11-utils xdotool time clang-16
   libclang-rt-16-dev util-linux)
+# The browser edition: Emscripten, and Chromium with Node for its tests. A Node of another
+# origin than Debian's brings its own npm, which Debian's npm package would conflict with.
+web_packages=(emscripten chromium)
+command -v npm >/dev/null || web_packages+=(nodejs npm)
 
 install_missing() {  # install_missing PACKAGE...
   local missing=()
@@ -61,6 +68,25 @@ sanitized_tests() {
   return $status
 }
 
+# The browser edition, from the core libraries of the desktop build's tree and the data set
+# that the desktop build draws (build/data). Debian's emcc finds its own Node modules only
+# through NODE_PATH when the machine's Node is not Debian's.
+build_web() {
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build --parallel --target dataset
+  export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+  emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DKESTRUM_WEB_DATA="$PWD/build/data" >/dev/null
+  cmake --build build-web --parallel
+}
+
+# The browser tests: Node's test runner drives the system's Chromium through playwright-core,
+# installed from the lockfile, which downloads no browser.
+web_tests() {
+  (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent &&
+    node --test --test-concurrency="$(nproc)" ./*.test.mjs)
+}
+
 # The suite in a normal build, the suite again with the sanitizers, then each fuzzer for
 # KESTRUM_FUZZ_SECONDS (20 by default). All three run; any failure fails the command.
 test_all() {
@@ -73,11 +99,16 @@ test_all() {
     -DKESTRUM_SANITIZE=ON -DKESTRUM_FUZZ=ON -DKESTRUM_TESTS=OFF >/dev/null
   cmake --build build-fuzz --parallel --target fuzzers
   fuzz/run-fuzzers build-fuzz || failed+=("fuzzing")
+  if build_web; then
+    web_tests || failed+=("browser tests")
+  else
+    failed+=("browser build")
+  fi
   if [ ${#failed[@]} -ne 0 ]; then
     echo "FAILED: ${failed[*]}" >&2
     return 1
   fi
-  echo "All passed: tests, sanitizer tests, fuzzing."
+  echo "All passed: tests, sanitizer tests, fuzzing, browser tests."
 }
 
 command=${1:-}
@@ -88,12 +119,19 @@ case "$command" in
     build build
     exec build/src/kestrum --data build/data "$@"
     ;;
+  web)
+    install_missing "${play_packages[@]}" "${web_packages[@]}"
+    build_web
+    port=${KESTRUM_WEB_PORT:-8070}
+    echo "kestrum in the browser: open http://127.0.0.1:$port/ (Ctrl+C stops the server)"
+    exec python3 -m http.server --bind 127.0.0.1 --directory build-web/site "$port"
+    ;;
   test)
-    install_missing "${test_packages[@]}"
+    install_missing "${test_packages[@]}" "${web_packages[@]}"
     test_all
     ;;
   *)
-    echo "usage: ./build.sh play [OPTION]... | ./build.sh test" >&2
+    echo "usage: ./build.sh play [OPTION]... | ./build.sh web | ./build.sh test" >&2
     exit 2
     ;;
 esac

@@ -5,10 +5,11 @@ import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
-const repo = resolve(import.meta.dirname, '../..');
+const repo = resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
 export const siteDirectory = process.env.KESTRUM_WEB_SITE || join(repo, 'build-web/site');
 export const desktopBinary = process.env.KESTRUM_BINARY || join(repo, 'build/src/kestrum');
 export const dataDirectory = join(siteDirectory, 'data');
