@@ -143,6 +143,11 @@ export function decodePng(bytes) {
 
 // The 320x200 screen as the game last drew it, in RGBA bytes.
 export async function screenPixels(page) {
-  const bytes = await page.evaluate(() => Array.from(window.kestrum.screenRgba()));
-  return Buffer.from(bytes);
+  const base64 = await page.evaluate(() => {
+    const bytes = window.kestrum.screenRgba();
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    return btoa(text);
+  });
+  return Buffer.from(base64, 'base64');
 }
