@@ -11,7 +11,6 @@ const source = document.createElement('canvas');
 source.width = 320;
 source.height = 200;
 const sourceContext = source.getContext('2d', { alpha: false });
-const loadStart = performance.now();
 let repeat = null;
 
 // What tests and curious players can reach from the console.
@@ -218,7 +217,8 @@ var Module = {
         new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, pixels, 320 * 200 * 4), 320, 200), 0, 0);
       show();
       kestrum.framesDrawn++;
-      if (kestrum.firstFrameMs === null) kestrum.firstFrameMs = performance.now() - loadStart;
+      // Counted from the start of the page's navigation.
+      if (kestrum.firstFrameMs === null) kestrum.firstFrameMs = performance.now();
     },
     writeReport(bytes) {
       kestrum.reportBytes.push(...bytes);

@@ -1,0 +1,42 @@
+// The page's pace, and the pause while its tab is hidden.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { openPage, startBrowser, startServer } from './support.mjs';
+
+let server;
+let browser;
+before(async () => {
+  server = await startServer();
+  browser = await startBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+test('paced at 70 polls a second, standing still while the tab is hidden', async () => {
+  const { page } = await openPage(browser, server.url);
+  // The replay prompt polls without end: past the first game and its closing pictures.
+  await page.waitForFunction(() => window.kestrum?.polls() > 62, null, { timeout: 30000, polling: 100 });
+  const polls = () => page.evaluate(() => window.kestrum.polls());
+  const setHidden = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', { value, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+
+  const start = await polls();
+  await page.waitForTimeout(2000);
+  const rate = ((await polls()) - start) / 2;
+  assert.ok(rate > 60 && rate < 75, `${rate} polls a second`);
+
+  await setHidden(true);
+  await page.waitForTimeout(100);
+  const hiddenAt = await polls();
+  await page.waitForTimeout(1000);
+  assert.ok((await polls()) - hiddenAt <= 1, 'polls went on while hidden');
+  await setHidden(false);
+  await page.waitForTimeout(500);
+  const gained = (await polls()) - hiddenAt;
+  assert.ok(gained > 20 && gained < 45, `${gained} polls in the half second after showing again`);
+  await page.context().close();
+});
