@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "web/pc_keyboard.h"
+#include "app/pc_keyboard.h"
 
 namespace kestrum {
 namespace {

@@ -1,5 +1,5 @@
 // The tables behind the PC keyboard's codes.
-#include "web/pc_keyboard.h"
+#include "app/pc_keyboard.h"
 
 #include <array>
 #include <string_view>
