@@ -81,6 +81,8 @@ PageKey translateBrowserKey(const BrowserKey& event) {
   // Combinations with the system's own modifier belong to the browser and the desktop.
   if (event.meta || isModifier(event.key)) return {};
   const bool enter = event.key == "Enter";
+  // On the old machine these were keys of the game's; a page needs them for fullscreen, and
+  // the game uses neither.
   if ((enter && event.alt) || event.key == "F11") {
     return {std::nullopt, event.repeat ? PageCommand::none : PageCommand::toggleFullscreen};
   }

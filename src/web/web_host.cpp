@@ -70,6 +70,8 @@ void WebHost::paletteChanged(const Screen& screen, KeyboardQueue& keys) {
   runUntil(paletteDue_, screen, keys);
 }
 
+// The old run-time wrote the report to standard output and, on the console, waited for a key.
+// A page has no console: its report panel takes the same bytes, and no key is asked for.
 void WebHost::writeConsole(std::string_view text) {
   page::writeReport(text);
 }
@@ -86,6 +88,8 @@ void WebHost::waitForKey(const Screen& screen, KeyboardQueue& keys) {
   }
 }
 
+// The old machine gave the display back in text mode. A page has none: it blanks the screen
+// and says that the game is over, rather than leave a frozen picture.
 void WebHost::endOfProgram(const Screen& screen) {
   if (script_) script_->atEnd(screen);
   if (!input_.restartRequested) page::programEnded();
@@ -121,6 +125,8 @@ void WebHost::yieldToPage(int milliseconds) {
   if (input_.restartRequested || input_.quitRequested) throw ProgramEnd{};
 }
 
+// The old machine played on whatever the player did. A hidden tab cannot be seen or played,
+// and the browser slows its timers anyway: the game stands still until it is shown again.
 void WebHost::sitOutHiddenTab(Clock::time_point& until) {
   if (!input_.hidden) return;
   const auto hiddenAt = Clock::now();

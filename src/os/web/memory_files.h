@@ -11,8 +11,10 @@ namespace kestrum {
 
 using FileBytes = std::vector<std::uint8_t>;
 
-// The page has one set of files: it puts a data set here, and DataFile opens from here. A file
-// that the game creates (a missing palette file) is added to the set, as on a disk.
+// The page has one set of files: it puts a data set here, and DataFile opens from here. The old
+// machine read them from the current directory and created a missing palette file there; a
+// page can reach no folder of the player's, so a created file joins this set, as on a disk,
+// and is gone with the page.
 class MemoryFiles {
  public:
   static MemoryFiles& ofPage();
