@@ -34,10 +34,13 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
   const PageKey typed =
       translateBrowserKey({event->key, event->code, event->shiftKey != 0, event->ctrlKey != 0,
                            event->altKey != 0, event->metaKey != 0, event->repeat != 0});
-  if (typed.key) input.typed.push_back(*typed.key);
   if (typed.command == PageCommand::toggleFullscreen) page::toggleFullscreen();
   if (typed.command == PageCommand::saveScreenshot) page::saveScreenshot();
-  return typed.taken() ? EM_TRUE : EM_FALSE;  // true: the browser does not act on the key
+  if (typed.command != PageCommand::none) return EM_TRUE;
+  // Once the game is over the keys are the page's again, for its "start again" button.
+  if (!typed.key || !input.running) return EM_FALSE;
+  input.typed.push_back(*typed.key);
+  return EM_TRUE;  // the browser does not act on the key
 }
 
 // "?keys=SCRIPT&stops=P,P,...&stop-after=P": a scripted run, as the desktop's --keys,
@@ -145,7 +148,9 @@ int main() {
     input.quitRequested = false;
     input.typed.clear();
     page::programStarted();
+    input.running = true;
     runOnce(script);
+    input.running = false;
     while (!input.restartRequested) emscripten_sleep(50);
   }
 }

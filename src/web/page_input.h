@@ -17,6 +17,7 @@ struct PageInput {
   bool quitRequested = false;     // the gamepad's quit button
   bool resumeRequested = false;   // a test has looked at a stopped run
   bool hidden = false;            // the tab is not shown
+  bool running = false;           // a run of the game is under way and takes keys
   std::uint64_t poll = 0;         // the number of the game's latest key poll
   // The screen as last drawn, for the screenshot.
   PixelMemory shownPixels{};

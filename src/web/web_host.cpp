@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/pacing.h"
 #include "runtime/colour.h"
 #include "runtime/run_time_error.h"
 #include "web/page.h"
@@ -14,11 +15,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr int framesPerSecond = 70;
-// The same pauses as the window's: a counted step takes 60 us, a palette entry 2 ms.
-constexpr auto pauseStep = std::chrono::microseconds(60);
-constexpr auto paletteEntryTime = milliseconds(2);
-constexpr auto paletteLoadGap = milliseconds(100);
+constexpr int framesPerSecond = defaultFramesPerSecond;
 // The browser's timers cannot wait less than about this: a shorter wait is skipped, and the
 // next absolute deadline keeps the pace.
 constexpr auto shortestWait = milliseconds(4);

@@ -40,7 +40,8 @@ test('touch buttons type the keyboard keys, repeat while held, and answer the pr
     await page.tap('#touch button[data-key="78"]');
     await page.waitForFunction(() => window.kestrum.ended);
     assert.ok(await page.isVisible('#ended'));
-    await page.click('#again');
+    // The game takes no more keys: Enter presses the focused button that starts again.
+    await page.keyboard.press('Enter');
     await page.waitForFunction(() => !window.kestrum.ended && window.kestrum.polls() > 0 &&
       window.kestrum.polls() < 30);
     await page.context().close();

@@ -192,6 +192,10 @@ window.addEventListener('gamepadconnected', () => {
   if (!gamepadTimer) gamepadTimer = setInterval(pollGamepads, 16);
 });
 
+// A button keeps no focus after a click, so that the keys of the game cannot press it again.
+for (const button of document.querySelectorAll('#bar button')) {
+  button.addEventListener('click', () => button.blur());
+}
 $('fullscreen').addEventListener('click', toggleFullscreen);
 $('shot').addEventListener('click', saveScreenshot);
 $('again').addEventListener('click', () => Module._kestrum_restart());
