@@ -72,19 +72,26 @@ sanitized_tests() {
 # that the desktop build draws (build/data). Debian's emcc finds its own Node modules only
 # through NODE_PATH when the machine's Node is not Debian's.
 build_web() {
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build --parallel --target dataset
-  export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-  emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DKESTRUM_WEB_DATA="$PWD/build/data" >/dev/null
-  cmake --build build-web --parallel
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+    cmake --build build --parallel --target dataset &&
+    NODE_PATH=${NODE_PATH:-/usr/share/nodejs} emcmake cmake -S . -B build-web -G Ninja \
+      -DCMAKE_BUILD_TYPE=MinSizeRel -DKESTRUM_WEB_DATA="$PWD/build/data" >/dev/null &&
+    NODE_PATH=${NODE_PATH:-/usr/share/nodejs} cmake --build build-web --parallel
 }
 
 # The browser tests: Node's test runner drives the system's Chromium through playwright-core,
-# installed from the lockfile, which downloads no browser.
+# installed from the lockfile, which downloads no browser. The tests of time run last, alone.
 web_tests() {
-  (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent &&
-    node --test --test-concurrency="$(nproc)" ./*.test.mjs)
+  (
+    cd tests/web || exit 1
+    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent || exit 1
+    files=()
+    for file in ./*.test.mjs; do [ "$file" = ./timing.test.mjs ] || files+=("$file"); done
+    status=0
+    node --test --test-concurrency="$(nproc)" "${files[@]}" || status=1
+    node --test ./timing.test.mjs || status=1
+    exit $status
+  )
 }
 
 # The suite in a normal build, the suite again with the sanitizers, then each fuzzer for

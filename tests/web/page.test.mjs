@@ -1,5 +1,4 @@
-// The page's own pieces: the error report, another data set, the screenshot, the size and the
-// first frame.
+// The page's own pieces: the error report, another data set, the screenshot, and its size.
 import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, statSync,
   writeFileSync } from 'node:fs';
@@ -133,21 +132,10 @@ test('the screenshot downloads the screen as the desktop dumps it, named as the 
     await page.context().close();
   });
 
-test('the page, script, wasm and data are at most 100 kB compressed, and the first frame is quick',
-  async () => {
-    const files = ['index.html', 'page.js', 'page.css', 'kestrum.js', 'kestrum.wasm',
-      ...dataFiles.map((file) => `data/${file}`)];
-    const total = files.reduce((sum, file) =>
-      sum + gzipSync(readFileSync(join(siteDirectory, file)), { level: 9 }).length, 0);
-    assert.ok(total <= 100_000, `${total} bytes compressed`);
-
-    // The best of three loads, so that a busy machine's stall is not counted.
-    const times = [];
-    for (let i = 0; i < 3; i++) {
-      const { page } = await openPage(browser, server.url);
-      await page.waitForFunction(() => window.kestrum?.firstFrameMs !== null);
-      times.push(await page.evaluate(() => window.kestrum.firstFrameMs));
-      await page.context().close();
-    }
-    assert.ok(Math.min(...times) <= 150, `first frame after ${times.join(', ')} ms`);
-  });
+test('the page, script, wasm and data are at most 100 kB compressed', async () => {
+  const files = ['index.html', 'page.js', 'page.css', 'kestrum.js', 'kestrum.wasm',
+    ...dataFiles.map((file) => `data/${file}`)];
+  const total = files.reduce((sum, file) =>
+    sum + gzipSync(readFileSync(join(siteDirectory, file)), { level: 9 }).length, 0);
+  assert.ok(total <= 100_000, `${total} bytes compressed`);
+});

@@ -12,10 +12,12 @@ source.width = 320;
 source.height = 200;
 const sourceContext = source.getContext('2d', { alpha: false });
 let repeat = null;
+let running = false;
 
 // What tests and curious players can reach from the console.
 const kestrum = (window.kestrum = {
-  polls: () => Module._kestrum_poll(),
+  // The number of the game's latest key poll; 0 until the module has started.
+  polls: () => (running ? Module._kestrum_poll() : 0),
   takenKeys: [],
   reportBytes: [],
   stoppedAt: 0,
@@ -27,7 +29,7 @@ const kestrum = (window.kestrum = {
     Module._kestrum_resume();
   },
   type(character, scanCode = 0) {
-    Module._kestrum_type(character, scanCode);
+    if (running) Module._kestrum_type(character, scanCode);
   },
   screenshot() {
     const at = Module._kestrum_screenshot();
@@ -183,7 +185,7 @@ function pollGamepads() {
     if ((before.up && !now.up) || (before.down && !now.down)) release();
     if (now.yes && !before.yes) kestrum.type(74);
     if (now.no && !before.no) kestrum.type(78);
-    if (now.quit && !before.quit) Module._kestrum_quit();
+    if (now.quit && !before.quit && running) Module._kestrum_quit();
     held.set(pad.index, now);
   }
 }
@@ -263,6 +265,7 @@ var Module = {
     layout();
     dataArrived.then((files) => {
       storeDataSet(files);
+      running = true;
       Module.callMain([]);
     });
   },

@@ -1,4 +1,5 @@
-// The page's pace, and the pause while its tab is hidden.
+// What takes time: the first frame, the page's pace, and the pause while its tab is hidden.
+// build.sh runs this file after the others, alone, so that they do not slow it down.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { openPage, startBrowser, startServer } from './support.mjs';
@@ -39,4 +40,16 @@ test('paced at 70 polls a second, standing still while the tab is hidden', async
   const gained = (await polls()) - hiddenAt;
   assert.ok(gained > 20 && gained < 45, `${gained} polls in the half second after showing again`);
   await page.context().close();
+});
+
+test('the first frame is on the canvas within 150 ms of the page\'s start', async () => {
+  // The best of five loads, so that a busy machine's stall is not counted.
+  const times = [];
+  for (let i = 0; i < 5; i++) {
+    const { page } = await openPage(browser, server.url);
+    await page.waitForFunction(() => window.kestrum?.firstFrameMs !== null);
+    times.push(await page.evaluate(() => window.kestrum.firstFrameMs));
+    await page.context().close();
+  }
+  assert.ok(Math.min(...times) <= 150, `first frame after ${times.join(', ')} ms`);
 });
