@@ -15,7 +15,7 @@ after(async () => {
   await server?.close();
 });
 
-test('paced at 70 polls a second, standing still while the tab is hidden', async () => {
+test('paced at 70 polls a second, drawing only changed frames, standing still while the tab is hidden', async () => {
   const { page } = await openPage(browser, server.url);
   // The replay prompt polls without end: past the first game and its closing pictures.
   await page.waitForFunction(() => window.kestrum?.polls() > 62, null, { timeout: 30000, polling: 100 });
@@ -25,10 +25,14 @@ test('paced at 70 polls a second, standing still while the tab is hidden', async
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
 
+  const frames = () => page.evaluate(() => window.kestrum.framesDrawn);
   const start = await polls();
+  const drawn = await frames();
   await page.waitForTimeout(2000);
   const rate = ((await polls()) - start) / 2;
   assert.ok(rate > 60 && rate < 75, `${rate} polls a second`);
+  // The prompt's screen stands still: none of those frames is drawn again.
+  assert.equal(await frames(), drawn);
 
   await setHidden(true);
   await page.waitForTimeout(100);
