@@ -5,7 +5,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -140,7 +139,8 @@ int main() {
   try {
     script = scriptFromPage();
   } catch (const KeyScriptError& error) {
-    std::fprintf(stderr, "kestrum: key script, %s\n", error.what());
+    // A page has no terminal for the message: the report panel shows it.
+    page::writeReport(std::string("kestrum: key script, ") + error.what() + "\n");
     return 2;
   }
   for (;;) {

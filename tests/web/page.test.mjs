@@ -65,6 +65,13 @@ test('a missing picture: the report panel holds the bytes the desktop writes, an
     await page.context().close();
   });
 
+test('a key script that cannot be read is named in the report panel', async () => {
+  const { page } = await openPage(browser, `${server.url}?keys=${encodeURIComponent('5 8\n3 2\n')}`);
+  await page.waitForFunction(() => window.kestrum?.reportBytes.length > 0);
+  assert.equal(await page.textContent('#report'), 'kestrum: key script, line 2: poll 3 comes after poll 5\n');
+  await page.context().close();
+});
+
 test('another data set chosen on the page restarts the game with it; its palette file is made in memory',
   async () => {
     // Every sprite sheet pixel changed, so that the craft and the missile look different; no
