@@ -14,7 +14,7 @@ cd "$(dirname "$0")"
 play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
   libbenchmark-dev)
 test_packages=("${play_packages[@]}" xvfb xauth imagemagick x11-utils xdotool time clang-16
-  libclang-rt-16-dev util-linux)
+  libclang-rt-16-dev util-linux clang-format clang-tidy-16)
 # The browser edition: Emscripten, and Chromium with Node for its tests. A Node of another
 # origin than Debian's brings its own npm, which Debian's npm package would conflict with.
 web_packages=(emscripten chromium)
@@ -71,11 +71,11 @@ sanitized_tests() {
 # The browser edition, from the core libraries of the desktop build's tree and the data set
 # that the desktop build draws (build/data). Debian's emcc finds its own Node modules only
 # through NODE_PATH when the machine's Node is not Debian's.
-build_web() {
+build_web() {  # build_web [CMAKE OPTION]...
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
     cmake --build build --parallel --target dataset &&
     NODE_PATH=${NODE_PATH:-/usr/share/nodejs} emcmake cmake -S . -B build-web -G Ninja \
-      -DCMAKE_BUILD_TYPE=MinSizeRel -DKESTRUM_WEB_DATA="$PWD/build/data" >/dev/null &&
+      -DCMAKE_BUILD_TYPE=MinSizeRel -DKESTRUM_WEB_DATA="$PWD/build/data" "$@" >/dev/null &&
     NODE_PATH=${NODE_PATH:-/usr/share/nodejs} cmake --build build-web --parallel
 }
 
@@ -94,19 +94,32 @@ web_tests() {
   )
 }
 
-# The suite in a normal build, the suite again with the sanitizers, then each fuzzer for
-# KESTRUM_FUZZ_SECONDS (20 by default). All three run; any failure fails the command.
+# Every C and C++ file as clang-format writes it, and no finding of clang-tidy (.clang-tidy) in
+# the project's own sources, checked with the compile commands of the normal build.
+style_checks() {
+  local status=0
+  git ls-files '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run --Werror || status=1
+  # The browser edition's own files are compiled by Emscripten only, with no entry here.
+  git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' ':!src/web/' ':!src/os/web/' |
+    xargs -P "$(nproc)" -n 8 clang-tidy-16 -p build --quiet 2>/dev/null || status=1
+  return $status
+}
+
+# The style checks, the suite in a normal build, the suite again with the sanitizers, each
+# fuzzer for KESTRUM_FUZZ_SECONDS (20 by default), then the browser edition and its tests. All
+# of them run; any failure fails the command. Compiler warnings are errors here.
 test_all() {
   local failed=()
-  build build
+  build build -DKESTRUM_WERROR=ON
+  style_checks || failed+=("style checks")
   ctest --test-dir build --output-on-failure --parallel "$(nproc)" || failed+=("tests")
-  build build-sanitize -DKESTRUM_SANITIZE=ON
+  build build-sanitize -DKESTRUM_SANITIZE=ON -DKESTRUM_WERROR=ON
   sanitized_tests || failed+=("sanitizer tests")
   CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKESTRUM_SANITIZE=ON -DKESTRUM_FUZZ=ON -DKESTRUM_TESTS=OFF >/dev/null
+    -DKESTRUM_SANITIZE=ON -DKESTRUM_FUZZ=ON -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF >/dev/null
   cmake --build build-fuzz --parallel --target fuzzers
   fuzz/run-fuzzers build-fuzz || failed+=("fuzzing")
-  if build_web; then
+  if build_web -DKESTRUM_WERROR=ON; then
     web_tests || failed+=("browser tests")
   else
     failed+=("browser build")
@@ -115,7 +128,7 @@ test_all() {
     echo "FAILED: ${failed[*]}" >&2
     return 1
   fi
-  echo "All passed: tests, sanitizer tests, fuzzing, browser tests."
+  echo "All passed: style checks, tests, sanitizer tests, fuzzing, browser tests."
 }
 
 command=${1:-}
