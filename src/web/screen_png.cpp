@@ -93,7 +93,7 @@ std::vector<std::uint8_t> screenPng(const PixelMemory& pixels, const Palette& pa
   rows.reserve(pixelCount + screenHeight);
   for (int row = 0; row < screenHeight; ++row) {
     rows.push_back(0);  // no filter
-    const auto start = pixels.begin() + row * screenWidth;
+    const auto start = pixels.begin() + std::ptrdiff_t{row} * screenWidth;
     rows.insert(rows.end(), start, start + screenWidth);
   }
   putChunk(png, "IDAT", storedZlib(rows));

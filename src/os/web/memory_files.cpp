@@ -18,8 +18,8 @@ MemoryFiles& MemoryFiles::ofPage() {
 
 void MemoryFiles::replaceAll(std::map<std::string, FileBytes> files) {
   files_.clear();
-  for (auto& [name, bytes] : files) {
-    files_[name] = std::make_shared<const FileBytes>(std::move(bytes));
+  for (auto& file : files) {
+    files_[file.first] = std::make_shared<const FileBytes>(std::move(file.second));
   }
 }
 
