@@ -88,7 +88,7 @@ web_tests() {
     files=()
     for file in ./*.test.mjs; do [ "$file" = ./timing.test.mjs ] || files+=("$file"); done
     status=0
-    node --test --test-concurrency="$(nproc)" "${files[@]}" || status=1
+    node --test "${files[@]}" || status=1
     node --test ./timing.test.mjs || status=1
     exit $status
   )

@@ -242,11 +242,13 @@ var Module = {
       $('report').textContent = '';
       $('report').hidden = true;
       $('ended').hidden = true;
+      $('shot').disabled = false;
     },
     // The display is given back, as the window closes: the screen goes, the report stays.
     programEnded() {
       kestrum.ended = true;
       clearScreen();
+      $('shot').disabled = true;  // no screen to save once the display is given back
       $('ended').hidden = false;
       $('again').focus();
     },
