@@ -7,7 +7,9 @@
 #include "host/key_script.h"
 #include "runtime/graphics.h"
 #include "runtime/run_time_error.h"
-#include "support/test_support.h"
+#include "support/temp_dir.h"
+#include "support/file_bytes.h"
+#include "support/screen_dump.h"
 
 namespace kestrum {
 namespace {

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
+#include "support/temp_dir.h"
+#include "support/file_bytes.h"
 
 namespace kestrum {
 namespace {

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 
-#include "png_chunks.h"
+#include "support/png_chunks.h"
 #include "runtime/graphics.h"
-#include "support/test_support.h"
+#include "support/temp_dir.h"
+#include "support/file_bytes.h"
+#include "support/screen_dump.h"
 
 namespace kestrum {
 namespace {
@@ -24,11 +26,7 @@ TEST(ScreenImage, WidensEverySixBitLevel) {
   const IndexedImage image = screenImage(screen);
   ASSERT_EQ(image.palette.size(), 256u);
   for (int c = 0; c < 64; ++c) {
-    const auto widen = [](int level) { return (level << 2) | (level >> 4); };
-    EXPECT_EQ(image.palette[c],
-              (Rgb8{static_cast<std::uint8_t>(widen(c)), static_cast<std::uint8_t>(widen(63 - c)),
-                    static_cast<std::uint8_t>(widen(c / 2))}))
-        << "level " << c;
+    EXPECT_EQ(image.palette[c], testing::widened(screen.palette[c])) << "level " << c;
   }
   // The ends and two levels of the sixteen colours.
   EXPECT_EQ(image.palette[0], (Rgb8{0, 255, 0}));

@@ -73,7 +73,4 @@ class ChildProcess {
 RunResult runProcess(const ProcessSetup& setup,
                      std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
-// How many descriptors this process holds open now.
-int ownOpenDescriptorCount();
-
 }  // namespace kestrum::testing

@@ -304,13 +304,4 @@ RunResult runProcess(const ProcessSetup& setup, milliseconds timeout) {
   return child.finish(timeout);
 }
 
-int ownOpenDescriptorCount() {
-  // The directory's own descriptor is counted every time alike.
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    ++count;
-  }
-  return count;
-}
-
 }  // namespace kestrum::testing

@@ -126,7 +126,7 @@ const Case cases[] = {
     {"Ctrl with a letter of another alphabet uses the key's position",
      {keyDown(SDL_SCANCODE_Q, 0x439, ctrl), text("й")},
      {ch(17)}},
-    {"Ctrl+[ is Esc", {keyDown(SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, ctrl)}, {ch(27)}},
+    {"Ctrl+left bracket is Esc", {keyDown(SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, ctrl)}, {ch(27)}},
     {"Ctrl+2 is code 0 and scan code 3", {keyDown(SDL_SCANCODE_2, SDLK_2, ctrl)}, {ext(3)}},
     {"Ctrl+1 is no key, and its text is dropped",
      {keyDown(SDL_SCANCODE_1, SDLK_1, ctrl), text("1")},

@@ -1,10 +1,10 @@
 // The game tests' data set, background runs and dump comparisons.
-#include "game/game_data.h"
+#include "e2e/game/game_data.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <chrono>
@@ -16,10 +16,6 @@ namespace {
 
 bool inside(const SheetRect& r, int x, int y) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
-
-std::uint8_t widen(std::uint8_t level) {
-  return static_cast<std::uint8_t>(level << 2 | level >> 4);
 }
 
 }  // namespace
@@ -83,19 +79,11 @@ Bytes paletteBytes(std::size_t size) {
   return bytes;
 }
 
-Palette paletteOf(const Bytes& bytes) {
-  Palette palette{};
-  auto at = [&](std::size_t i) { return i < bytes.size() ? bytes[i] : std::uint8_t{0}; };
-  for (std::size_t e = 0; e < 256; ++e) palette[e] = {at(3 * e + 2), at(3 * e + 1), at(3 * e)};
-  return palette;
-}
-
-DataSet::DataSet() {
-  put("da5.dat", wholeScreenPicture(sheetPixels()));
-  for (int k = 1; k <= 4; ++k) {
-    put("da" + std::to_string(k) + ".dat", wholeScreenPicture(picturePixels(k)));
-  }
-  put("da6.dat", paletteBytes());
+DataSet::DataSet()
+    : files_(dataSet({picturePixels(1), picturePixels(2), picturePixels(3), picturePixels(4),
+                      sheetPixels()},
+                     paletteBytes())) {
+  writeDataFiles(dir_.path(), files_);
 }
 
 void DataSet::put(const std::string& name, const Bytes& bytes) {
@@ -155,40 +143,6 @@ std::uint8_t pixelAt(const IndexedImage& image, int column, int row) {
   return image.pixels.at(static_cast<std::size_t>(row) * image.width + column);
 }
 
-::testing::AssertionResult sameScreen(const IndexedImage& dump, const PixelMemory& expected) {
-  if (dump.width != 320 || dump.height != 200) {
-    return ::testing::AssertionFailure() << "the dump is " << dump.width << "x" << dump.height;
-  }
-  int differences = 0;
-  std::ostringstream shown;
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      const int got = pixelAt(dump, x, y), want = expected[y * 320 + x];
-      if (got == want) continue;
-      if (++differences <= 8)
-        shown << " (" << x << "," << y << "): " << got << " not " << want << ";";
-    }
-  }
-  if (differences == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differences << " pixels differ:" << shown.str();
-}
-
-::testing::AssertionResult samePalette(const IndexedImage& dump, const Palette& expected) {
-  if (dump.palette.size() != 256) {
-    return ::testing::AssertionFailure() << "the dump has " << dump.palette.size() << " colours";
-  }
-  for (int e = 0; e < 256; ++e) {
-    const Rgb8 want{widen(expected[e].red), widen(expected[e].green), widen(expected[e].blue)};
-    const Rgb8& got = dump.palette[e];
-    if (!(got == want)) {
-      return ::testing::AssertionFailure()
-             << "entry " << e << " is (" << +got.red << "," << +got.green << "," << +got.blue
-             << "), not (" << +want.red << "," << +want.green << "," << +want.blue << ")";
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 ::testing::AssertionResult showsCutout(const IndexedImage& dump, const PixelMemory& source,
                                        const SheetRect& from, int column, int row) {
   for (int dy = 0; dy < from.height(); ++dy) {
@@ -221,7 +175,7 @@ KeyScript dodgingScript() {
 }
 
 int openFifoForWriting(const std::filesystem::path& fifo, int timeoutSeconds) {
-  ::signal(SIGPIPE, SIG_IGN);  // a reader that goes away must fail the write, not the test
+  std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away must fail the write, not the test
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   while (std::chrono::steady_clock::now() < deadline) {
     // Without a reader a non-blocking open fails at once (ENXIO): try again until there is one.
@@ -244,62 +198,6 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
     size -= static_cast<std::size_t>(done);
   }
   return true;
-}
-
-RunningGame::RunningGame(const std::vector<std::string>& arguments,
-                         const std::filesystem::path& directory,
-                         const std::filesystem::path& output) {
-  std::vector<std::string> argv{KESTRUM_BINARY};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(out, 1);
-    ::dup2(null, 2);
-    if (::chdir(directory.c_str()) != 0) ::_exit(127);
-    std::vector<char*> raw;
-    for (auto& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    ::execv(raw[0], raw.data());
-    ::_exit(127);
-  }
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-}
-
-RunningGame::~RunningGame() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-}
-
-int RunningGame::wait(int timeoutSeconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  int status = 0;
-  while (::waitpid(pid_, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  pid_ = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::vector<std::string> RunningGame::openFiles() const {
-  std::vector<std::string> names;
-  const auto fds = std::filesystem::path("/proc") / std::to_string(pid_) / "fd";
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(fds, ignored)) {
-    const auto target = std::filesystem::read_symlink(entry.path(), ignored);
-    if (!target.empty()) names.push_back(target.filename().string());
-  }
-  return names;
 }
 
 }  // namespace kestrum::testing

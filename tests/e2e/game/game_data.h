@@ -1,8 +1,6 @@
 // The game tests' data set, runs of the real binary on it, and comparisons of screen dumps.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -13,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include "game/game_model.h"
-#include "support/test_support.h"
+#include "e2e/game/game_model.h"
+#include "support/child_process.h"
+#include "support/data_set.h"
+#include "support/palette_file.h"
+#include "support/program_run.h"
+#include "support/screen_dump.h"
+#include "support/temp_dir.h"
 
 namespace kestrum::testing {
 
@@ -35,8 +38,6 @@ PixelMemory sheetPixels();
 PixelMemory picturePixels(int number);
 // The palette file's first `size` bytes: blue, green and red of each entry, all different.
 Bytes paletteBytes(std::size_t size = 768);
-// The palette that `bytes` gives (missing bytes are 0), as 6-bit levels.
-Palette paletteOf(const Bytes& bytes);
 
 // The five pictures and the palette in a scratch directory; `files` mirrors what is there.
 class DataSet {
@@ -72,10 +73,6 @@ void expectModelScreens(const GameRun& run, const ModelRun& model);
 // The same key script for the real binary, as a file's text.
 std::string keyScriptText(const KeyScript& keys);
 
-// The dump shows exactly these pixels.
-::testing::AssertionResult sameScreen(const IndexedImage& dump, const PixelMemory& expected);
-// The dump's palette is exactly this one, widened to 8 bits.
-::testing::AssertionResult samePalette(const IndexedImage& dump, const Palette& expected);
 // The dump shows the rectangle of `source` at (column, row), pixel for pixel.
 ::testing::AssertionResult showsCutout(const IndexedImage& dump, const PixelMemory& source,
                                        const SheetRect& from, int column, int row);
@@ -98,25 +95,5 @@ inline constexpr std::uint64_t dodgingHitFrame = 599;
 int openFifoForWriting(const std::filesystem::path& fifo, int timeoutSeconds = 30);
 // Writes all of `bytes`; false when the reader went away.
 bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size);
-
-// The binary, started in the background with its standard output going to a file, for tests
-// that must act while it runs.
-class RunningGame {
- public:
-  RunningGame(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
-              const std::filesystem::path& output);
-  ~RunningGame();
-  RunningGame(const RunningGame&) = delete;
-  RunningGame& operator=(const RunningGame&) = delete;
-
-  pid_t pid() const { return pid_; }
-  // The exit code, or -1 when the run had to be killed after `timeoutSeconds`.
-  int wait(int timeoutSeconds = 60);
-  // The names of the files the running game holds open.
-  std::vector<std::string> openFiles() const;
-
- private:
-  pid_t pid_ = -1;
-};
 
 }  // namespace kestrum::testing

@@ -6,7 +6,7 @@
 
 #include <cctype>
 
-#include "game/game_data.h"
+#include "e2e/game/game_data.h"
 
 namespace kestrum::testing {
 namespace {
@@ -51,7 +51,7 @@ TEST_P(ReplayAnswer, StartsAGameFromTheStartValuesInTheLoadedPalette) {
   const PixelMemory sheet = sheetPixels();
   EXPECT_TRUE(showsCutout(run.dumps.at(game2), sheet, playerRect, 70, 95));
   EXPECT_TRUE(showsCutout(run.dumps.at(game2), sheet, missileRect, 180, 100));
-  for (auto poll : wanted) EXPECT_TRUE(samePalette(run.dumps.at(poll), paletteOf(paletteBytes())));
+  for (auto poll : wanted) EXPECT_TRUE(samePalette(run.dumps.at(poll), paletteOfFile(paletteBytes())));
   EXPECT_TRUE(sameScreen(run.dumps.at(prompt2), promptScreen()));
   ASSERT_TRUE(run.end.has_value());
   EXPECT_TRUE(sameScreen(*run.end, farewellScreen()));
@@ -146,12 +146,12 @@ TEST(Replay, NeverReadsTheSpriteSheetAgain) {
   const KeyScript keys{{promptPoll, "J"}, {prompt2, "n"}};
   TempDir out;
   writeTextFile(out / "keys.txt", keyScriptText(keys));
-  RunningGame game(
+  ChildProcess game(kestrumSetup(
       {"--headless", "--data", data.path().string(), "--keys", (out / "keys.txt").string(),
        "--dump-at", std::to_string(game2) + ":" + (out / "game2.png").string(), "--dump-at",
        std::to_string(prompt2 - 1) + ":" + (out / "last.png").string(), "--dump-end",
        (out / "end.png").string(), "--stop-after", "1000"},
-      data.path(), out / "stdout.txt");
+      data.path()));
   const int fifo = openFifoForWriting(data / "da5.dat");
   ASSERT_GE(fifo, 0) << "the game never opened da5.dat";
   const Bytes& sheet = files.at("da5.dat");
@@ -159,9 +159,10 @@ TEST(Replay, NeverReadsTheSpriteSheetAgain) {
   ASSERT_EQ(::unlink((data / "da5.dat").c_str()), 0);
   EXPECT_TRUE(writeAll(fifo, &sheet.back(), 1));
   ::close(fifo);
-  ASSERT_EQ(game.wait(), 0);
+  const RunResult run = game.finish(std::chrono::seconds(60));
+  ASSERT_EQ(run.exitCode, 0);
 
-  EXPECT_EQ(readFile(out / "stdout.txt"), Bytes{}) << "the run reported an error";
+  EXPECT_EQ(run.out, "") << "the run reported an error";
   const ModelRun model = runModel(files, keys, {game2, prompt2 - 1}, std::nullopt);
   EXPECT_TRUE(sameScreen(readDump(out / "game2.png"), model.polls.at(game2).screen.pixels));
   EXPECT_TRUE(sameScreen(readDump(out / "last.png"), model.polls.at(prompt2 - 1).screen.pixels));
@@ -189,7 +190,7 @@ TEST(SeveralGames, PlayOnUntilTheFarewell) {
   expectModelScreens(run, model);
   ASSERT_TRUE(run.end.has_value());
   EXPECT_TRUE(sameScreen(*run.end, farewellScreen()));
-  EXPECT_TRUE(samePalette(*run.end, paletteOf(paletteBytes())));
+  EXPECT_TRUE(samePalette(*run.end, paletteOfFile(paletteBytes())));
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The reference model: the game's rules re-told with plain integers, for comparison with dumps.
-#include "game/game_model.h"
+#include "e2e/game/game_model.h"
 
 #include <deque>
 #include <stdexcept>
 
 #include "runtime/font.h"
 #include "runtime/standard_palette.h"
+#include "support/palette_file.h"
 
 namespace kestrum::testing {
 namespace {
@@ -108,14 +109,15 @@ class Model {
     load("da1.dat");
     load("da2.dat");
     load("da3.dat");
-    std::vector<std::uint8_t> colours;
+    Bytes colours;
     if (auto it = files_.find("da6.dat"); it != files_.end()) colours = it->second;
-    auto level = [&](std::size_t at) { return at < colours.size() ? colours[at] : 0; };
+    const Palette loaded = paletteOfFile(colours);
     for (int entry = 0; entry < 256; ++entry) {
-      const int blue = level(3 * entry), green = level(3 * entry + 1), red = level(3 * entry + 2);
-      if (blue > 63 || green > 63 || red > 63) throw RunOver{"Illegal function call"};
-      screen_.palette[entry] = {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
-                                static_cast<std::uint8_t>(blue)};
+      const Rgb6& colour = loaded[entry];
+      if (colour.blue > 63 || colour.green > 63 || colour.red > 63) {
+        throw RunOver{"Illegal function call"};
+      }
+      screen_.palette[entry] = colour;
     }
     load("da4.dat");
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/screen.h"
+#include "support/data_set.h"
 
 namespace kestrum::testing {
 
@@ -21,8 +22,6 @@ struct ScriptKey {
 };
 using KeyScript = std::vector<ScriptKey>;
 
-// The data files by name; a missing entry is a missing file.
-using DataFiles = std::map<std::string, std::vector<std::uint8_t>>;
 
 struct ModelScreen {
   PixelMemory pixels{};

@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <regex>
 
-#include "game/game_data.h"
+#include "e2e/game/game_data.h"
 #include "runtime/standard_palette.h"
 
 namespace kestrum::testing {
@@ -47,7 +47,7 @@ TEST_P(PictureOrder, AMissingPictureEndsTheRunWithTheEarlierOneShown) {
   ASSERT_TRUE(run.end.has_value());
   EXPECT_TRUE(sameScreen(*run.end, c.shownLast));
   EXPECT_TRUE(
-      samePalette(*run.end, c.paletteLoaded ? paletteOf(paletteBytes()) : standardPalette()));
+      samePalette(*run.end, c.paletteLoaded ? paletteOfFile(paletteBytes()) : standardPalette()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureOrder,
@@ -112,9 +112,9 @@ TEST_P(PaletteFile, IsReadAsBlueGreenRedAndNeverChanged) {
 INSTANTIATE_TEST_SUITE_P(
     Files, PaletteFile,
     ::testing::Values(
-        PaletteCase{"Full768", paletteBytes(768), paletteOf(paletteBytes(768))},
-        PaletteCase{"Short300LeavesTheRestBlack", paletteBytes(300), paletteOf(paletteBytes(300))},
-        PaletteCase{"Long1000IgnoresTheRest", paletteBytes(1000), paletteOf(paletteBytes(768))},
+        PaletteCase{"Full768", paletteBytes(768), paletteOfFile(paletteBytes(768))},
+        PaletteCase{"Short300LeavesTheRestBlack", paletteBytes(300), paletteOfFile(paletteBytes(300))},
+        PaletteCase{"Long1000IgnoresTheRest", paletteBytes(1000), paletteOfFile(paletteBytes(768))},
         PaletteCase{"EmptyIsBlack", Bytes{}, Palette{}},
         PaletteCase{"MissingIsCreatedEmptyAndBlack", std::nullopt, Palette{}},
         PaletteCase{"ZeroZero63IsPureRed", Bytes{0, 0, 63}, withFirstEntry({63, 0, 0})},
@@ -137,7 +137,7 @@ TEST_P(PaletteByteAbove63, EndsTheRunAfterTheEarlierEntriesAreSet) {
   ASSERT_TRUE(run.end.has_value());
   EXPECT_TRUE(sameScreen(*run.end, picturePixels(3)));
   Palette expected = standardPalette();
-  const Palette fromFile = paletteOf(bytes);
+  const Palette fromFile = paletteOfFile(bytes);
   std::copy(fromFile.begin(), fromFile.begin() + static_cast<long>(entry), expected.begin());
   EXPECT_TRUE(samePalette(*run.end, expected));
   EXPECT_EQ(readFile(data / "da6.dat"), bytes);
@@ -152,23 +152,25 @@ TEST(GameOverOrder, ThePaletteFileIsClosedBeforeTheLastPictureOpens) {
   ASSERT_EQ(::mkfifo((data / "da4.dat").c_str(), 0600), 0);
   TempDir out;
   writeTextFile(out / "keys.txt", "59 n\n");
-  RunningGame game(
+  ChildProcess game(kestrumSetup(
       {"--headless", "--data", data.path().string(), "--keys", (out / "keys.txt").string(),
        "--dump-end", (out / "end.png").string(), "--stop-after", "1000"},
-      data.path(), out / "stdout.txt");
+      data.path()));
   // The game now waits in its open of "da4.dat" for a writer.
   const int fifo = openFifoForWriting(data / "da4.dat");
   ASSERT_GE(fifo, 0) << "the game never opened da4.dat";
-  const std::vector<std::string> open = game.openFiles();
-  EXPECT_EQ(std::count(open.begin(), open.end(), "da6.dat"), 0) << "da6.dat is still open";
+  for (const auto& [descriptor, file] : game.openDescriptors()) {
+    EXPECT_NE(std::filesystem::path(file).filename(), "da6.dat") << "da6.dat is still open";
+  }
   const Bytes picture = wholeScreenPicture(picturePixels(4));
   EXPECT_TRUE(writeAll(fifo, picture.data(), picture.size()));
   ::close(fifo);
-  EXPECT_EQ(game.wait(), 0);
-  EXPECT_EQ(readFile(out / "stdout.txt"), Bytes{});
+  const RunResult run = game.finish(std::chrono::seconds(60));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "");
   const IndexedImage end = readDump(out / "end.png");
   EXPECT_TRUE(sameScreen(end, farewellScreen()));
-  EXPECT_TRUE(samePalette(end, paletteOf(paletteBytes())));
+  EXPECT_TRUE(samePalette(end, paletteOfFile(paletteBytes())));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <functional>
 #include <regex>
 
-#include "game/game_data.h"
+#include "e2e/game/game_data.h"
 #include "runtime/standard_palette.h"
 
 namespace kestrum::testing {
@@ -50,7 +50,7 @@ TEST_P(PictureFailure, EndsTheRunWithTheReportAndWhatWasStored) {
   ASSERT_TRUE(run.end.has_value());
   EXPECT_TRUE(sameScreen(*run.end, c.shown));
   EXPECT_TRUE(
-      samePalette(*run.end, c.paletteLoaded ? paletteOf(paletteBytes()) : standardPalette()));
+      samePalette(*run.end, c.paletteLoaded ? paletteOfFile(paletteBytes()) : standardPalette()));
 }
 
 const PixelMemory blank{};

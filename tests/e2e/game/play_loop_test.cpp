@@ -4,7 +4,7 @@
 #include <cctype>
 #include <memory>
 
-#include "game/game_data.h"
+#include "e2e/game/game_data.h"
 
 namespace kestrum::testing {
 namespace {

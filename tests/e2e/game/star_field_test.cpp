@@ -1,7 +1,7 @@
 // The star field through the real binary: parked stars, the fixed sequence, and the next game.
 #include <gtest/gtest.h>
 
-#include "game/game_data.h"
+#include "e2e/game/game_data.h"
 
 namespace kestrum::testing {
 namespace {

@@ -5,14 +5,22 @@
 #include <filesystem>
 #include <regex>
 
-#include "png_chunks.h"
+#include "support/png_chunks.h"
 #include "runtime/standard_palette.h"
-#include "support/test_support.h"
+#include "support/temp_dir.h"
+#include "support/file_bytes.h"
+#include "support/data_set.h"
+#include "support/program_run.h"
+#include "support/screen_dump.h"
 
 namespace kestrum {
 namespace {
 
 using testing::Bytes;
+using testing::patternDataSet;
+using testing::patternPicture;
+using testing::widened;
+using testing::writeDataFiles;
 using testing::readDump;
 using testing::readFile;
 using testing::runKestrum;
@@ -22,30 +30,9 @@ using testing::wholeScreenPicture;
 using testing::writeFile;
 using testing::writeTextFile;
 
-PixelMemory picture(int seed) {
-  PixelMemory pixels{};
-  for (int i = 0; i < pixelCount; ++i) pixels[i] = static_cast<std::uint8_t>(i * seed + i / 320);
-  return pixels;
-}
-
-// Five pictures and a palette file of levels 0 to 63.
+// Five pictures and a palette file of every level from 0 to 63.
 void writeDataSet(const std::filesystem::path& dir) {
-  std::filesystem::create_directories(dir);
-  for (int n = 1; n <= 5; ++n) {
-    writeFile(dir / ("da" + std::to_string(n) + ".dat"), wholeScreenPicture(picture(n + 2)));
-  }
-  Bytes palette(768);
-  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i % 64);
-  writeFile(dir / "da6.dat", palette);
-}
-
-std::vector<Rgb8> widenedStandardPalette() {
-  std::vector<Rgb8> colours;
-  for (const Rgb6& c : standardPalette()) {
-    auto widen = [](int level) { return static_cast<std::uint8_t>((level << 2) | (level >> 4)); };
-    colours.push_back({widen(c.red), widen(c.green), widen(c.blue)});
-  }
-  return colours;
+  writeDataFiles(dir, patternDataSet());
 }
 
 // A dump is an 8-bit indexed 320 x 200 PNG with all 256 palette entries.
@@ -88,11 +75,11 @@ TEST_F(HeadlessRun, MissingSpriteSheetIsReportedOnStandardOutputAndExitsZero) {
   expectScreenFile(dir / "end.png");
   const IndexedImage end = readDump(dir / "end.png");
   for (std::uint8_t p : end.pixels) ASSERT_EQ(p, 0);
-  EXPECT_TRUE(end.palette == widenedStandardPalette());
+  EXPECT_TRUE(end.palette == widened(standardPalette()));
 }
 
 TEST_F(HeadlessRun, SpriteSheetCutShortLeavesWhatItHeldOnTheScreen) {
-  const PixelMemory pixels = picture(5);
+  const PixelMemory pixels = patternPicture(5);
   ASSERT_NE(pixels[63999], 0);
   Bytes file = wholeScreenPicture(pixels);
   file.resize(64006);
@@ -132,8 +119,8 @@ TEST_F(HeadlessRun, DumpsAtPollsAreIndexedScreensInTheScreensPalette) {
   const IndexedImage a = readDump(dir / "a.png");
   const IndexedImage b = readDump(dir / "b.png");
   EXPECT_TRUE(a.pixels == b.pixels);
-  // The first game runs in the standard palette, each level widened as (c << 2) | (c >> 4).
-  EXPECT_TRUE(a.palette == widenedStandardPalette());
+  // The first game runs in the standard palette, widened to 8 bits.
+  EXPECT_TRUE(a.palette == widened(standardPalette()));
   EXPECT_EQ(a.palette[15], (Rgb8{255, 255, 255}));
   EXPECT_EQ(a.palette[1], (Rgb8{0, 0, 170}));
   EXPECT_EQ(a.palette[8], (Rgb8{85, 85, 85}));

@@ -2,7 +2,7 @@
 // status 2, and nothing of the game runs (no dump, no palette file created).
 #include <functional>
 
-#include "reliability/reliability_support.h"
+#include "e2e/reliability/sandbox.h"
 
 namespace kestrum::testing {
 namespace {
@@ -118,7 +118,7 @@ TEST_P(BadInputTest, OneMessageExitTwoAndNothingRuns) {
   const auto given = input.arguments(sandbox);
   arguments.insert(arguments.end(), given.begin(), given.end());
 
-  const Finished run = sandbox.run(arguments, RunSettings().asNobody(input.unprivileged));
+  const RunResult run = sandbox.run(arguments, RunSettings().asNobody(input.unprivileged));
 
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 2);

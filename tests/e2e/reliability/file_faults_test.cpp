@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "reliability/reliability_support.h"
-#include "runtime/colour.h"
+#include "e2e/reliability/sandbox.h"
+#include "support/screen_dump.h"
 #include "runtime/standard_palette.h"
 
 namespace kestrum::testing {
@@ -39,49 +39,21 @@ void symlink(const Sandbox& sandbox, const std::string& target, const std::strin
 }
 
 PixelMemory picture(int number) {
-  return patternPixels(number);
+  return patternPicture(number);
 }
 
 // Picture `number` with its last pixel still showing `before`.
 PixelMemory cutShort(int number, std::uint8_t before) {
-  PixelMemory pixels = patternPixels(number);
+  PixelMemory pixels = patternPicture(number);
   pixels.back() = before;
   return pixels;
 }
 
 Palette fromFile() {
-  return paletteFrom(paletteFileBytes());
+  return paletteOfFile(patternPaletteFile());
 }
 Palette standard() {
   return standardPalette();
-}
-
-::testing::AssertionResult samePixels(const IndexedImage& dump, const PixelMemory& expected) {
-  if (dump.pixels.size() != expected.size()) {
-    return ::testing::AssertionFailure() << "the dump has " << dump.pixels.size() << " pixels";
-  }
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (dump.pixels[i] != expected[i]) {
-      return ::testing::AssertionFailure()
-             << "pixel " << i % screenWidth << "," << i / screenWidth << " is "
-             << int{dump.pixels[i]} << ", not " << int{expected[i]};
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult samePalette(const IndexedImage& dump, const Palette& expected) {
-  if (dump.palette.size() != expected.size()) {
-    return ::testing::AssertionFailure() << "the dump has " << dump.palette.size() << " colours";
-  }
-  for (std::size_t e = 0; e < expected.size(); ++e) {
-    const Rgb8 want{widenLevel(expected[e].red), widenLevel(expected[e].green),
-                    widenLevel(expected[e].blue)};
-    if (!(dump.palette[e] == want)) {
-      return ::testing::AssertionFailure() << "palette entry " << e << " differs";
-    }
-  }
-  return ::testing::AssertionSuccess();
 }
 
 const std::vector<FileFault>& fileFaults() {
@@ -132,7 +104,7 @@ const std::vector<FileFault>& fileFaults() {
        "Path/File access error", Stage::gameOver, [] { return picture(3); }, standard},
       {"ReadOnlyPalette", true, [](const Sandbox& s) { setMode(s / "da6.dat", 0444); }, "",
        Stage::prompt, nullptr, fromFile,
-       [](const Sandbox& s) { EXPECT_EQ(readFile(s / "da6.dat"), paletteFileBytes()); }},
+       [](const Sandbox& s) { EXPECT_EQ(readFile(s / "da6.dat"), patternPaletteFile()); }},
       {"ReadOnlyPaletteInReadOnlyDirectory", true,
        [](const Sandbox& s) {
          setMode(s / "da6.dat", 0444);
@@ -166,19 +138,19 @@ const std::vector<FileFault>& fileFaults() {
        [](const Sandbox& s) { fs::resize_file(s / "da5.dat", 64006); }, "Bad file mode",
        Stage::startUp, [] { return cutShort(5, 0); }, standard},
       {"PictureEndsEarly", false, [](const Sandbox& s) { fs::resize_file(s / "da3.dat", 64006); },
-       "Bad file mode", Stage::gameOver, [] { return cutShort(3, patternPixels(2).back()); },
+       "Bad file mode", Stage::gameOver, [] { return cutShort(3, patternPicture(2).back()); },
        standard},
       {"ShortPalette", false,
        [](const Sandbox& s) {
-         Bytes bytes = paletteFileBytes();
+         Bytes bytes = patternPaletteFile();
          bytes.resize(300);
          s.put("da6.dat", bytes);
        },
        "", Stage::prompt, nullptr,
        [] {
-         Bytes bytes = paletteFileBytes();
+         Bytes bytes = patternPaletteFile();
          bytes.resize(300);
-         return paletteFrom(bytes);
+         return paletteOfFile(bytes);
        }},
       // Reads that the system refuses: the process's own memory file fails with EIO at 0.
       {"SpriteSheetReadFails", false,
@@ -214,7 +186,7 @@ TEST_P(FileFaultTest, EndsWithItsReportAndLeavesTheScreenAsTheFailureLeftIt) {
   sandbox.putText(sandbox.out() / "keys", std::to_string(prompt) + " n\n");
   const fs::path first = sandbox.out() / "first.png";
   const fs::path end = sandbox.out() / "end.png";
-  const Finished run =
+  const RunResult run =
       sandbox.run({"--keys", (sandbox.out() / "keys").string(), "--dump-at", "1:" + first.string(),
                    "--dump-end", end.string(), "--stop-after", std::to_string(prompt + 1)},
                   RunSettings().asNobody(fault.unprivileged));
@@ -231,7 +203,7 @@ TEST_P(FileFaultTest, EndsWithItsReportAndLeavesTheScreenAsTheFailureLeftIt) {
   ASSERT_TRUE(fs::exists(end));
   const IndexedImage screen = readDump(end);
   if (fault.endPixels) {
-    EXPECT_TRUE(samePixels(screen, fault.endPixels()));
+    EXPECT_TRUE(sameScreen(screen, fault.endPixels()));
   }
   if (fault.endPalette) {
     EXPECT_TRUE(samePalette(screen, fault.endPalette()));
@@ -257,7 +229,7 @@ TEST(FileFaults, NoDescriptorLeftForTheGameOver) {
   ASSERT_TRUE(run.reach(prompt));
   run.limitOpenFiles(3);
   run.release(prompt);
-  const Finished finished = run.finish();
+  const RunResult finished = run.finish();
   ASSERT_FALSE(finished.timedOut);
   EXPECT_EQ(finished.exitCode, 0);
   EXPECT_EQ(finished.err, "");
@@ -273,7 +245,7 @@ TEST(FileFaults, DataDirectoryRemovedDuringTheGame) {
   ASSERT_TRUE(run.reach(1));
   fs::remove_all(sandbox.data());
   run.release(1);
-  const Finished finished = run.finish();
+  const RunResult finished = run.finish();
   ASSERT_FALSE(finished.timedOut);
   EXPECT_EQ(finished.exitCode, 0);
   EXPECT_EQ(finished.err, "");

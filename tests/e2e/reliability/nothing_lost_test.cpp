@@ -2,7 +2,7 @@
 // file stays open once a load or a game over is done.
 #include <functional>
 
-#include "reliability/reliability_support.h"
+#include "e2e/reliability/sandbox.h"
 
 namespace kestrum::testing {
 namespace {
@@ -38,7 +38,7 @@ const std::vector<Session>& sessions() {
        ""},
       {"PaletteWithALevelAbove63", false,
        [](const Sandbox& s) {
-         Bytes bytes = paletteFileBytes();
+         Bytes bytes = patternPaletteFile();
          bytes[3 * 10 + 1] = 64;
          s.put("da6.dat", bytes);
        },
@@ -47,7 +47,7 @@ const std::vector<Session>& sessions() {
        "Bad file mode"},
       {"PaletteLongerThan768Bytes", false,
        [](const Sandbox& s) {
-         Bytes bytes = paletteFileBytes();
+         Bytes bytes = patternPaletteFile();
          bytes.resize(5000, 0xEE);
          s.put("da6.dat", bytes);
        },
@@ -72,7 +72,7 @@ TEST_P(SessionTest, LeavesEveryDataFileAsItWas) {
   const auto before = snapshotDirectory(sandbox.data());
   const auto namesBefore = listDirectory(sandbox.data());
 
-  const Finished run = sandbox.run({"--keys", (sandbox.out() / "keys").string(), "--stop-after",
+  const RunResult run = sandbox.run({"--keys", (sandbox.out() / "keys").string(), "--stop-after",
                                     std::to_string(3 * firstPromptPoll() + 1)},
                                    RunSettings().asNobody(session.unprivileged));
 
@@ -103,7 +103,7 @@ TEST(NothingLost, MissingPaletteIsTheOnlyFileAdded) {
   sandbox.putText(sandbox.out() / "keys", answers(3));
   const auto before = snapshotDirectory(sandbox.data());
 
-  const Finished run = sandbox.run({"--keys", (sandbox.out() / "keys").string()});
+  const RunResult run = sandbox.run({"--keys", (sandbox.out() / "keys").string()});
 
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 0);
@@ -135,7 +135,7 @@ TEST(NothingLost, NoFileStaysOpenAfterLoadsAndGameOvers) {
     EXPECT_TRUE(open.contains(0) && open.contains(1) && open.contains(2)) << listing;
     run.release(poll);
   }
-  const Finished finished = run.finish();
+  const RunResult finished = run.finish();
   ASSERT_FALSE(finished.timedOut);
   EXPECT_EQ(finished.exitCode, 0);
   EXPECT_EQ(finished.out + finished.err, "");
@@ -147,7 +147,7 @@ TEST(NothingLost, OneSpareDescriptorLastsForManyGames) {
   Sandbox sandbox;
   sandbox.writeDataSet(false);  // the palette is created, too
   sandbox.putText(sandbox.out() / "keys", answers(5));
-  const Finished run = sandbox.run({"--keys", (sandbox.out() / "keys").string()},
+  const RunResult run = sandbox.run({"--keys", (sandbox.out() / "keys").string()},
                                    RunSettings().withOpenFileLimit(4 + sanitizerDescriptors));
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 0);

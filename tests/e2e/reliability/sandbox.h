@@ -2,29 +2,25 @@
 // at a poll, measured; and the small data set they run on.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
+#include "support/child_process.h"
+#include "support/data_set.h"
+#include "support/palette_file.h"
+#include "support/temp_dir.h"
 
 namespace kestrum::testing {
 
-// Picture `number` (1 to 5) of the data set: a pattern of its own, no two pictures alike and no
-// pixel the same as the one before it in the pictures' order.
-PixelMemory patternPixels(int number);
-// The data set's palette file: 768 bytes, every level from 0 to 63.
-Bytes paletteFileBytes();
-// The palette that the first 768 bytes of `file` give (missing bytes read as 0).
-Palette paletteFrom(const Bytes& file);
+// The runs play the pattern data set (patternDataSet()).
 
 // Key poll at which the first replay prompt is asked, measured once on the real binary: the
 // play loop polls once a frame, so a game with no keys takes firstPromptPoll() - 1 polls.
@@ -56,14 +52,6 @@ bool inContinuousIntegration();
       GTEST_SKIP() << *why;                                               \
     }                                                                     \
   } while (false)
-
-struct Finished {
-  int exitCode = -1;  // 128 + signal when killed
-  bool timedOut = false;
-  std::string out;
-  std::string err;
-  double seconds = 0;
-};
 
 struct RunSettings {
   bool unprivileged = false;          // as "nobody" when running as root
@@ -102,11 +90,11 @@ class Sandbox {
   void handOver(const std::filesystem::path& path) const;
 
   // Runs kestrum with `arguments` in data/ and waits for it.
-  Finished run(const std::vector<std::string>& arguments, const RunSettings& settings = {}) const;
+  RunResult run(const std::vector<std::string>& arguments, const RunSettings& settings = {}) const;
 
  private:
   friend class HeldRun;
-  pid_t start(const std::vector<std::string>& arguments, const RunSettings& settings) const;
+  std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments, const RunSettings& settings) const;
 
   TempDir root_;
   bool unprivileged_;
@@ -118,31 +106,27 @@ class HeldRun {
  public:
   HeldRun(const Sandbox& sandbox, std::vector<std::string> arguments,
           const std::vector<std::uint64_t>& holds, const RunSettings& settings = {});
-  ~HeldRun();
   HeldRun(const HeldRun&) = delete;
   HeldRun& operator=(const HeldRun&) = delete;
 
-  pid_t pid() const { return pid_; }
+  long pid() const { return game_->pid(); }
   // Waits until the game stands at the hold of `poll`; false when it ended or took too long.
   bool reach(std::uint64_t poll, int timeoutSeconds = 60);
   // Lets the game go on from the hold it stands at; the dump it writes is read and dropped.
   void release(std::uint64_t poll);
   // The descriptors the game holds open, each with what it points to.
-  std::map<int, std::string> openDescriptors() const;
-  // The most memory the game has had resident so far (VmHWM, which a fork's pages before the
-  // exec do not count in, unlike the rusage of the child).
-  long peakMemoryKiB() const;
+  std::map<int, std::string> openDescriptors() const { return game_->openDescriptors(); }
+  // The most memory the game has had resident so far.
+  long peakMemoryKiB() const { return game_->peakMemoryKiB(); }
   // Sets the game's limit of open descriptors from now on.
-  void limitOpenFiles(long limit);
-  Finished finish(int timeoutSeconds = 60);
+  void limitOpenFiles(long limit) { game_->limitOpenFiles(limit); }
+  RunResult finish(int timeoutSeconds = 60);
 
  private:
   std::filesystem::path fifo(std::uint64_t poll) const;
 
   const Sandbox& sandbox_;
-  pid_t pid_ = -1;
-  bool finished_ = false;
-  std::chrono::steady_clock::time_point started_;
+  std::unique_ptr<ChildProcess> game_;
 };
 
 // Every regular file in `directory` with its bytes and its modification time.

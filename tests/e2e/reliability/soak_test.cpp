@@ -4,7 +4,7 @@
 #include <random>
 
 #include "host/key_script.h"
-#include "reliability/reliability_support.h"
+#include "e2e/reliability/sandbox.h"
 
 namespace kestrum::testing {
 namespace {
@@ -45,7 +45,7 @@ std::string soakScript(int answered, std::uint32_t seed) {
 }
 
 struct SoakRun {
-  Finished finished;
+  RunResult finished;
   long peakMemoryKiB = 0;  // at the last prompt
   std::vector<ScriptedKey> recorded;
   std::vector<ScriptedKey> expected;  // the script's keys up to the last answer, as taken
@@ -119,7 +119,7 @@ TEST(Soak, TenMegabyteScript) {
   std::uint64_t poll = 1;
   while (script.size() < 10'000'000) script += std::to_string(poll++) + " x\n";
   sandbox.putText(sandbox.out() / "keys", script);
-  const Finished run = sandbox.run({"--keys", (sandbox.out() / "keys").string(), "--record",
+  const RunResult run = sandbox.run({"--keys", (sandbox.out() / "keys").string(), "--record",
                                     (sandbox.out() / "record").string(), "--stop-after", "30"},
                                    RunSettings().withTimeout(120));
   ASSERT_FALSE(run.timedOut);

@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include "support/test_support.h"
-#include "tools/install_environment.h"
+#include "support/temp_dir.h"
+#include "support/file_bytes.h"
+#include "support/data_set.h"
+#include "support/program_run.h"
+#include "support/screen_dump.h"
 
 namespace kestrum::testing {
 namespace {
@@ -14,21 +17,34 @@ const std::filesystem::path builtData = KESTRUM_BUILT_DATA;
 
 // A copy of the data set whose closing picture is one colour, so a dump tells which was used.
 void writeDataSet(const std::filesystem::path& directory, std::uint8_t closingColour) {
-  std::filesystem::create_directories(directory);
+  DataFiles files;
   for (const char* name : {"da1.dat", "da2.dat", "da3.dat", "da5.dat", "da6.dat"}) {
-    std::filesystem::copy_file(builtData / name, directory / name);
+    files[name] = readFile(builtData / name);
   }
   PixelMemory closing{};
   closing.fill(closingColour);
-  writeFile(directory / "da4.dat", wholeScreenPicture(closing));
+  files["da4.dat"] = wholeScreenPicture(closing);
+  writeDataFiles(directory, files);
+}
+
+// The game run headless in `directory` with the data directories of the desktop set.
+RunResult runWithDataDirectories(const std::vector<std::string>& arguments,
+                                 const std::filesystem::path& directory,
+                                 const std::filesystem::path& home, const std::string& dirs) {
+  ProcessSetup setup = kestrumSetup(arguments, directory);
+  setup.environment = {{"XDG_DATA_HOME", home.string()}, {"XDG_DATA_DIRS", dirs}};
+  const RunResult run = runProcess(setup);
+  EXPECT_FALSE(run.timedOut);
+  return run;
 }
 
 // The colour in the lower right corner of the closing picture, after the first game.
-int closingColourUsed(const std::filesystem::path& directory) {
-  const RunResult run =
-      runKestrum({"--headless", "--dump-at", "100:" + (directory / "shot.png").string(),
-                  "--stop-after", "150"},
-                 directory);
+int closingColourUsed(const std::filesystem::path& directory, const std::filesystem::path& home,
+                      const std::string& dirs) {
+  const RunResult run = runWithDataDirectories(
+      {"--headless", "--dump-at", "100:" + (directory / "shot.png").string(), "--stop-after",
+       "150"},
+      directory, home, dirs);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   if (!std::filesystem::exists(directory / "shot.png")) return -1;
   return readDump(directory / "shot.png").pixels.back();
@@ -57,19 +73,15 @@ TEST(DataSearch, TakesTheFirstPlaceThatHoldsTheSpriteSheet) {
     if (search.inHome) writeDataSet(home / "kestrum", 2);
     if (search.inFirstDir) writeDataSet(first / "kestrum", 3);
     if (search.inSecondDir) writeDataSet(second / "kestrum", 4);
-    ScopedEnvironment environment;
-    environment.set("XDG_DATA_HOME", home.string());
-    environment.set("XDG_DATA_DIRS", first.string() + ":" + second.string());
-    EXPECT_EQ(closingColourUsed(current), search.expected);
+    EXPECT_EQ(closingColourUsed(current, home, first.string() + ":" + second.string()),
+              search.expected);
   }
 }
 
 TEST(DataSearch, WhenNoPlaceHoldsTheDataTheRunEndsWithFileNotFoundAndTheListOfPlaces) {
   TempDir dir;
-  ScopedEnvironment environment;
-  environment.set("XDG_DATA_HOME", (dir / "home").string());
-  environment.set("XDG_DATA_DIRS", (dir / "one").string() + ":" + (dir / "two").string());
-  const RunResult run = runKestrum({"--headless"}, dir.path());
+  const RunResult run = runWithDataDirectories(
+      {"--headless"}, dir.path(), dir / "home", (dir / "one").string() + ":" + (dir / "two").string());
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("File not found"), std::string::npos) << run.out;
   for (const std::string& place :

@@ -9,7 +9,10 @@
 #include "host/png_image.h"
 #include "runtime/screen.h"
 #include "runtime/standard_palette.h"
-#include "support/test_support.h"
+#include "support/temp_dir.h"
+#include "support/file_bytes.h"
+#include "support/palette_file.h"
+#include "support/program_run.h"
 
 namespace kestrum::testing {
 namespace {
@@ -27,10 +30,7 @@ PixelMemory picturePixels(const std::string& name) {
 }
 
 Palette closingPalette() {
-  const Bytes file = readFile(builtData / "da6.dat");
-  Palette palette{};
-  for (int e = 0; e < 256; ++e) palette[e] = {file[3 * e + 2], file[3 * e + 1], file[3 * e]};
-  return palette;
+  return paletteOfFile(readFile(builtData / "da6.dat"));
 }
 
 TEST(DataSet, EveryPictureIsAWholeScreenPictureOf64007Bytes) {

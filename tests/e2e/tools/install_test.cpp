@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/colour.h"
 #include "runtime/font.h"
-#include "support/test_support.h"
-#include "tools/install_environment.h"
+#include "support/temp_dir.h"
+#include "support/file_bytes.h"
+#include "support/program_run.h"
+#include "support/screen_dump.h"
+#include "support/palette_file.h"
 
 namespace kestrum::testing {
 namespace {
@@ -38,25 +40,21 @@ TEST(Install, PutsTheGameItsToolDataSetAndDesktopFilesUnderThePrefix) {
   // One game with no keys: the missile hits at poll 59, the pictures play, and from then on
   // the prompt polls over the closing picture.
   TempDir elsewhere;
-  ScopedEnvironment environment;
-  environment.set("XDG_DATA_HOME", (elsewhere / "nothing-here").string());
-  environment.set("XDG_DATA_DIRS", (prefix / "share").string());
-  const RunResult run = runProgram((prefix / "bin/kestrum").string(),
-                                   {"--headless", "--dump-at", "58:play.png", "--dump-at",
-                                    "100:over.png", "--stop-after", "200"},
-                                   elsewhere.path());
+  ProcessSetup installed;
+  installed.argv = {(prefix / "bin/kestrum").string(), "--headless", "--dump-at", "58:play.png",
+                    "--dump-at", "100:over.png", "--stop-after", "200"};
+  installed.directory = elsewhere.path();
+  installed.environment = {{"XDG_DATA_HOME", (elsewhere / "nothing-here").string()},
+                           {"XDG_DATA_DIRS", (prefix / "share").string()}};
+  const RunResult run = runProcess(installed);
+  ASSERT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "");
 
   const IndexedImage over = readDump(elsewhere / "over.png");
   const Bytes closing = readFile(prefix / "share/kestrum/da4.dat");
-  const Bytes palette = readFile(prefix / "share/kestrum/da6.dat");
-  for (int e = 0; e < 256; ++e) {
-    ASSERT_EQ(over.palette[e], (Rgb8{widenLevel(palette[3 * e + 2]), widenLevel(palette[3 * e + 1]),
-                                     widenLevel(palette[3 * e])}))
-        << "entry " << e;
-  }
+  EXPECT_TRUE(samePalette(over, paletteOfFile(readFile(prefix / "share/kestrum/da6.dat"))));
   const std::string prompt = "Will du Play again (J/N)";
   for (int y = 0; y < screenHeight; ++y) {
     for (int x = 0; x < screenWidth; ++x) {

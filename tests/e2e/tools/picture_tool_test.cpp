@@ -10,8 +10,12 @@
 #include "host/png_image.h"
 #include "runtime/colour.h"
 #include "runtime/standard_palette.h"
-#include "support/test_support.h"
-#include "tools/png_fixtures.h"
+#include "support/temp_dir.h"
+#include "support/file_bytes.h"
+#include "support/data_set.h"
+#include "support/program_run.h"
+#include "support/screen_dump.h"
+#include "e2e/tools/png_fixtures.h"
 
 namespace kestrum::testing {
 namespace {
@@ -44,13 +48,6 @@ PixelMemory testPattern() {
     for (int x = 0; x < screenWidth; ++x) pixels[y * screenWidth + x] = (x * 7 + y * 13) & 0xFF;
   }
   return pixels;
-}
-
-std::vector<Rgb8> widened(const Palette& palette) {
-  std::vector<Rgb8> colours;
-  for (const Rgb6& c : palette)
-    colours.push_back({widenLevel(c.red), widenLevel(c.green), widenLevel(c.blue)});
-  return colours;
 }
 
 TEST(PictureTool, PngToPictureToPngIsExact) {

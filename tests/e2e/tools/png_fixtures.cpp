@@ -1,5 +1,5 @@
 // Writing fixture PNGs; the libpng calls live in a function that holds no C++ objects.
-#include "tools/png_fixtures.h"
+#include "e2e/tools/png_fixtures.h"
 
 #include <png.h>
 

@@ -2,7 +2,7 @@
 #include <iostream>
 #include <regex>
 
-#include "window/window_fixture.h"
+#include "e2e/window/window_fixture.h"
 
 namespace kestrum::testing {
 namespace {
@@ -34,9 +34,9 @@ TEST_P(EndDuringTheFinalPause, EndsTheProgramWithinAFrameOrTwo) {
   ASSERT_NE(window, 0u);
   // The closing picture shows for the 4 s of the final pause.
   PixelProbe probe(display, window);
-  const Rgb closing = shown(dataSetPalette()[patternIndex(100, 50)]);
+  const Rgb8 closing = widened(dataSetPalette()[patternIndex(100, 50)]);
   const auto deadline = Clock::now() + milliseconds(30000);
-  std::optional<Rgb> seen;
+  std::optional<Rgb8> seen;
   while ((seen = probe.at(100, 50)) != closing && Clock::now() < deadline) {
     std::this_thread::sleep_for(milliseconds(2));
   }

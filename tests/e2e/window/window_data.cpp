@@ -1,9 +1,12 @@
 // Building the data set and checking the window's pixels against it.
-#include "window/game_data.h"
+#include "e2e/window/window_data.h"
 
 #include <gtest/gtest.h>
 
-#include "runtime/colour.h"
+#include "support/data_set.h"
+#include "support/palette_file.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
 
 namespace kestrum::testing {
 
@@ -28,30 +31,24 @@ const Palette& dataSetPalette() {
 }
 
 void writeDataSet(const std::filesystem::path& directory) {
-  auto picture = [&](const std::string& name, auto index) {
+  auto picture = [](auto index) {
     PixelMemory pixels{};
     for (int row = 0; row < screenHeight; ++row) {
       for (int column = 0; column < screenWidth; ++column) {
         pixels[row * screenWidth + column] = static_cast<std::uint8_t>(index(column, row));
       }
     }
-    writeFile(directory / name, wholeScreenPicture(pixels));
+    return pixels;
   };
-  picture("da1.dat", [](int, int) { return 1; });
-  picture("da2.dat", [](int, int) { return 2; });
-  picture("da3.dat", [](int column, int) { return rampIndex(column); });
-  picture("da4.dat", patternIndex);
-  // The sprite sheet: something in each of the three sprites' rectangles.
-  picture("da5.dat", [](int column, int row) { return 32 + (column / 4 + row / 4) % 64; });
-  Bytes palette;
-  for (const Rgb6& entry : dataSetPalette()) {
-    palette.insert(palette.end(), {entry.blue, entry.green, entry.red});  // stored blue first
-  }
-  writeFile(directory / "da6.dat", palette);
-}
-
-Rgb shown(const Rgb6& colour) {
-  return {widenLevel(colour.red), widenLevel(colour.green), widenLevel(colour.blue)};
+  // The sprite sheet, da5.dat: something in each of the three sprites' rectangles.
+  writeDataFiles(directory,
+                 dataSet({picture([](int, int) { return 1; }), picture([](int, int) { return 2; }),
+                          picture([](int column, int) { return rampIndex(column); }),
+                          picture(patternIndex),
+                          picture([](int column, int row) {
+                            return 32 + (column / 4 + row / 4) % 64;
+                          })},
+                         paletteFile(dataSetPalette())));
 }
 
 ::testing::AssertionResult showsScaled(const RgbImage& window, const IndexedImage& dump, int scale,
@@ -65,8 +62,8 @@ Rgb shown(const Rgb6& colour) {
   for (int y = 0; y < window.height - y0 && y < dump.height * scale; ++y) {
     for (int x = 0; x < dump.width * scale; ++x) {
       const Rgb8 want = dump.palette.at(dump.pixels[(y / scale) * dump.width + x / scale]);
-      const Rgb got = window.at(x0 + x, y0 + y);
-      if (got.red != want.red || got.green != want.green || got.blue != want.blue) {
+      const Rgb8 got = window.at(x0 + x, y0 + y);
+      if (!(got == want)) {
         if (wrong++ == 0) {
           first = "at window pixel " + std::to_string(x0 + x) + "," + std::to_string(y0 + y) +
                   " the colour is " + std::to_string(got.red) + "," + std::to_string(got.green) +

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/png_image.h"
+#include "e2e/window/x_display.h"
 #include "runtime/screen.h"
-#include "window/x_session.h"
+#include "support/screen_dump.h"
 
 namespace kestrum::testing {
 
@@ -22,9 +22,6 @@ void writeDataSet(const std::filesystem::path& directory);
 std::uint8_t rampIndex(int column);              // "da3.dat"
 std::uint8_t patternIndex(int column, int row);  // "da4.dat"
 const Palette& dataSetPalette();                 // what "da6.dat" loads
-
-// A 6-bit colour as the window shows it.
-Rgb shown(const Rgb6& colour);
 
 // Every pixel of the dump, scaled by a whole number, is in the window at (x0, y0) and on.
 ::testing::AssertionResult showsScaled(const RgbImage& window, const IndexedImage& dump, int scale,

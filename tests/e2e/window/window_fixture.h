@@ -6,8 +6,13 @@
 #include <memory>
 #include <thread>
 
-#include "window/game_data.h"
-#include "window/x_session.h"
+#include "e2e/window/window_data.h"
+#include "e2e/window/x_display.h"
+#include "support/child_process.h"
+#include "support/file_bytes.h"
+#include "support/program_run.h"
+#include "support/pseudo_terminal.h"
+#include "support/temp_dir.h"
 
 namespace kestrum::testing {
 
@@ -21,12 +26,13 @@ class WindowTest : public ::testing::Test {
   void SetUp() override { writeDataSet(data.path()); }
 
   // The game in a window on this test's display, started in `start`.
-  std::unique_ptr<Child> launch(std::vector<std::string> options, int terminal = -1) {
+  std::unique_ptr<ChildProcess> launch(std::vector<std::string> options,
+                                       const PseudoTerminal* terminal = nullptr) {
     options.insert(options.begin(), {"--data", data.path().string()});
-    Child::Setup setup = kestrumSetup(options, start.path());
+    ProcessSetup setup = kestrumSetup(options, start.path());
     setup.environment = display.environment();
     setup.terminal = terminal;
-    return std::make_unique<Child>(setup);
+    return std::make_unique<ChildProcess>(setup);
   }
 
   // A key script file in the start directory.
@@ -35,7 +41,7 @@ class WindowTest : public ::testing::Test {
     return (start / "keys").string();
   }
 
-  unsigned long windowOf(Child& game) {
+  unsigned long windowOf(ChildProcess& game) {
     const auto window = display.findWindow("Kestrum", milliseconds(20000));
     if (!window) ADD_FAILURE() << "no window; stderr: " << game.err();
     return window.value_or(0);

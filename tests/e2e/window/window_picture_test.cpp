@@ -1,5 +1,5 @@
 // What the X server shows of the window: the dump's pixels, scaled, in the right shape.
-#include "window/window_fixture.h"
+#include "e2e/window/window_fixture.h"
 
 namespace kestrum::testing {
 namespace {
@@ -37,7 +37,7 @@ TEST_F(WindowPicture, SquarePixelsShowExactlyTheDumpOfThePoll) {
     for (int x = 0; x < dump.width; ++x) {
       const int column = x0 + static_cast<int>((x + 0.5) * columnsPerPixel);
       const Rgb8 want = dump.palette.at(dump.pixels[y * dump.width + x]);
-      const Rgb got = window.at(column, row);
+      const Rgb8 got = window.at(column, row);
       if (got.red != want.red || got.green != want.green || got.blue != want.blue) {
         return ::testing::AssertionFailure()
                << "screen pixel " << x << "," << y << " at window " << column << "," << row
@@ -51,7 +51,7 @@ TEST_F(WindowPicture, SquarePixelsShowExactlyTheDumpOfThePoll) {
 ::testing::AssertionResult blackColumns(const RgbImage& window, int from, int to) {
   for (int y = 0; y < window.height; ++y) {
     for (int x = from; x < to; ++x) {
-      if (!(window.at(x, y) == Rgb{})) {
+      if (!(window.at(x, y) == Rgb8{})) {
         return ::testing::AssertionFailure() << "window pixel " << x << "," << y << " is not black";
       }
     }

@@ -1,16 +1,11 @@
 // Whole games in the real window: a key script, real keys recorded, no display, the console.
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <regex>
 
 #include "runtime/graphics.h"
 #include "runtime/standard_palette.h"
 #include "runtime/text_output.h"
-#include "window/window_fixture.h"
+#include "e2e/window/window_fixture.h"
 
 namespace kestrum::testing {
 namespace {
@@ -90,9 +85,9 @@ TEST_F(WindowPlay, RealKeysAreRecordedAndReplayHeadlessToTheSameScreen) {
 TEST(WindowWithoutDisplay, ReportsError5AndPointsToHeadless) {
   TempDir data;
   writeDataSet(data.path());
-  Child::Setup setup = kestrumSetup({"--data", data.path().string()}, data.path());
+  ProcessSetup setup = kestrumSetup({"--data", data.path().string()}, data.path());
   setup.environment = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
-  Child game(setup);
+  ChildProcess game(setup);
   ASSERT_EQ(game.waitFor(milliseconds(20000)), 0);
   EXPECT_TRUE(
       std::regex_match(game.out(), std::regex("\r\nIllegal function call in module KESTRUM  "
@@ -106,56 +101,6 @@ TEST(WindowWithoutDisplay, ReportsError5AndPointsToHeadless) {
   EXPECT_EQ(err.find('\n', line), err.size() - 1) << err;
 }
 
-// A pseudo-terminal for the game's standard input and output: the console.
-class Terminal {
- public:
-  Terminal() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
-      throw std::runtime_error("no pseudo-terminal");
-    }
-    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
-    termios mode{};
-    ::tcgetattr(slave_, &mode);
-    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // what the program writes, byte for byte
-    ::tcsetattr(slave_, TCSANOW, &mode);
-  }
-  ~Terminal() {
-    ::close(slave_);
-    ::close(master_);
-  }
-  int slave() const { return slave_; }
-  void type(const std::string& keys) const {
-    [[maybe_unused]] const auto written = ::write(master_, keys.data(), keys.size());
-  }
-  // Everything written so far, reading for up to `wait`.
-  const std::string& read(milliseconds wait) {
-    pollfd input{master_, POLLIN, 0};
-    const auto deadline = Clock::now() + wait;
-    while (Clock::now() < deadline) {
-      if (::poll(&input, 1, 10) > 0) {
-        char buffer[4096];
-        const ssize_t got = ::read(master_, buffer, sizeof buffer);
-        if (got <= 0) break;
-        text_.append(buffer, static_cast<std::size_t>(got));
-      }
-    }
-    return text_;
-  }
-  bool waitFor(const std::string& text, milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (Clock::now() < deadline) {
-      if (read(milliseconds(50)).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::string text_;
-};
-
 enum class Answer { key, closeWindow };
 
 void PrintTo(Answer answer, std::ostream* out) {
@@ -166,8 +111,8 @@ class ErrorOnTheConsole : public WindowTest, public ::testing::WithParamInterfac
 
 TEST_P(ErrorOnTheConsole, ShowsTheReportInTheWindowAndWaitsForTheWindow) {
   std::filesystem::remove(data / "da5.dat");  // the first picture the game loads
-  Terminal terminal;
-  auto game = launch({"--no-aspect", "--scale", "2"}, terminal.slave());
+  PseudoTerminal terminal;
+  auto game = launch({"--no-aspect", "--scale", "2"}, &terminal);
   const std::string hitAnyKey = "Hit any key to return to system";
   ASSERT_TRUE(terminal.waitFor(hitAnyKey, milliseconds(20000))) << terminal.read(milliseconds(0));
   const unsigned long window = windowOf(*game);
@@ -190,7 +135,7 @@ TEST_P(ErrorOnTheConsole, ShowsTheReportInTheWindowAndWaitsForTheWindow) {
   IndexedImage dump{
       screenWidth, screenHeight, {expected.pixels.begin(), expected.pixels.end()}, {}};
   for (const Rgb6& c : standardPalette())
-    dump.palette.push_back({shown(c).red, shown(c).green, shown(c).blue});
+    dump.palette.push_back(widened(c));
   EXPECT_TRUE(waitUntilShown(window, dump, 2));
 
   EXPECT_FALSE(game->waitFor(milliseconds(1500))) << "it waits for a key";
@@ -216,11 +161,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, ErrorOnTheConsole,
 TEST(WindowWithoutDisplay, OnTheConsoleWaitsForAKeyOnTheTerminal) {
   TempDir data;
   writeDataSet(data.path());
-  Terminal terminal;
-  Child::Setup setup = kestrumSetup({"--data", data.path().string()}, data.path());
+  PseudoTerminal terminal;
+  ProcessSetup setup = kestrumSetup({"--data", data.path().string()}, data.path());
   setup.environment = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
-  setup.terminal = terminal.slave();
-  Child game(setup);
+  setup.terminal = &terminal;
+  ChildProcess game(setup);
   const std::string hitAnyKey = "Hit any key to return to system";
   ASSERT_TRUE(terminal.waitFor(hitAnyKey, milliseconds(20000))) << terminal.read(milliseconds(0));
   EXPECT_NE(terminal.read(milliseconds(0)).find("Illegal function call in module KESTRUM  at "),

@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "runtime/standard_palette.h"
-#include "window/window_fixture.h"
+#include "e2e/window/window_fixture.h"
 
 namespace kestrum::testing {
 namespace {
@@ -110,19 +110,19 @@ TEST_F(WindowPace, PausesAndThePaletteLoadTakeTheirTime) {
   struct Step {
     const char* what;
     int x, y;
-    Rgb colour;
+    Rgb8 colour;
     bool until = false;
     std::optional<Clock::time_point> seen = {};
   };
   Step steps[] = {
-      {"da1.dat", early, 50, shown(standard[1])},
-      {"da2.dat", early, 50, shown(standard[2])},
-      {"da3.dat", early, 50, shown(standard[rampIndex(early)])},
-      {"an early palette entry", early, 50, shown(loaded[rampIndex(early)])},
-      {"a late palette entry", late, 50, shown(loaded[rampIndex(late)])},
-      {"da4.dat", early, 50, shown(loaded[patternIndex(early, 50)])},
+      {"da1.dat", early, 50, widened(standard[1])},
+      {"da2.dat", early, 50, widened(standard[2])},
+      {"da3.dat", early, 50, widened(standard[rampIndex(early)])},
+      {"an early palette entry", early, 50, widened(loaded[rampIndex(early)])},
+      {"a late palette entry", late, 50, widened(loaded[rampIndex(late)])},
+      {"da4.dat", early, 50, widened(loaded[patternIndex(early, 50)])},
       // The prompt's first letter turns its cell into colours 15 and 0.
-      {"the prompt", 0, 128, shown(loaded[patternIndex(0, 128)]), true},
+      {"the prompt", 0, 128, widened(loaded[patternIndex(0, 128)]), true},
   };
   // Each step is looked for once the one before it has been seen.
   std::size_t next = 0;

@@ -1,69 +1,24 @@
-// Xvfb, background processes, xdotool, xwininfo and a little Xlib for the tests.
-#include "window/x_session.h"
+// Xvfb, xdotool, xwininfo and a little Xlib for the tests.
+#include "e2e/window/x_display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
-
 namespace kestrum::testing {
 namespace {
-
-std::string readText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// The environment of this process with the given variables set or removed.
-std::vector<std::string> environmentWith(
-    const std::vector<std::pair<std::string, std::optional<std::string>>>& changes) {
-  std::map<std::string, std::string> variables;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    const auto equals = text.find('=');
-    if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
-  }
-  for (const auto& [name, value] : changes) {
-    if (value) {
-      variables[name] = *value;
-    } else {
-      variables.erase(name);
-    }
-  }
-  std::vector<std::string> result;
-  for (const auto& [name, value] : variables) result.push_back(name + "=" + value);
-  return result;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> result;
-  for (auto& s : strings) result.push_back(s.data());
-  result.push_back(nullptr);
-  return result;
-}
 
 // A window that is gone makes XGetImage fail; Xlib's default handler would end the test.
 extern "C" int ignoreXError(Display*, XErrorEvent*) {
   return 0;
 }
 
-Rgb rgbOf(XImage* image, int x, int y) {
+Rgb8 rgbOf(XImage* image, int x, int y) {
   const unsigned long pixel = XGetPixel(image, x, y);
   auto channel = [pixel](unsigned long mask) {
     int shift = 0;
@@ -76,148 +31,48 @@ Rgb rgbOf(XImage* image, int x, int y) {
   return {channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)};
 }
 
-int exitCodeOf(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 }  // namespace
 
-Child::Child(const Setup& setup) {
-  std::vector<std::string> argv = setup.argv;
-  std::vector<std::string> environment = environmentWith(setup.environment);
-  auto argvPointers = pointers(argv);
-  auto environmentPointers = pointers(environment);
-  const std::string outPath = (files_ / "stdout").string();
-  const std::string errPath = (files_ / "stderr").string();
-  pid_ = ::fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    if (setup.terminal >= 0) {
-      ::setsid();  // the terminal becomes the child's controlling terminal
-      ::ioctl(setup.terminal, TIOCSCTTY, 0);
-      ::dup2(setup.terminal, 0);
-      ::dup2(setup.terminal, 1);
-    } else {
-      const int null = ::open("/dev/null", O_RDONLY);
-      ::dup2(null, 0);
-      const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(out, 1);
-    }
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(err, 2);
-    if (::chdir(setup.directory.c_str()) != 0) ::_exit(126);
-    ::execve(argvPointers[0], argvPointers.data(), environmentPointers.data());
-    ::_exit(127);
-  }
-}
-
-Child::~Child() {
-  if (!status_) {
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-}
-
-std::optional<int> Child::waitFor(milliseconds timeout) {
-  if (status_) return status_;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      status_ = exitCodeOf(status);
-      return status_;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(milliseconds(1));
-  }
-}
-
-void Child::signal(int number) const {
-  ::kill(pid_, number);
-}
-
-std::string Child::out() const {
-  return readText(files_ / "stdout");
-}
-std::string Child::err() const {
-  return readText(files_ / "stderr");
-}
-
-Child::Setup kestrumSetup(const std::vector<std::string>& options,
-                          const std::filesystem::path& directory) {
-  Child::Setup setup;
-  setup.argv.push_back(KESTRUM_BINARY);
-  setup.argv.insert(setup.argv.end(), options.begin(), options.end());
-  setup.directory = directory;
-  return setup;
-}
-
 VirtualDisplay::VirtualDisplay(int width, int height) {
-  int ready[2];
-  if (::pipe(ready) != 0) throw std::runtime_error("pipe failed");
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  const std::string fd = std::to_string(ready[1]);
-  pid_ = ::fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    ::close(ready[0]);
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    // -displayfd: Xvfb picks a free display number and writes it once it accepts clients.
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-             "tcp", "-noreset", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(ready[1]);
+  // -displayfd: Xvfb picks a free display number and writes it once it accepts clients.
+  ProcessSetup setup;
+  setup.argv = {"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  server_ = std::make_unique<ChildProcess>(setup);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   std::string number;
-  pollfd input{ready[0], POLLIN, 0};
-  while (number.find('\n') == std::string::npos && ::poll(&input, 1, 20000) > 0) {
-    char buffer[16];
-    const ssize_t got = ::read(ready[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    number.append(buffer, static_cast<std::size_t>(got));
+  while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    if (server_->waitFor(milliseconds(10))) break;
+    number = server_->out();
   }
-  ::close(ready[0]);
   if (number.find('\n') == std::string::npos) {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    throw std::runtime_error("Xvfb did not start");
+    throw std::runtime_error("Xvfb did not start: " + server_->err());
   }
   name_ = ":" + number.substr(0, number.find('\n'));
 }
 
 VirtualDisplay::~VirtualDisplay() {
-  ::kill(pid_, SIGTERM);
-  int status = 0;
-  ::waitpid(pid_, &status, 0);
+  server_->signal(SIGTERM);
+  server_->finish(std::chrono::seconds(10));
 }
 
-std::vector<std::pair<std::string, std::optional<std::string>>> VirtualDisplay::environment()
-    const {
+EnvironmentChanges VirtualDisplay::environment() const {
   return {{"DISPLAY", name_}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}};
 }
 
 std::string VirtualDisplay::tool(const std::string& command) const {
-  const std::string line = "DISPLAY=" + name_ + " " + command + " 2>/dev/null";
-  std::FILE* pipe = ::popen(line.c_str(), "r");
-  if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
-  std::string output;
-  char buffer[65536];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    output.append(buffer, got);
-  }
-  ::pclose(pipe);
-  return output;
+  ProcessSetup setup;
+  std::istringstream words(command);
+  for (std::string word; words >> word;) setup.argv.push_back(word);
+  setup.environment = environment();
+  return runProcess(setup, std::chrono::seconds(60)).out;
 }
 
 std::optional<unsigned long> VirtualDisplay::findWindow(const std::string& title,
                                                         milliseconds timeout) const {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
-    std::istringstream ids(tool("xdotool search --onlyvisible --name '^" + title + "$'"));
+    std::istringstream ids(tool("xdotool search --onlyvisible --name ^" + title + "$"));
     unsigned long id = 0;
     if (ids >> id) return id;
     std::this_thread::sleep_for(milliseconds(50));
@@ -294,11 +149,11 @@ PixelProbe::~PixelProbe() {
   XCloseDisplay(static_cast<Display*>(display_));
 }
 
-std::optional<Rgb> PixelProbe::at(int x, int y) {
+std::optional<Rgb8> PixelProbe::at(int x, int y) {
   auto* display = static_cast<Display*>(display_);
   XImage* image = XGetImage(display, window_, x, y, 1, 1, AllPlanes, ZPixmap);
   if (image == nullptr) return std::nullopt;
-  const Rgb colour = rgbOf(image, 0, 0);
+  const Rgb8 colour = rgbOf(image, 0, 0);
   XDestroyImage(image);
   return colour;
 }

@@ -1,70 +1,28 @@
-// Test helpers for the real window: a virtual X server, the game running in the background,
-// and what the X server shows of its window.
+// Test helpers for the real window: a virtual X server and what it shows of a window.
 #pragma once
-
-#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "support/test_support.h"
+#include "support/child_process.h"
+#include "support/screen_dump.h"
 
 namespace kestrum::testing {
 
 using std::chrono::milliseconds;
 
-// A program running in the background with its standard error (and, unless it runs on a
-// terminal, its standard output) going to files. Killed when it is dropped still running.
-class Child {
- public:
-  struct Setup {
-    std::vector<std::string> argv;
-    std::filesystem::path directory = ".";
-    std::vector<std::pair<std::string, std::optional<std::string>>> environment;  // unset: nullopt
-    int terminal = -1;  // a terminal's file to use as standard input and output
-  };
-  explicit Child(const Setup& setup);
-  ~Child();
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  pid_t pid() const { return pid_; }
-  // The exit code (128 + the signal when killed), or nothing if it is still running then.
-  std::optional<int> waitFor(milliseconds timeout);
-  void signal(int number) const;
-  std::string out() const;
-  std::string err() const;
-
- private:
-  TempDir files_;
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
-
-// The kestrum binary in the background with these options.
-Child::Setup kestrumSetup(const std::vector<std::string>& options,
-                          const std::filesystem::path& directory);
-
-// 8-bit colour, as the X server shows it.
-struct Rgb {
-  std::uint8_t red = 0, green = 0, blue = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-inline void PrintTo(const Rgb& colour, std::ostream* out) {
-  *out << int{colour.red} << "," << int{colour.green} << "," << int{colour.blue};
-}
-
+// What the X server shows of a window, in 8-bit colours.
 struct RgbImage {
   int width = 0;
   int height = 0;
-  std::vector<Rgb> pixels;
-  Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  std::vector<Rgb8> pixels;
+  Rgb8 at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
 // Xvfb on a display number of its own choosing, gone when the object is.
@@ -77,9 +35,10 @@ class VirtualDisplay {
 
   const std::string& name() const { return name_; }
   // The environment that puts a program on this display.
-  std::vector<std::pair<std::string, std::optional<std::string>>> environment() const;
+  EnvironmentChanges environment() const;
 
-  // Runs an X tool with DISPLAY set; its standard output.
+  // Runs an X tool on this display; its standard output. The command's words are separated by
+  // spaces, without quoting.
   std::string tool(const std::string& command) const;
   // The id of the window with this title, once it is there and mapped.
   std::optional<unsigned long> findWindow(const std::string& title, milliseconds timeout) const;
@@ -96,7 +55,7 @@ class VirtualDisplay {
   void resize(unsigned long window, int width, int height) const;
 
  private:
-  pid_t pid_ = -1;
+  std::unique_ptr<ChildProcess> server_;
   std::string name_;
 };
 
@@ -107,7 +66,7 @@ class PixelProbe {
   ~PixelProbe();
   PixelProbe(const PixelProbe&) = delete;
   PixelProbe& operator=(const PixelProbe&) = delete;
-  std::optional<Rgb> at(int x, int y);
+  std::optional<Rgb8> at(int x, int y);
 
  private:
   void* display_ = nullptr;  // the Xlib connection, kept out of this header
