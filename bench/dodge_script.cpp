@@ -4,17 +4,18 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/headless_host.h"
+#include "app/key_script.h"
 #include "dodger.h"
 #include "game/game.h"
-#include "host/headless_host.h"
-#include "host/key_script.h"
+#include "png/png_image.h"
 #include "runtime/run_time_error.h"
 #include "runtime/runtime.h"
 
 namespace kestrum::bench {
 
 std::uint64_t writeDodgeScript(std::ostream& out, std::uint64_t polls) {
-  HeadlessHost headless{ScriptOptions{}};
+  HeadlessHost headless{ScriptOptions{}, writeScreenPng};
   DodgingHost host(headless);
   Runtime runtime(host);
   Game game(runtime);

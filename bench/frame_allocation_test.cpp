@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "allocation_counter.h"
-#include "host/pixel_conversion.h"
 #include "play_rig.h"
 #include "support/data_set.h"
 #include "support/temp_dir.h"
+#include "window/pixel_conversion.h"
 
 namespace kestrum::bench {
 namespace {

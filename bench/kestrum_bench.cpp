@@ -19,8 +19,8 @@
 #include "support/data_set.h"
 #include "support/temp_dir.h"
 #include "files/picture_file.h"
-#include "host/pixel_conversion.h"
 #include "play_rig.h"
+#include "window/pixel_conversion.h"
 
 namespace kestrum::bench {
 namespace {

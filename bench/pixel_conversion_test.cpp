@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/pixel_conversion.h"
+#include "window/pixel_conversion.h"
 
 namespace kestrum {
 namespace {

@@ -1,9 +1,9 @@
 // One running game for the benchmarks: the real run-time and game logic on the headless host.
 #pragma once
 
+#include "app/headless_host.h"
 #include "dodger.h"
 #include "game/game.h"
-#include "host/headless_host.h"
 #include "runtime/runtime.h"
 
 namespace kestrum::bench {

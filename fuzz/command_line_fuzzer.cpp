@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "fuzz_support.h"
-#include "host/command_line.h"
 
 using namespace kestrum;
 using fuzzing::check;
@@ -32,13 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check(!options.scale || (*options.scale >= 1 && *options.scale <= 16), "scale out of range");
   check(options.fps >= 1 && options.fps <= 1000, "fps out of range");
-  check(!options.stopAfter || *options.stopAfter < UINT64_MAX, "a poll limit that never ends");
-  for (const auto& [poll, files] : options.dumpsAt) {
+  check(!options.script.stopAfter || *options.script.stopAfter < UINT64_MAX,
+        "a poll limit that never ends");
+  for (const auto& [poll, files] : options.script.dumpsAt) {
     check(poll >= 1, "a dump before the first poll");
     for (const auto& file : files) check(!file.empty(), "a dump without a file name");
   }
-  for (const auto* path :
-       {&options.dataDirectory, &options.keysFile, &options.recordFile, &options.dumpEnd}) {
+  for (const auto* path : {&options.dataDirectory, &options.keysFile, &options.script.recordFile,
+                           &options.script.dumpEnd}) {
     check(!*path || !(*path)->empty(), "an option with an empty value");
   }
   return 0;

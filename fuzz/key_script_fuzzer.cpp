@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/key_script.h"
 #include "fuzz_support.h"
-#include "host/key_script.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // kestrum: dodge the missile.
-#include "host/launch.h"
+#include "launch.h"
 
 int main(int argc, char** argv) {
   return kestrum::launch(argc, argv);

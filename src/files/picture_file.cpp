@@ -1,17 +1,13 @@
 // Loading a picture file straight into the screen's pixel memory.
 #include "files/picture_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 
-#include "files/file_descriptor.h"
-#include "files/file_errors.h"
+#include "os/data_file.h"
+#include "os/file_errors.h"
 #include "runtime/run_time_error.h"
 
 namespace kestrum {
@@ -42,15 +38,13 @@ namespace {
 // start, from the address the header names.
 void load(Screen& screen, const std::string& fileName, std::optional<std::uint32_t> start,
           const std::source_location& where) {
-  FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.isOpen()) raise(openErrorCode(errno, fileName, ErrorCode::fileNotFound), where);
-  struct stat info {};
-  if (::fstat(file.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    raise(ErrorCode::pathFileAccessError, where);
-  }
+  DataFile file = DataFile::openForReading(fileName);
+  if (!file.isOpen())
+    raise(openErrorCode(file.failure(), fileName, ErrorCode::fileNotFound), where);
+  if (file.isDirectory()) raise(ErrorCode::pathFileAccessError, where);
 
   std::uint8_t headerBytes[PictureHeader::size];
-  if (readFully(file.get(), headerBytes, sizeof headerBytes) != PictureHeader::size) {
+  if (file.read(headerBytes, sizeof headerBytes) != PictureHeader::size) {
     raise(ErrorCode::badFileMode, where);  // the descriptor closes as the error unwinds
   }
   const PictureHeader header = PictureHeader::parse(headerBytes);
@@ -63,7 +57,7 @@ void load(Screen& screen, const std::string& fileName, std::optional<std::uint32
   std::uint32_t left = header.length;
   while (left > 0) {
     const auto want = std::min<std::uint32_t>(left, chunk.size());
-    const long got = readFully(file.get(), chunk.data(), want);
+    const long got = file.read(chunk.data(), want);
     const std::uint32_t stored = got > 0 ? static_cast<std::uint32_t>(got) : 0;
     storeInPixelMemory(screen, address, chunk.data(), stored);
     address += stored;

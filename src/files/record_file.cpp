@@ -1,56 +1,22 @@
 // Opening, reading and closing record files on the host's file system.
 #include "files/record_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
-#include "files/file_errors.h"
+#include "os/file_errors.h"
 #include "runtime/run_time_error.h"
 
 namespace kestrum {
-namespace {
-
-bool accessRefused(int err) {
-  return err == EACCES || err == EPERM || err == EROFS;
-}
-
-int openExisting(const std::string& name, int mode) {
-  return ::open(name.c_str(), mode | O_CLOEXEC);
-}
-
-// Read-write first. A missing file is created empty (O_EXCL: never over another file); a refused
-// one is opened read-only. The old system also tried write-only in between, which cannot serve
-// a file that is only read, so that step is left out.
-int openOrCreate(const std::string& name) {
-  int fd = openExisting(name, O_RDWR);
-  if (fd < 0 && errno == ENOENT) {
-    const int created = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (created < 0 && errno != EEXIST) return -1;
-    if (created >= 0) ::close(created);
-    fd = openExisting(name, O_RDWR);
-  }
-  if (fd < 0 && accessRefused(errno)) fd = openExisting(name, O_RDONLY);
-  return fd;
-}
-
-}  // namespace
 
 void RecordFiles::openRecordFile(int fileNumber, const std::string& fileName, int recordLength,
                                  Here where) {
   if (open_ || recordLength < 1) raise(ErrorCode::illegalFunctionCall, where);
-  FileDescriptor descriptor(openOrCreate(fileName));
-  if (!descriptor.isOpen()) {
-    raise(openErrorCode(errno, fileName, ErrorCode::pathFileAccessError), where);
+  DataFile file = DataFile::openForRecords(fileName);
+  if (!file.isOpen()) {
+    raise(openErrorCode(file.failure(), fileName, ErrorCode::pathFileAccessError), where);
   }
-  struct stat info {};
-  if (::fstat(descriptor.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    raise(ErrorCode::pathFileAccessError, where);
-  }
-  open_ = OpenFile{fileNumber, std::move(descriptor),
+  if (file.isDirectory()) raise(ErrorCode::pathFileAccessError, where);
+  open_ = OpenFile{fileNumber, std::move(file),
                    std::vector<std::uint8_t>(static_cast<std::size_t>(recordLength), 0)};
 }
 
@@ -58,12 +24,9 @@ void RecordFiles::readRecord(int fileNumber, std::int32_t recordNumber, Here whe
   if (!open_ || open_->number != fileNumber) raise(ErrorCode::illegalFunctionCall, where);
   if (recordNumber < 1) raise(ErrorCode::badRecordNumber, where);
   auto& buffer = open_->buffer;
-  const off_t position = static_cast<off_t>(recordNumber - 1) * static_cast<off_t>(buffer.size());
-  ssize_t got;
-  do {
-    got = ::pread(open_->descriptor.get(), buffer.data(), buffer.size(), position);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) raise(readErrorCode(errno), where);
+  const auto position = static_cast<std::uint64_t>(recordNumber - 1) * buffer.size();
+  const long got = open_->file.readAt(position, buffer.data(), buffer.size());
+  if (got < 0) raise(readErrorCode(open_->file.failure()), where);
   std::fill(buffer.begin() + got, buffer.end(), std::uint8_t{0});  // past the end reads 0
 }
 

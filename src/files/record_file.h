@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/file_descriptor.h"
+#include "os/data_file.h"
 
 namespace kestrum {
 
@@ -29,7 +29,7 @@ class RecordFiles {
  private:
   struct OpenFile {
     int number = 0;
-    FileDescriptor descriptor;
+    DataFile file;
     std::vector<std::uint8_t> buffer;
   };
   std::optional<OpenFile> open_;

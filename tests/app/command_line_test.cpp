@@ -1,5 +1,5 @@
 // The command line: what every option sets, and every way to get one wrong.
-#include "host/command_line.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@ TEST(CommandLine, NoOptionsIsTheWindowedGame) {
   EXPECT_FALSE(o.headless);
   EXPECT_FALSE(o.dataDirectory);
   EXPECT_FALSE(o.keysFile);
-  EXPECT_FALSE(o.recordFile);
-  EXPECT_TRUE(o.dumpsAt.empty());
-  EXPECT_FALSE(o.dumpEnd);
-  EXPECT_FALSE(o.stopAfter);
+  EXPECT_FALSE(o.script.recordFile);
+  EXPECT_TRUE(o.script.dumpsAt.empty());
+  EXPECT_FALSE(o.script.dumpEnd);
+  EXPECT_FALSE(o.script.stopAfter);
   EXPECT_FALSE(o.scale);
   EXPECT_EQ(o.fps, 70);
   EXPECT_FALSE(o.noAspect);
@@ -42,10 +42,18 @@ TEST(CommandLine, EveryOption) {
       {{"--data=d/x"}, [](const Options& o) { return o.dataDirectory == "d/x"; }, "data="},
       {{"--headless"}, [](const Options& o) { return o.headless; }, "headless"},
       {{"--keys", "k.txt"}, [](const Options& o) { return o.keysFile == "k.txt"; }, "keys"},
-      {{"--record", "r.txt"}, [](const Options& o) { return o.recordFile == "r.txt"; }, "record"},
-      {{"--dump-end", "e.png"}, [](const Options& o) { return o.dumpEnd == "e.png"; }, "dump-end"},
-      {{"--stop-after", "0"}, [](const Options& o) { return o.stopAfter == 0u; }, "stop-after 0"},
-      {{"--stop-after", "250"}, [](const Options& o) { return o.stopAfter == 250u; }, "stop-after"},
+      {{"--record", "r.txt"},
+       [](const Options& o) { return o.script.recordFile == "r.txt"; },
+       "record"},
+      {{"--dump-end", "e.png"},
+       [](const Options& o) { return o.script.dumpEnd == "e.png"; },
+       "dump-end"},
+      {{"--stop-after", "0"},
+       [](const Options& o) { return o.script.stopAfter == 0u; },
+       "stop-after 0"},
+      {{"--stop-after", "250"},
+       [](const Options& o) { return o.script.stopAfter == 250u; },
+       "stop-after"},
       {{"--scale", "1"}, [](const Options& o) { return o.scale == 1; }, "scale 1"},
       {{"--scale", "16"}, [](const Options& o) { return o.scale == 16; }, "scale 16"},
       {{"--fps", "1"}, [](const Options& o) { return o.fps == 1; }, "fps 1"},
@@ -65,7 +73,7 @@ TEST(CommandLine, DumpAtIsRepeatableAndSplitsAtTheFirstColon) {
                                       "5:c.png", "--dump-at", "9:dir:x/y.png"});
   const std::map<std::uint64_t, std::vector<std::string>> expected{
       {5, {"a.png", "c.png"}}, {7, {"b.png"}}, {9, {"dir:x/y.png"}}};
-  EXPECT_EQ(o.dumpsAt, expected);
+  EXPECT_EQ(o.script.dumpsAt, expected);
 }
 
 TEST(CommandLine, OptionsCombine) {
@@ -74,9 +82,9 @@ TEST(CommandLine, OptionsCombine) {
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.dataDirectory, "data");
   EXPECT_EQ(o.keysFile, "k");
-  EXPECT_EQ(o.recordFile, "r");
-  EXPECT_EQ(o.dumpEnd, "e.png");
-  EXPECT_EQ(o.stopAfter, 3u);
+  EXPECT_EQ(o.script.recordFile, "r");
+  EXPECT_EQ(o.script.dumpEnd, "e.png");
+  EXPECT_EQ(o.script.stopAfter, 3u);
 }
 
 TEST(CommandLine, BadOptionsAndValuesAreRefused) {

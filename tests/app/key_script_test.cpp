@@ -1,11 +1,11 @@
 // Key scripts: the key names, the line format, its errors, and recordings that read back.
-#include "host/key_script.h"
+#include "app/key_script.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/key_names.h"
+#include "app/key_names.h"
 
 namespace kestrum {
 namespace {

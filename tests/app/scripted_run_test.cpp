@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "host/headless_host.h"
-#include "host/key_script.h"
+#include "app/headless_host.h"
+#include "app/key_script.h"
 #include "runtime/graphics.h"
 #include "runtime/run_time_error.h"
 #include "support/temp_dir.h"
@@ -25,7 +25,7 @@ std::vector<char> characters(KeyboardQueue& queue) {
 TEST(ScriptedRun, KeysEnterJustBeforeTheirPollInFileOrder) {
   ScriptOptions options;
   options.keys = parseKeyScript("1 a\n3 b\n3 c\n4 d\n");
-  ScriptedRun run(options);
+  ScriptedRun run(options, writeScreenPng);
   Screen screen;
   KeyboardQueue queue;
   run.beforePoll(1, screen, queue);
@@ -43,7 +43,7 @@ TEST(ScriptedRun, AFullQueueDropsTheRest) {
   script += "3 x\n";
   ScriptOptions options;
   options.keys = parseKeyScript(script);
-  ScriptedRun run(options);
+  ScriptedRun run(options, writeScreenPng);
   Screen screen;
   KeyboardQueue queue;
   run.beforePoll(1, screen, queue);
@@ -60,7 +60,7 @@ TEST(ScriptedRun, StopAfterEndsTheRunWhenTheNextPollWouldBeServed) {
   for (std::uint64_t limit : {0u, 1u, 5u}) {
     ScriptOptions options;
     options.stopAfter = limit;
-    ScriptedRun run(options);
+    ScriptedRun run(options, writeScreenPng);
     Screen screen;
     KeyboardQueue queue;
     for (std::uint64_t poll = 1; poll <= limit; ++poll) {
@@ -76,7 +76,7 @@ TEST(ScriptedRun, DumpsTheScreenAsItStandsBeforeThePoll) {
   options.dumpsAt = {{2, {(dir / "a.png").string(), (dir / "b.png").string()}},
                      {4, {(dir / "c.png").string()}}};
   options.dumpEnd = (dir / "end.png").string();
-  ScriptedRun run(options);
+  ScriptedRun run(options, writeScreenPng);
   Screen screen;
   resetGraphicsMode(screen);
   KeyboardQueue queue;
@@ -105,7 +105,7 @@ TEST(ScriptedRun, RecordsEveryKeyTakenAsAScriptThatReadsBack) {
   ScriptOptions options;
   options.recordFile = (dir / "rec.txt").string();
   {
-    ScriptedRun run(options);
+    ScriptedRun run(options, writeScreenPng);
     run.afterPoll(1, "");
     run.afterPoll(3, "8");
     run.afterPoll(4, std::string{'\0', 72});
@@ -124,7 +124,7 @@ TEST(ScriptedRun, RecordingIsOnDiskBeforeTheRunEnds) {
   TempDir dir;
   ScriptOptions options;
   options.recordFile = (dir / "rec.txt").string();
-  ScriptedRun run(options);
+  ScriptedRun run(options, writeScreenPng);
   run.afterPoll(2, "j");
   const auto bytes = testing::readFile(dir / "rec.txt");
   EXPECT_EQ(parseKeyScript(std::string(bytes.begin(), bytes.end())),
@@ -135,7 +135,7 @@ TEST(ScriptedRun, UnwritableRecordingIsRefusedAtTheStart) {
   TempDir dir;
   ScriptOptions options;
   options.recordFile = (dir / "missing" / "rec.txt").string();
-  EXPECT_THROW(ScriptedRun{options}, std::runtime_error);
+  EXPECT_THROW((ScriptedRun{options, writeScreenPng}), std::runtime_error);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // SIGINT and SIGTERM ask the run to end instead of killing it; a second one kills it.
-#include "host/stop_signals.h"
+#include "os/stop_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "host/frame_pacer.h"
+#include "os/clock.h"
 
 namespace kestrum {
 namespace {

@@ -1,5 +1,5 @@
 // Screen dumps: the screen's pixels and its palette widened to 8 bits, as an indexed PNG.
-#include "host/png_image.h"
+#include "png/png_image.h"
 
 #include <gtest/gtest.h>
 

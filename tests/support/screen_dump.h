@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "host/png_image.h"
+#include "png/png_image.h"
 #include "runtime/screen.h"
 
 namespace kestrum::testing {

@@ -1,5 +1,5 @@
 // Key events and text from the window, as the keys that reach the keyboard queue.
-#include "host/key_translation.h"
+#include "window/key_translation.h"
 
 #include <gtest/gtest.h>
 

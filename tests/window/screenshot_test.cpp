@@ -1,5 +1,5 @@
 // Screenshot names and files.
-#include "host/screenshot.h"
+#include "window/screenshot.h"
 
 #include <gtest/gtest.h>
 

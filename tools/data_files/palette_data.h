@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data_files/file_bytes.h"
-#include "host/png_image.h"
+#include "png/png_image.h"
 #include "runtime/screen.h"
 
 namespace kestrum {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/png_image.h"
+#include "png/png_image.h"
 #include "runtime/screen.h"
 
 namespace kestrum {

@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "host/key_script.h"
+#include "app/key_script.h"
 #include "support/file_bytes.h"
 
 namespace kestrum::testing {

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <random>
 
-#include "host/key_script.h"
+#include "app/key_script.h"
 #include "e2e/reliability/sandbox.h"
 
 namespace kestrum::testing {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "files/picture_file.h"
-#include "host/png_image.h"
+#include "png/png_image.h"
 #include "runtime/screen.h"
 #include "runtime/standard_palette.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "host/png_image.h"
+#include "png/png_image.h"
 #include "runtime/colour.h"
 #include "runtime/standard_palette.h"
 #include "support/temp_dir.h"

@@ -1,0 +1,129 @@
+// Parsing kestrum's options; every bad value is refused before anything runs.
+#include "app/command_line.h"
+
+#include <charconv>
+#include <functional>
+
+namespace kestrum {
+namespace {
+
+constexpr int maxScale = 16;
+constexpr int maxFps = 1000;
+
+template <typename Number>
+Number number(const std::string& option, const std::string& text, Number low, Number high) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < low ||
+      value > high) {
+    throw UsageError(option + " wants a whole number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not '" + text + "'");
+  }
+  return value;
+}
+
+void addDump(Options& options, const std::string& value) {
+  const auto colon = value.find(':');
+  if (colon == std::string::npos || colon + 1 == value.size()) {
+    throw UsageError("--dump-at wants POLL:FILE, not '" + value + "'");
+  }
+  const auto poll = number<std::uint64_t>("--dump-at", value.substr(0, colon), 1, UINT64_MAX);
+  options.script.dumpsAt[poll].push_back(value.substr(colon + 1));
+}
+
+struct OptionRule {
+  std::string_view name;
+  bool takesValue;
+  std::function<void(Options&, const std::string&)> apply;
+};
+
+const std::vector<OptionRule>& optionRules() {
+  static const std::vector<OptionRule> rules{
+      {"--help", false, [](Options& o, const std::string&) { o.help = true; }},
+      {"--version", false, [](Options& o, const std::string&) { o.version = true; }},
+      {"--data", true, [](Options& o, const std::string& v) { o.dataDirectory = v; }},
+      {"--headless", false, [](Options& o, const std::string&) { o.headless = true; }},
+      {"--keys", true, [](Options& o, const std::string& v) { o.keysFile = v; }},
+      {"--record", true, [](Options& o, const std::string& v) { o.script.recordFile = v; }},
+      {"--dump-at", true, addDump},
+      {"--dump-end", true, [](Options& o, const std::string& v) { o.script.dumpEnd = v; }},
+      {"--stop-after", true,
+       [](Options& o, const std::string& v) {
+         o.script.stopAfter = number<std::uint64_t>("--stop-after", v, 0, UINT64_MAX - 1);
+       }},
+      {"--scale", true,
+       [](Options& o, const std::string& v) { o.scale = number("--scale", v, 1, maxScale); }},
+      {"--fps", true,
+       [](Options& o, const std::string& v) { o.fps = number("--fps", v, 1, maxFps); }},
+      {"--no-aspect", false, [](Options& o, const std::string&) { o.noAspect = true; }},
+      {"--fullscreen", false, [](Options& o, const std::string&) { o.fullscreen = true; }},
+      {"--stats", false, [](Options& o, const std::string&) { o.stats = true; }},
+  };
+  return rules;
+}
+
+}  // namespace
+
+Options parseCommandLine(const std::vector<std::string>& arguments) {
+  Options options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const auto equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const OptionRule* rule = nullptr;
+    for (const auto& candidate : optionRules()) {
+      if (candidate.name == name) rule = &candidate;
+    }
+    if (rule == nullptr || !argument.starts_with("--")) {
+      throw UsageError("unknown option '" + argument + "'");
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+      if (!rule->takesValue) throw UsageError(name + " takes no value");
+      value = argument.substr(equals + 1);
+    } else if (rule->takesValue) {
+      if (i + 1 == arguments.size()) throw UsageError(name + " wants a value");
+      value = arguments[++i];
+    }
+    if (rule->takesValue && value.empty()) throw UsageError(name + " wants a value");
+    rule->apply(options, value);
+  }
+  return options;
+}
+
+std::string usageText() {
+  return R"(Usage: kestrum [OPTION]...
+Dodge the missile: "8" moves the craft up, "2" down. With no options the game opens a window.
+
+Data:
+  --data DIR          read the data files da1.dat to da6.dat in DIR
+                      (without it: the current directory when it holds da5.dat, else
+                      $XDG_DATA_HOME/kestrum, each $XDG_DATA_DIRS entry's kestrum/, and the
+                      installed data directory, the first that holds da5.dat)
+
+Window:
+  --scale N           window size as a whole multiple of 320x200 (1 to 16)
+  --fps N             frames per second (1 to 1000; default 70)
+  --no-aspect         square pixels instead of the 4:3 shape of the old display
+  --fullscreen        start in fullscreen (Alt+Enter toggles it; PrintScreen saves a PNG)
+  --stats             print frame-rate and CPU-time figures on stderr at the end
+
+Runs without a window:
+  --headless          no window and no real time; pauses take no time and the error report
+                      never waits for a key
+  --keys FILE         feed the keyboard from a key script: "POLL KEY" a line, "#" comments;
+                      KEY is a character, space enter esc backspace tab ctrl-c ctrl-break
+                      up down left right home end pgup pgdn ins del f1..f12, 0xHH or ext:0xHH
+  --record FILE       write every key the game takes as a key script that --keys replays
+  --dump-at N:FILE    save the screen as a PNG when key poll N is about to be served
+                      (may be given more than once)
+  --dump-end FILE     save the screen as a PNG when the program ends
+  --stop-after N      end the program when N key polls have been served
+
+  --help              show this text
+  --version           show the version
+Exit status: 0 when the game ran (even after a run-time error report), 2 for bad options.
+)";
+}
+
+}  // namespace kestrum

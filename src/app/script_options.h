@@ -1,0 +1,22 @@
+// What a key script run is asked to do: keys to type, screens to dump, where to stop and record.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/key_script.h"
+
+namespace kestrum {
+
+struct ScriptOptions {
+  std::vector<ScriptedKey> keys;
+  std::map<std::uint64_t, std::vector<std::string>> dumpsAt;  // poll -> files
+  std::optional<std::string> dumpEnd;
+  std::optional<std::uint64_t> stopAfter;
+  std::optional<std::string> recordFile;
+};
+
+}  // namespace kestrum

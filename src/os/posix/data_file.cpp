@@ -1,0 +1,97 @@
+// Data files on a POSIX system: descriptors opened close-on-exec, read with read and pread.
+#include "os/data_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace kestrum {
+namespace {
+
+int openExisting(const std::string& path, int mode) {
+  return ::open(path.c_str(), mode | O_CLOEXEC);
+}
+
+bool accessRefused(int err) {
+  return err == EACCES || err == EPERM || err == EROFS;
+}
+
+// The old system also tried write-only between read-write and read-only, which cannot serve a
+// file that is only read, so that step is left out.
+int openOrCreate(const std::string& path) {
+  int fd = openExisting(path, O_RDWR);
+  if (fd < 0 && errno == ENOENT) {
+    const int created = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (created < 0 && errno != EEXIST) return -1;
+    if (created >= 0) ::close(created);
+    fd = openExisting(path, O_RDWR);
+  }
+  if (fd < 0 && accessRefused(errno)) fd = openExisting(path, O_RDONLY);
+  return fd;
+}
+
+}  // namespace
+
+DataFile::DataFile(DataFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), failure_(other.failure_) {}
+
+DataFile& DataFile::operator=(DataFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = std::exchange(other.handle_, -1);
+    failure_ = other.failure_;
+  }
+  return *this;
+}
+
+DataFile::~DataFile() {
+  close();
+}
+
+void DataFile::close() {
+  if (handle_ >= 0) ::close(std::exchange(handle_, -1));
+}
+
+DataFile DataFile::openForReading(const std::string& path) {
+  const int fd = openExisting(path, O_RDONLY);
+  return DataFile(fd, fd < 0 ? errno : 0);
+}
+
+DataFile DataFile::openForRecords(const std::string& path) {
+  const int fd = openOrCreate(path);
+  return DataFile(fd, fd < 0 ? errno : 0);
+}
+
+bool DataFile::isDirectory() const {
+  struct stat info {};
+  return ::fstat(handle_, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+long DataFile::read(std::uint8_t* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(handle_, buffer + done, size - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      failure_ = errno;
+      return -1;
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<long>(done);
+}
+
+long DataFile::readAt(std::uint64_t position, std::uint8_t* buffer, std::size_t size) {
+  ssize_t got;
+  do {
+    got = ::pread(handle_, buffer, size, static_cast<off_t>(position));
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) failure_ = errno;
+  return static_cast<long>(got);
+}
+
+}  // namespace kestrum
