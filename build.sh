@@ -6,12 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# What building and playing needs; the tests need the rest too (a virtual X server and tools
-# to drive it, clang for the fuzzers, setpriv to run as another user).
-play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
-  libbenchmark-dev)
-test_packages=("${play_packages[@]}" xvfb xauth imagemagick x11-utils xdotool time clang-16
-  libclang-rt-16-dev util-linux)
+# What building and playing needs; the tests need the rest too (GoogleTest, Google Benchmark,
+# a virtual X server and tools to drive it, clang for the fuzzers, setpriv to run as another
+# user).
+play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev)
+test_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth imagemagick x11-utils
+  xdotool time clang-16 libclang-rt-16-dev util-linux)
 
 install_missing() {  # install_missing PACKAGE...
   local missing=()
@@ -37,14 +37,14 @@ build() {  # build DIR [CMAKE OPTION]...
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer. Every report, from a test or
 # from a program a test runs (as any user), goes to a file: a report fails the run even when the
 # test that caused it did not look. Memory that system libraries keep until the end is listed in
-# tests/reliability/leak-suppressions.txt. The window draws through SDL's software renderer
+# tests/e2e/reliability/leak-suppressions.txt. The window draws through SDL's software renderer
 # here: the OpenGL driver of the virtual display leaks, and unloads itself before the leak check
 # could name it.
 sanitized_tests() {
   local reports
   reports=$(mktemp -d /tmp/kestrum-sanitizers-XXXXXX)
   chmod 1777 "$reports"
-  cp tests/reliability/leak-suppressions.txt "$reports/leaks.supp"
+  cp tests/e2e/reliability/leak-suppressions.txt "$reports/leaks.supp"
   chmod 644 "$reports/leaks.supp"
   local status=0
   SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
@@ -65,12 +65,13 @@ sanitized_tests() {
 # KESTRUM_FUZZ_SECONDS (20 by default). All three run; any failure fails the command.
 test_all() {
   local failed=()
-  build build
+  local everything=(-DKESTRUM_TESTS=ON -DKESTRUM_BENCH=ON -DKESTRUM_WERROR=ON)
+  build build "${everything[@]}"
   ctest --test-dir build --output-on-failure --parallel "$(nproc)" || failed+=("tests")
-  build build-sanitize -DKESTRUM_SANITIZE=ON
+  build build-sanitize "${everything[@]}" -DKESTRUM_SANITIZE=ON
   sanitized_tests || failed+=("sanitizer tests")
   CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKESTRUM_SANITIZE=ON -DKESTRUM_FUZZ=ON -DKESTRUM_TESTS=OFF >/dev/null
+    -DKESTRUM_SANITIZE=ON -DKESTRUM_FUZZ=ON -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF >/dev/null
   cmake --build build-fuzz --parallel --target fuzzers
   fuzz/run-fuzzers build-fuzz || failed+=("fuzzing")
   if [ ${#failed[@]} -ne 0 ]; then
@@ -85,7 +86,7 @@ command=${1:-}
 case "$command" in
   play)
     install_missing "${play_packages[@]}"
-    build build
+    build build -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF
     exec build/src/kestrum --data build/data "$@"
     ;;
   test)

@@ -13,11 +13,11 @@
 namespace kestrum::bench {
 namespace {
 
+using kestrum::testing::patternDataSet;
+using kestrum::testing::patternPicture;
 using kestrum::testing::readDump;
 using kestrum::testing::runKestrum;
 using kestrum::testing::TempDir;
-using kestrum::testing::patternDataSet;
-using kestrum::testing::patternPicture;
 using kestrum::testing::writeDataFiles;
 
 // How many of the craft's pixels the dump shows at (70, row), out of 53 x 20. The missile

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "allocation_counter.h"
-#include "support/data_set.h"
-#include "support/temp_dir.h"
 #include "files/picture_file.h"
 #include "play_rig.h"
+#include "support/data_set.h"
+#include "support/temp_dir.h"
 #include "window/pixel_conversion.h"
 
 namespace kestrum::bench {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/key_names.h"
 
@@ -19,24 +21,35 @@ Key keyOf(const std::string& name) {
   return keys.empty() ? Key{} : keys.front().key;
 }
 
+// Each name's key is worked out from what the key is, not copied from the table: the control
+// characters from the letters they are typed with, the cursor keys from the numeric keypad
+// whose scan codes they share, the function keys from their runs of scan codes.
 TEST(KeyNames, EveryNamedKey) {
-  const std::pair<std::string, Key> table[] = {
-      {"space", Key::ofCharacter(32)}, {"enter", Key::ofCharacter(13)},
-      {"esc", Key::ofCharacter(27)},   {"backspace", Key::ofCharacter(8)},
-      {"tab", Key::ofCharacter(9)},    {"ctrl-c", Key::ofCharacter(3)},
-      {"up", Key::extended(72)},       {"down", Key::extended(80)},
-      {"left", Key::extended(75)},     {"right", Key::extended(77)},
-      {"home", Key::extended(71)},     {"end", Key::extended(79)},
-      {"pgup", Key::extended(73)},     {"pgdn", Key::extended(81)},
-      {"ins", Key::extended(82)},      {"del", Key::extended(83)},
-      {"f1", Key::extended(59)},       {"f2", Key::extended(60)},
-      {"f3", Key::extended(61)},       {"f4", Key::extended(62)},
-      {"f5", Key::extended(63)},       {"f6", Key::extended(64)},
-      {"f7", Key::extended(65)},       {"f8", Key::extended(66)},
-      {"f9", Key::extended(67)},       {"f10", Key::extended(68)},
-      {"f11", Key::extended(133)},     {"f12", Key::extended(134)},
-      {"ctrl-break", Key::breakKey()},
+  // Control and a letter give the letter's code with its top three bits cleared.
+  const auto control = [](char letter) {
+    return Key::ofCharacter(static_cast<std::uint8_t>(letter & 0x1F));
   };
+  // The keypad's scan codes run from 0x47 row by row: 7 8 9 -, 4 5 6 +, 1 2 3, 0 and the point.
+  const std::string keypad = "789-456+1230.";
+  const auto keypadKey = [&](char label) {
+    return Key::extended(static_cast<std::uint8_t>(0x47 + keypad.find(label)));
+  };
+  // F1 to F10 run from 0x3B; F11 and F12 came later, at 0x85 and 0x86.
+  const auto functionKey = [](int number) {
+    return Key::extended(
+        static_cast<std::uint8_t>(number <= 10 ? 0x3B + number - 1 : 0x85 + number - 11));
+  };
+  std::vector<std::pair<std::string, Key>> table = {
+      {"space", Key::ofCharacter(' ')}, {"enter", control('M')},         {"esc", control('[')},
+      {"backspace", control('H')},      {"tab", control('I')},           {"ctrl-c", control('C')},
+      {"home", keypadKey('7')},         {"up", keypadKey('8')},          {"pgup", keypadKey('9')},
+      {"left", keypadKey('4')},         {"right", keypadKey('6')},       {"end", keypadKey('1')},
+      {"down", keypadKey('2')},         {"pgdn", keypadKey('3')},        {"ins", keypadKey('0')},
+      {"del", keypadKey('.')},          {"ctrl-break", Key::breakKey()},
+  };
+  for (int number = 1; number <= 12; ++number) {
+    table.push_back({"f" + std::to_string(number), functionKey(number)});
+  }
   for (const auto& [name, key] : table) EXPECT_EQ(keyOf(name), key) << name;
 }
 

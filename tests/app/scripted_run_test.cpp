@@ -7,9 +7,9 @@
 #include "app/key_script.h"
 #include "runtime/graphics.h"
 #include "runtime/run_time_error.h"
-#include "support/temp_dir.h"
 #include "support/file_bytes.h"
 #include "support/screen_dump.h"
+#include "support/temp_dir.h"
 
 namespace kestrum {
 namespace {

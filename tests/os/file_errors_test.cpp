@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_dir.h"
 #include "support/file_bytes.h"
+#include "support/temp_dir.h"
 
 namespace kestrum {
 namespace {

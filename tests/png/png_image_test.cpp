@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "support/png_chunks.h"
 #include "runtime/graphics.h"
-#include "support/temp_dir.h"
 #include "support/file_bytes.h"
+#include "support/png_chunks.h"
 #include "support/screen_dump.h"
+#include "support/temp_dir.h"
 
 namespace kestrum {
 namespace {

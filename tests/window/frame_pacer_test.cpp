@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
-
 namespace kestrum {
 namespace {
 

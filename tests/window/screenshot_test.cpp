@@ -6,8 +6,8 @@
 #include <set>
 
 #include "runtime/colour.h"
-#include "support/temp_dir.h"
 #include "support/screen_dump.h"
+#include "support/temp_dir.h"
 
 namespace kestrum {
 namespace {

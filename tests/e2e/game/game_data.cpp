@@ -80,9 +80,9 @@ Bytes paletteBytes(std::size_t size) {
 }
 
 DataSet::DataSet()
-    : files_(dataSet({picturePixels(1), picturePixels(2), picturePixels(3), picturePixels(4),
-                      sheetPixels()},
-                     paletteBytes())) {
+    : files_(dataSet(
+          {picturePixels(1), picturePixels(2), picturePixels(3), picturePixels(4), sheetPixels()},
+          paletteBytes())) {
   writeDataFiles(dir_.path(), files_);
 }
 

@@ -51,7 +51,8 @@ TEST_P(ReplayAnswer, StartsAGameFromTheStartValuesInTheLoadedPalette) {
   const PixelMemory sheet = sheetPixels();
   EXPECT_TRUE(showsCutout(run.dumps.at(game2), sheet, playerRect, 70, 95));
   EXPECT_TRUE(showsCutout(run.dumps.at(game2), sheet, missileRect, 180, 100));
-  for (auto poll : wanted) EXPECT_TRUE(samePalette(run.dumps.at(poll), paletteOfFile(paletteBytes())));
+  for (auto poll : wanted)
+    EXPECT_TRUE(samePalette(run.dumps.at(poll), paletteOfFile(paletteBytes())));
   EXPECT_TRUE(sameScreen(run.dumps.at(prompt2), promptScreen()));
   ASSERT_TRUE(run.end.has_value());
   EXPECT_TRUE(sameScreen(*run.end, farewellScreen()));

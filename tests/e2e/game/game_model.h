@@ -22,7 +22,6 @@ struct ScriptKey {
 };
 using KeyScript = std::vector<ScriptKey>;
 
-
 struct ModelScreen {
   PixelMemory pixels{};
   Palette palette{};

@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, PaletteFile,
     ::testing::Values(
         PaletteCase{"Full768", paletteBytes(768), paletteOfFile(paletteBytes(768))},
-        PaletteCase{"Short300LeavesTheRestBlack", paletteBytes(300), paletteOfFile(paletteBytes(300))},
+        PaletteCase{"Short300LeavesTheRestBlack", paletteBytes(300),
+                    paletteOfFile(paletteBytes(300))},
         PaletteCase{"Long1000IgnoresTheRest", paletteBytes(1000), paletteOfFile(paletteBytes(768))},
         PaletteCase{"EmptyIsBlack", Bytes{}, Palette{}},
         PaletteCase{"MissingIsCreatedEmptyAndBlack", std::nullopt, Palette{}},

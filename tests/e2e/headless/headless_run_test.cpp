@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <regex>
 
-#include "support/png_chunks.h"
 #include "runtime/standard_palette.h"
-#include "support/temp_dir.h"
-#include "support/file_bytes.h"
 #include "support/data_set.h"
+#include "support/file_bytes.h"
+#include "support/png_chunks.h"
 #include "support/program_run.h"
 #include "support/screen_dump.h"
+#include "support/temp_dir.h"
 
 namespace kestrum {
 namespace {
@@ -19,14 +19,14 @@ namespace {
 using testing::Bytes;
 using testing::patternDataSet;
 using testing::patternPicture;
-using testing::widened;
-using testing::writeDataFiles;
 using testing::readDump;
 using testing::readFile;
 using testing::runKestrum;
 using testing::RunResult;
 using testing::TempDir;
 using testing::wholeScreenPicture;
+using testing::widened;
+using testing::writeDataFiles;
 using testing::writeFile;
 using testing::writeTextFile;
 

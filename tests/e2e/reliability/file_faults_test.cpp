@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "e2e/reliability/sandbox.h"
-#include "support/screen_dump.h"
 #include "runtime/standard_palette.h"
+#include "support/screen_dump.h"
 
 namespace kestrum::testing {
 namespace {

@@ -73,8 +73,8 @@ TEST_P(SessionTest, LeavesEveryDataFileAsItWas) {
   const auto namesBefore = listDirectory(sandbox.data());
 
   const RunResult run = sandbox.run({"--keys", (sandbox.out() / "keys").string(), "--stop-after",
-                                    std::to_string(3 * firstPromptPoll() + 1)},
-                                   RunSettings().asNobody(session.unprivileged));
+                                     std::to_string(3 * firstPromptPoll() + 1)},
+                                    RunSettings().asNobody(session.unprivileged));
 
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 0);
@@ -148,7 +148,7 @@ TEST(NothingLost, OneSpareDescriptorLastsForManyGames) {
   sandbox.writeDataSet(false);  // the palette is created, too
   sandbox.putText(sandbox.out() / "keys", answers(5));
   const RunResult run = sandbox.run({"--keys", (sandbox.out() / "keys").string()},
-                                   RunSettings().withOpenFileLimit(4 + sanitizerDescriptors));
+                                    RunSettings().withOpenFileLimit(4 + sanitizerDescriptors));
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out + run.err, "");

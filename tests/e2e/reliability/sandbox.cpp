@@ -86,8 +86,9 @@ std::uint64_t firstPromptPoll() {
     std::string script;
     for (int p = 1; p <= 2000; ++p) script += std::to_string(p) + " n\n";
     sandbox.putText(sandbox.out() / "keys", script);
-    const RunResult run = sandbox.run({"--keys", (sandbox.out() / "keys").string(), "--record",
-                                  (sandbox.out() / "record").string(), "--stop-after", "2000"});
+    const RunResult run =
+        sandbox.run({"--keys", (sandbox.out() / "keys").string(), "--record",
+                     (sandbox.out() / "record").string(), "--stop-after", "2000"});
     const auto keys = parseKeyScript(readWhole(sandbox.out() / "record"));
     if (run.exitCode != 0 || keys.empty() || keys.back().poll >= 2000) {
       throw std::runtime_error("cannot find the replay prompt's poll: " + run.err);
@@ -177,7 +178,7 @@ void Sandbox::handOver(const fs::path& path) const {
 }
 
 std::unique_ptr<ChildProcess> Sandbox::start(const std::vector<std::string>& arguments,
-                                            const RunSettings& settings) const {
+                                             const RunSettings& settings) const {
   ProcessSetup setup;
   std::string binary = KESTRUM_BINARY;
   if (dropsPrivileges(settings.unprivileged)) {

@@ -94,7 +94,8 @@ class Sandbox {
 
  private:
   friend class HeldRun;
-  std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments, const RunSettings& settings) const;
+  std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments,
+                                      const RunSettings& settings) const;
 
   TempDir root_;
   bool unprivileged_;

@@ -120,8 +120,8 @@ TEST(Soak, TenMegabyteScript) {
   while (script.size() < 10'000'000) script += std::to_string(poll++) + " x\n";
   sandbox.putText(sandbox.out() / "keys", script);
   const RunResult run = sandbox.run({"--keys", (sandbox.out() / "keys").string(), "--record",
-                                    (sandbox.out() / "record").string(), "--stop-after", "30"},
-                                   RunSettings().withTimeout(120));
+                                     (sandbox.out() / "record").string(), "--stop-after", "30"},
+                                    RunSettings().withTimeout(120));
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out + run.err, "");

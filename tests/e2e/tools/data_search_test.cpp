@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include "support/temp_dir.h"
-#include "support/file_bytes.h"
 #include "support/data_set.h"
+#include "support/file_bytes.h"
 #include "support/program_run.h"
 #include "support/screen_dump.h"
+#include "support/temp_dir.h"
 
 namespace kestrum::testing {
 namespace {
@@ -41,10 +41,10 @@ RunResult runWithDataDirectories(const std::vector<std::string>& arguments,
 // The colour in the lower right corner of the closing picture, after the first game.
 int closingColourUsed(const std::filesystem::path& directory, const std::filesystem::path& home,
                       const std::string& dirs) {
-  const RunResult run = runWithDataDirectories(
-      {"--headless", "--dump-at", "100:" + (directory / "shot.png").string(), "--stop-after",
-       "150"},
-      directory, home, dirs);
+  const RunResult run =
+      runWithDataDirectories({"--headless", "--dump-at", "100:" + (directory / "shot.png").string(),
+                              "--stop-after", "150"},
+                             directory, home, dirs);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   if (!std::filesystem::exists(directory / "shot.png")) return -1;
   return readDump(directory / "shot.png").pixels.back();
@@ -80,8 +80,9 @@ TEST(DataSearch, TakesTheFirstPlaceThatHoldsTheSpriteSheet) {
 
 TEST(DataSearch, WhenNoPlaceHoldsTheDataTheRunEndsWithFileNotFoundAndTheListOfPlaces) {
   TempDir dir;
-  const RunResult run = runWithDataDirectories(
-      {"--headless"}, dir.path(), dir / "home", (dir / "one").string() + ":" + (dir / "two").string());
+  const RunResult run =
+      runWithDataDirectories({"--headless"}, dir.path(), dir / "home",
+                             (dir / "one").string() + ":" + (dir / "two").string());
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("File not found"), std::string::npos) << run.out;
   for (const std::string& place :

@@ -9,10 +9,10 @@
 #include "png/png_image.h"
 #include "runtime/screen.h"
 #include "runtime/standard_palette.h"
-#include "support/temp_dir.h"
 #include "support/file_bytes.h"
 #include "support/palette_file.h"
 #include "support/program_run.h"
+#include "support/temp_dir.h"
 
 namespace kestrum::testing {
 namespace {

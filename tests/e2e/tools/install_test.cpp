@@ -6,11 +6,11 @@
 #include <string>
 
 #include "runtime/font.h"
-#include "support/temp_dir.h"
 #include "support/file_bytes.h"
+#include "support/palette_file.h"
 #include "support/program_run.h"
 #include "support/screen_dump.h"
-#include "support/palette_file.h"
+#include "support/temp_dir.h"
 
 namespace kestrum::testing {
 namespace {
@@ -41,8 +41,14 @@ TEST(Install, PutsTheGameItsToolDataSetAndDesktopFilesUnderThePrefix) {
   // the prompt polls over the closing picture.
   TempDir elsewhere;
   ProcessSetup installed;
-  installed.argv = {(prefix / "bin/kestrum").string(), "--headless", "--dump-at", "58:play.png",
-                    "--dump-at", "100:over.png", "--stop-after", "200"};
+  installed.argv = {(prefix / "bin/kestrum").string(),
+                    "--headless",
+                    "--dump-at",
+                    "58:play.png",
+                    "--dump-at",
+                    "100:over.png",
+                    "--stop-after",
+                    "200"};
   installed.directory = elsewhere.path();
   installed.environment = {{"XDG_DATA_HOME", (elsewhere / "nothing-here").string()},
                            {"XDG_DATA_DIRS", (prefix / "share").string()}};

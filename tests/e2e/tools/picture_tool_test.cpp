@@ -7,15 +7,15 @@
 #include <set>
 #include <string>
 
+#include "e2e/tools/png_fixtures.h"
 #include "png/png_image.h"
 #include "runtime/colour.h"
 #include "runtime/standard_palette.h"
-#include "support/temp_dir.h"
-#include "support/file_bytes.h"
 #include "support/data_set.h"
+#include "support/file_bytes.h"
 #include "support/program_run.h"
 #include "support/screen_dump.h"
-#include "e2e/tools/png_fixtures.h"
+#include "support/temp_dir.h"
 
 namespace kestrum::testing {
 namespace {

@@ -41,14 +41,12 @@ void writeDataSet(const std::filesystem::path& directory) {
     return pixels;
   };
   // The sprite sheet, da5.dat: something in each of the three sprites' rectangles.
-  writeDataFiles(directory,
-                 dataSet({picture([](int, int) { return 1; }), picture([](int, int) { return 2; }),
-                          picture([](int column, int) { return rampIndex(column); }),
-                          picture(patternIndex),
-                          picture([](int column, int row) {
-                            return 32 + (column / 4 + row / 4) % 64;
-                          })},
-                         paletteFile(dataSetPalette())));
+  writeDataFiles(
+      directory,
+      dataSet({picture([](int, int) { return 1; }), picture([](int, int) { return 2; }),
+               picture([](int column, int) { return rampIndex(column); }), picture(patternIndex),
+               picture([](int column, int row) { return 32 + (column / 4 + row / 4) % 64; })},
+              paletteFile(dataSetPalette())));
 }
 
 ::testing::AssertionResult showsScaled(const RgbImage& window, const IndexedImage& dump, int scale,

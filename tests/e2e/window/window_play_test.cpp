@@ -2,10 +2,10 @@
 
 #include <regex>
 
+#include "e2e/window/window_fixture.h"
 #include "runtime/graphics.h"
 #include "runtime/standard_palette.h"
 #include "runtime/text_output.h"
-#include "e2e/window/window_fixture.h"
 
 namespace kestrum::testing {
 namespace {
@@ -134,8 +134,7 @@ TEST_P(ErrorOnTheConsole, ShowsTheReportInTheWindowAndWaitsForTheWindow) {
   writeConsoleText(expected, report);
   IndexedImage dump{
       screenWidth, screenHeight, {expected.pixels.begin(), expected.pixels.end()}, {}};
-  for (const Rgb6& c : standardPalette())
-    dump.palette.push_back(widened(c));
+  for (const Rgb6& c : standardPalette()) dump.palette.push_back(widened(c));
   EXPECT_TRUE(waitUntilShown(window, dump, 2));
 
   EXPECT_FALSE(game->waitFor(milliseconds(1500))) << "it waits for a key";

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <regex>
 
-#include "runtime/standard_palette.h"
 #include "e2e/window/window_fixture.h"
+#include "runtime/standard_palette.h"
 
 namespace kestrum::testing {
 namespace {
