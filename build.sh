@@ -8,10 +8,10 @@ cd "$(dirname "$0")"
 
 # What building and playing needs; the tests need the rest too (GoogleTest, Google Benchmark,
 # a virtual X server and tools to drive it, clang for the fuzzers, setpriv to run as another
-# user).
+# user, the style checkers).
 play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev)
 test_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth imagemagick x11-utils
-  xdotool time clang-16 libclang-rt-16-dev util-linux)
+  xdotool time clang-16 libclang-rt-16-dev util-linux clang-format clang-tidy-16)
 
 install_missing() {  # install_missing PACKAGE...
   local missing=()
@@ -61,12 +61,25 @@ sanitized_tests() {
   return $status
 }
 
-# The suite in a normal build, the suite again with the sanitizers, then each fuzzer for
-# KESTRUM_FUZZ_SECONDS (20 by default). All three run; any failure fails the command.
+# Every C and C++ file as clang-format writes it, and no finding of clang-tidy (.clang-tidy) in
+# the project's own sources, checked with the compile commands of the normal build.
+style_checks() {
+  local status=0
+  git ls-files '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run --Werror || status=1
+  git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' |
+    xargs -P "$(nproc)" -n 8 clang-tidy-16 -p build --quiet 2>/dev/null || status=1
+  return $status
+}
+
+# The style checks, the suite in a normal build, the suite again with the sanitizers, then each
+# fuzzer for KESTRUM_FUZZ_SECONDS (20 by default). All of them run; any failure fails the
+# command. Compiler warnings are errors here.
 test_all() {
   local failed=()
+  # Everything, whatever a build for playing left in the cache.
   local everything=(-DKESTRUM_TESTS=ON -DKESTRUM_BENCH=ON -DKESTRUM_WERROR=ON)
   build build "${everything[@]}"
+  style_checks || failed+=("style checks")
   ctest --test-dir build --output-on-failure --parallel "$(nproc)" || failed+=("tests")
   build build-sanitize "${everything[@]}" -DKESTRUM_SANITIZE=ON
   sanitized_tests || failed+=("sanitizer tests")
@@ -78,7 +91,7 @@ test_all() {
     echo "FAILED: ${failed[*]}" >&2
     return 1
   fi
-  echo "All passed: tests, sanitizer tests, fuzzing."
+  echo "All passed: style checks, tests, sanitizer tests, fuzzing."
 }
 
 command=${1:-}
