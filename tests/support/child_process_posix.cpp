@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "support/child_process.h"
 #include "support/pseudo_terminal.h"
@@ -49,12 +50,19 @@ std::vector<std::string> environmentWith(const EnvironmentChanges& changes) {
     }
   }
   std::vector<std::string> result;
-  for (const auto& [name, value] : variables) result.push_back(name + "=" + value);
+  result.reserve(variables.size());
+  for (const auto& [name, value] : variables) {
+    std::string entry = name;
+    entry += '=';
+    entry += value;
+    result.push_back(std::move(entry));
+  }
   return result;
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> result;
+  result.reserve(strings.size() + 1);
   for (auto& s : strings) result.push_back(s.data());
   result.push_back(nullptr);
   return result;
@@ -186,6 +194,7 @@ ChildProcess::ChildProcess(const ProcessSetup& setup) : state_(std::make_unique<
   const int terminal = setup.terminal != nullptr ? setup.terminal->childSide() : -1;
   std::optional<Pipe> out;
   if (terminal < 0) out.emplace();
+  const int outWrite = out ? out->write : -1;
   Pipe err;
   const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (null < 0) fail("cannot open /dev/null");
@@ -201,7 +210,7 @@ ChildProcess::ChildProcess(const ProcessSetup& setup) : state_(std::make_unique<
       ::dup2(terminal, 1);
     } else {
       ::dup2(null, 0);
-      ::dup2(out->write, 1);
+      ::dup2(outWrite, 1);
     }
     ::dup2(err.write, 2);
     ::close_range(3, ~0U, 0);
@@ -230,7 +239,7 @@ ChildProcess::ChildProcess(const ProcessSetup& setup) : state_(std::make_unique<
 ChildProcess::~ChildProcess() {
   if (!state_->exitCode) {
     ::kill(state_->pid, SIGKILL);
-    state_->reap(milliseconds(60000));
+    ::waitpid(state_->pid, nullptr, 0);
   }
   state_->stopDraining(milliseconds(0));
 }
