@@ -1,8 +1,7 @@
 // Runs of the real binary for the reliability tests: as an unprivileged user, with limits, held
-// at a poll, measured; and the small data set they run on.
+// at a poll, measured; they play the pattern data set (patternDataSet()).
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -19,8 +18,6 @@
 #include "support/temp_dir.h"
 
 namespace kestrum::testing {
-
-// The runs play the pattern data set (patternDataSet()).
 
 // Key poll at which the first replay prompt is asked, measured once on the real binary: the
 // play loop polls once a frame, so a game with no keys takes firstPromptPoll() - 1 polls.
