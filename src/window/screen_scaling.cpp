@@ -24,7 +24,9 @@ std::vector<ScalingTap> scalingTaps(int screenSize, int prescaledSize, int targe
     auto clamped = [&](long pixel) {
       return static_cast<std::uint16_t>(std::clamp<long>(pixel, 0, prescaledSize - 1) / factor);
     };
-    taps[i] = {clamped(left), clamped(left + 1), static_cast<std::uint16_t>(fixed & 255)};
+    const ScalingTap tap{clamped(left), clamped(left + 1), static_cast<std::uint16_t>(fixed & 255)};
+    // Two copies of one screen pixel blend to that pixel: no blend needed.
+    taps[i] = tap.first == tap.second ? ScalingTap{tap.first, tap.first, 0} : tap;
   }
   return taps;
 }
