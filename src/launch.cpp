@@ -1,8 +1,12 @@
 // Picks the host, runs the game on it, and turns outside failures into messages.
 #include "launch.h"
 
+#include <dlfcn.h>
+
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 #include "app/command_line.h"
 #include "app/headless_host.h"
@@ -16,6 +20,9 @@
 
 #ifndef KESTRUM_DATA_DIR
 #define KESTRUM_DATA_DIR "/usr/local/share/kestrum"
+#endif
+#ifndef KESTRUM_MODULE_FROM_BINARY
+#define KESTRUM_MODULE_FROM_BINARY "../lib/kestrum"
 #endif
 #ifndef KESTRUM_VERSION
 #define KESTRUM_VERSION "unknown"
@@ -56,6 +63,29 @@ void takeFrom(const std::string& startDirectory, ScriptOptions& script) {
   if (script.recordFile) script.recordFile = pathFrom(startDirectory, *script.recordFile);
 }
 
+// The window host from its module: beside the executable in a build, else where the install
+// put it. Loaded for good: the host's code runs until the program ends.
+std::unique_ptr<Host> loadWindowHost(const Options& options, ScriptOptions script,
+                                     ScreenDumper dump, const std::string& startDirectory) {
+  std::error_code ignored;
+  const auto binary = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
+  const std::string name = "kestrum-window.so";
+  std::string why;
+  for (const auto& path : {binary / name, binary / KESTRUM_MODULE_FROM_BINARY / name}) {
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      why = ::dlerror();
+      continue;
+    }
+    const auto entry = reinterpret_cast<WindowHostEntry>(::dlsym(module, windowHostEntry));
+    if (entry == nullptr) throw std::runtime_error("no window in " + path.string());
+    std::unique_ptr<Host> host;
+    entry(options, script, dump, startDirectory, host);
+    return host;
+  }
+  throw std::runtime_error("cannot load the window (" + why + "); --headless runs without it");
+}
+
 int runGame(Host& host) {
   Runtime runtime(host);
   return runProgram(runtime, [&] {
@@ -87,7 +117,7 @@ int launch(int argc, char** argv) {
       HeadlessHost host(std::move(script), writeScreenPng);
       return runGame(host);
     }
-    auto host = makeWindowHost(options, std::move(script), writeScreenPng, startDirectory);
+    auto host = loadWindowHost(options, std::move(script), writeScreenPng, startDirectory);
     return runGame(*host);
   } catch (const UsageError& error) {
     std::cerr << "kestrum: " << error.what() << "\nTry 'kestrum --help' for more information.\n";
