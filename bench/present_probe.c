@@ -33,6 +33,17 @@ __attribute__((constructor)) static void probeLoaded(void) {
   loadedNs = now(CLOCK_REALTIME);
 }
 
+/* The real function: next after the probe, or in the SDL2 that a module loaded (kestrum loads
+   its window as a module, with SDL2 out of the global scope). */
+static void* realSymbol(const char* name) {
+  void* symbol = dlsym(RTLD_NEXT, name);
+  if (symbol == NULL) {
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (sdl != NULL) symbol = dlsym(sdl, name);
+  }
+  return symbol;
+}
+
 static void presented(void) {
   if (firstNs < 0) firstNs = now(CLOCK_REALTIME);
   if (presents < maxPresents) presentedNs[presents++] = now(CLOCK_MONOTONIC);
@@ -40,14 +51,14 @@ static void presented(void) {
 
 void SDL_RenderPresent(void* renderer) {
   static void (*real)(void*);
-  if (real == NULL) *(void**)&real = dlsym(RTLD_NEXT, "SDL_RenderPresent");
+  if (real == NULL) *(void**)&real = realSymbol("SDL_RenderPresent");
   if (real != NULL) real(renderer);
   presented();
 }
 
 int SDL_UpdateWindowSurface(void* window) {
   static int (*real)(void*);
-  if (real == NULL) *(void**)&real = dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+  if (real == NULL) *(void**)&real = realSymbol("SDL_UpdateWindowSurface");
   const int result = real != NULL ? real(window) : -1;
   presented();
   return result;
