@@ -130,8 +130,8 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
       }
     }
   }
-  display->presenter_.emplace(display->window_.get(), display->renderer_.get(),
-                              settings.fourByThree);
+  display->presenter_ = std::make_unique<Presenter>(display->window_.get(),
+                                                    display->renderer_.get(), settings.fourByThree);
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (Display* x = xDisplayOf(display->window_.get()))
     display->eventDescriptor_ = ConnectionNumber(x);

@@ -46,9 +46,9 @@ class DisplayWindow {
  private:
   SdlVideo video_;  // first in, last out: the window and renderer go before SDL itself
   WindowPtr window_;
-  RendererPtr renderer_;  // none on the processor's way
-  std::optional<Presenter> presenter_;
-  int eventDescriptor_ = -1;  // the display connection's socket, when it has one
+  RendererPtr renderer_;                  // none on the processor's way
+  std::unique_ptr<Presenter> presenter_;  // made once the way of drawing is chosen
+  int eventDescriptor_ = -1;              // the display connection's socket, when it has one
 };
 
 }  // namespace kestrum
