@@ -27,6 +27,7 @@ FrameSummary FrameStats::summary() const {
   summary.drawn = drawn_;
   if (!keyLatencies_.empty()) {
     std::vector<double> latencies;
+    latencies.reserve(keyLatencies_.size());
     for (const auto latency : keyLatencies_) latencies.push_back(milliseconds(latency));
     std::sort(latencies.begin(), latencies.end());
     summary.keys = latencies.size();

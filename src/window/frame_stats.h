@@ -55,8 +55,9 @@ class KeyLatency {
   // A poll took the oldest key in the queue.
   void taken() {
     if (waiting_.empty()) return;
-    if (waiting_.front()) taken_.push_back(*waiting_.front());
+    const std::optional<Clock::time_point> arrival = waiting_.front();
     waiting_.pop_front();
+    if (arrival.has_value()) taken_.push_back(arrival.value());
   }
   // A present at `now`: every key taken before it is shown.
   void presented(Clock::time_point now, FrameStats& stats) {

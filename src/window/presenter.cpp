@@ -50,7 +50,7 @@ void Presenter::fitTo(int outputWidth, int outputHeight) {
   outputWidth_ = outputWidth;
   outputHeight_ = outputHeight;
   layout_ = layoutScreen(outputWidth, outputHeight, fourByThree_);
-  scaler_.emplace(layout_, renderer_ == nullptr);
+  scaler_ = std::make_unique<ScreenScaler>(layout_, renderer_ == nullptr);
   if (renderer_ == nullptr) return;
   picture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                    scaler_->width(), scaler_->height()));
@@ -86,15 +86,14 @@ void Presenter::drawOnSurface(const Screen& screen, SDL_Surface* surface) {
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) sdlFailure("cannot draw");
   fillOutside(surface, target);
   const ArgbColours colours = argbColours(screen.palette);
+  auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
+                 static_cast<std::ptrdiff_t>(target.y) * surface->pitch +
+                 static_cast<std::ptrdiff_t>(target.x) * surface->format->BytesPerPixel;
   if (holdsArgb(surface)) {
-    auto* corner = static_cast<std::uint8_t*>(surface->pixels) + target.y * surface->pitch +
-                   target.x * surface->format->BytesPerPixel;
     scaler_->draw(screen.pixels, colours, corner, surface->pitch);
   } else {  // a display of another depth: SDL converts the picture
     std::vector<std::uint32_t> picture(static_cast<std::size_t>(target.width) * target.height);
     scaler_->draw(screen.pixels, colours, picture.data(), target.width * 4);
-    auto* corner = static_cast<std::uint8_t*>(surface->pixels) + target.y * surface->pitch +
-                   target.x * surface->format->BytesPerPixel;
     SDL_ConvertPixels(target.width, target.height, SDL_PIXELFORMAT_ARGB8888, picture.data(),
                       target.width * 4, surface->format->format, corner, surface->pitch);
   }

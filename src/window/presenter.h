@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include <optional>
+#include <memory>
 
 #include "runtime/screen.h"
 #include "window/screen_layout.h"
@@ -50,8 +50,8 @@ class Presenter {
   int outputWidth_ = 0;
   int outputHeight_ = 0;
   ScreenLayout layout_;
-  std::optional<ScreenScaler> scaler_;
-  TexturePtr picture_;  // the graphics card's way: the picture to enlarge
+  std::unique_ptr<ScreenScaler> scaler_;  // for the window's present size
+  TexturePtr picture_;                    // the graphics card's way: the picture to enlarge
   // What the window shows, so that an unchanged screen is not drawn again.
   bool stale_ = true;
   PixelMemory shownPixels_{};

@@ -47,8 +47,8 @@ void ScreenScaler::draw(const PixelMemory& pixels, const ArgbColours& colours, v
                         int pitch) {
   const std::size_t width = columns_.size();
   for (int row = 0; row < screenHeight; ++row) {
-    const std::uint8_t* in = pixels.data() + row * screenWidth;
-    std::uint32_t* across = screenRows_.data() + row * width;
+    const std::uint8_t* in = pixels.data() + static_cast<std::size_t>(row) * screenWidth;
+    std::uint32_t* across = screenRows_.data() + static_cast<std::size_t>(row) * width;
     for (std::size_t x = 0; x < width; ++x) {
       const ScalingTap& tap = columns_[x];
       const std::uint32_t colour = colours[in[tap.first]];

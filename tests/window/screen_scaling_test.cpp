@@ -53,7 +53,9 @@ Picture oldDrawing(const PixelMemory& pixels, const ArgbColours& colours,
       const Sample across = sampleOf(x, layout.prescaledWidth, picture.width);
       std::uint32_t colour = 0xFF000000u;
       for (int shift : {0, 8, 16}) {
-        auto channel = [&](int px, int py) { return (enlarged(px, py) >> shift) & 0xFF; };
+        auto channel = [&](int px, int py) {
+          return static_cast<int>((enlarged(px, py) >> shift) & 0xFFu);
+        };
         const int upper = mix(channel(across.first, down.first), channel(across.second, down.first),
                               across.weight);
         const int lower = mix(channel(across.first, down.second),
