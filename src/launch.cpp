@@ -1,9 +1,6 @@
 // Picks the host, runs the game on it, and turns outside failures into messages.
 #include "launch.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -13,6 +10,7 @@
 #include "app/key_script_file.h"
 #include "game/game.h"
 #include "os/data_directory.h"
+#include "os/loadable_module.h"
 #include "os/start_directory.h"
 #include "png/png_image.h"
 #include "runtime/program_end.h"
@@ -64,24 +62,18 @@ void takeFrom(const std::string& startDirectory, ScriptOptions& script) {
 }
 
 // The window host from its module: beside the executable in a build, else where the install
-// put it. Loaded for good: the host's code runs until the program ends.
+// put it.
 std::unique_ptr<Host> loadWindowHost(const Options& options, ScriptOptions script,
                                      ScreenDumper dump, const std::string& startDirectory) {
-  std::error_code ignored;
-  const auto binary = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
+  const auto binary = executableDirectory().value_or(".");
   const std::string name = "kestrum-window.so";
   std::string why;
   for (const auto& path : {binary / name, binary / KESTRUM_MODULE_FROM_BINARY / name}) {
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-      why = ::dlerror();
-      continue;
+    if (void* entry = moduleSymbol(path, windowHostEntry, why)) {
+      std::unique_ptr<Host> host;
+      reinterpret_cast<WindowHostEntry>(entry)(options, script, dump, startDirectory, host);
+      return host;
     }
-    const auto entry = reinterpret_cast<WindowHostEntry>(::dlsym(module, windowHostEntry));
-    if (entry == nullptr) throw std::runtime_error("no window in " + path.string());
-    std::unique_ptr<Host> host;
-    entry(options, script, dump, startDirectory, host);
-    return host;
   }
   throw std::runtime_error("cannot load the window (" + why + "); --headless runs without it");
 }
