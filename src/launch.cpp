@@ -71,7 +71,8 @@ std::unique_ptr<Host> loadWindowHost(const Options& options, ScriptOptions scrip
   for (const auto& path : {binary / name, binary / KESTRUM_MODULE_FROM_BINARY / name}) {
     if (void* entry = moduleSymbol(path, windowHostEntry, why)) {
       std::unique_ptr<Host> host;
-      reinterpret_cast<WindowHostEntry>(entry)(options, script, dump, startDirectory, host);
+      reinterpret_cast<WindowHostEntry>(entry)(options, std::move(script), std::move(dump),
+                                               startDirectory, host);
       return host;
     }
   }

@@ -18,7 +18,7 @@ std::unique_ptr<Host> makeWindowHost(const Options& options, ScriptOptions scrip
 // a window is to open: a headless run then maps neither SDL nor the libraries it brings. The
 // module's one entry point, by this name, sets `host` to makeWindowHost's result.
 inline constexpr const char* windowHostEntry = "kestrumMakeWindowHost";
-using WindowHostEntry = void (*)(const Options& options, ScriptOptions& script, ScreenDumper& dump,
+using WindowHostEntry = void (*)(const Options& options, ScriptOptions script, ScreenDumper dump,
                                  const std::string& startDirectory, std::unique_ptr<Host>& host);
 
 }  // namespace kestrum

@@ -2,7 +2,7 @@
 #include "window/window_host.h"
 
 extern "C" __attribute__((visibility("default"))) void kestrumMakeWindowHost(
-    const kestrum::Options& options, kestrum::ScriptOptions& script, kestrum::ScreenDumper& dump,
+    const kestrum::Options& options, kestrum::ScriptOptions script, kestrum::ScreenDumper dump,
     const std::string& startDirectory, std::unique_ptr<kestrum::Host>& host) {
   host = kestrum::makeWindowHost(options, std::move(script), std::move(dump), startDirectory);
 }
