@@ -31,6 +31,12 @@ void addDump(Options& options, const std::string& value) {
   options.script.dumpsAt[poll].push_back(value.substr(colon + 1));
 }
 
+Drawing drawing(const std::string& value) {
+  if (value == "cpu") return Drawing::processor;
+  if (value == "gpu") return Drawing::graphicsCard;
+  throw UsageError("--draw-with wants cpu or gpu, not '" + value + "'");
+}
+
 struct OptionRule {
   std::string_view name;
   bool takesValue;
@@ -58,6 +64,7 @@ const std::vector<OptionRule>& optionRules() {
       {"--no-aspect", false, [](Options& o, const std::string&) { o.noAspect = true; }},
       {"--fullscreen", false, [](Options& o, const std::string&) { o.fullscreen = true; }},
       {"--stats", false, [](Options& o, const std::string&) { o.stats = true; }},
+      {"--draw-with", true, [](Options& o, const std::string& v) { o.drawing = drawing(v); }},
   };
   return rules;
 }
@@ -106,7 +113,11 @@ Window:
   --fps N             frames per second (1 to 1000; default 70)
   --no-aspect         square pixels instead of the 4:3 shape of the old display
   --fullscreen        start in fullscreen (Alt+Enter toggles it; PrintScreen saves a PNG)
-  --stats             print frame-rate and CPU-time figures on stderr at the end
+  --stats             print frame-rate, key-to-present and CPU-time figures on stderr
+                      at the end
+  --draw-with WHO     cpu: the processor draws the picture and hands it to the display;
+                      gpu: the graphics card enlarges it (default: the graphics card, unless
+                      its OpenGL runs on the processor)
 
 Runs without a window:
   --headless          no window and no real time; pauses take no time and the error report

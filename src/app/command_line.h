@@ -11,6 +11,9 @@
 
 namespace kestrum {
 
+// Who draws the window's picture: the processor, the graphics card, or the one that is cheaper.
+enum class Drawing { automatic, processor, graphicsCard };
+
 struct Options {
   bool help = false;
   bool version = false;
@@ -24,6 +27,7 @@ struct Options {
   bool noAspect = false;
   bool fullscreen = false;
   bool stats = false;
+  Drawing drawing = Drawing::automatic;
 };
 
 class UsageError : public std::runtime_error {

@@ -1,4 +1,4 @@
-// The desktop window with its renderer: opened at start, closed when the display is given back.
+// The desktop window with its presenter: opened at start, closed when the display is given back.
 #pragma once
 
 #include <SDL.h>
@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "os/clock.h"
 #include "window/presenter.h"
 #include "window/sdl_handles.h"
 
@@ -16,6 +17,8 @@ struct WindowSettings {
   std::optional<int> scale;  // whole multiples of the screen; default: what fits the desktop
   bool fourByThree = true;
   bool fullscreen = false;
+  // Unset: the graphics card's way unless OpenGL runs on the processor anyway.
+  std::optional<PresentationPath> path;
 };
 
 class DisplayWindow {
@@ -28,6 +31,7 @@ class DisplayWindow {
 
   // False when the window already showed this screen and was not drawn again.
   bool present(const Screen& screen) { return presenter_->present(screen); }
+  PresentationPath path() const { return presenter_->path(); }
   void invalidate() { presenter_->invalidate(); }
   void contentLost() {
     presenter_->contentLost();
@@ -35,12 +39,16 @@ class DisplayWindow {
   }
   // Desktop fullscreen on and off; the screen keeps its scaling rules in both.
   void toggleFullscreen();
+  // Sleeps until `until` or until the display has events for the window, whichever is first,
+  // so that a key is seen the moment it arrives.
+  void waitForEvents(Clock::time_point until) const;
 
  private:
   SdlVideo video_;  // first in, last out: the window and renderer go before SDL itself
   WindowPtr window_;
-  RendererPtr renderer_;
-  std::unique_ptr<Presenter> presenter_;  // made once the renderer is there
+  RendererPtr renderer_;                  // none on the processor's way
+  std::unique_ptr<Presenter> presenter_;  // made once the way of drawing is chosen
+  int eventDescriptor_ = -1;              // the display connection's socket, when it has one
 };
 
 }  // namespace kestrum

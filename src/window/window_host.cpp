@@ -25,6 +25,17 @@ namespace {
 
 using std::chrono::milliseconds;
 
+std::optional<PresentationPath> pathOf(Drawing drawing) {
+  switch (drawing) {
+    case Drawing::processor:
+      return PresentationPath::processor;
+    case Drawing::graphicsCard:
+      return PresentationPath::graphicsCard;
+    default:
+      return std::nullopt;
+  }
+}
+
 // The longest sleep between two looks at the window's events and the stop signals.
 constexpr auto longestSleep = milliseconds(20);
 
@@ -32,7 +43,7 @@ class WindowHost final : public Host {
  public:
   WindowHost(const Options& options, ScriptOptions script, ScreenDumper dump,
              std::filesystem::path startDirectory)
-      : settings_{options.scale, !options.noAspect, options.fullscreen},
+      : settings_{options.scale, !options.noAspect, options.fullscreen, pathOf(options.drawing)},
         framesPerSecond_(options.fps),
         script_(std::move(script), std::move(dump)),
         startDirectory_(std::move(startDirectory)),
@@ -44,6 +55,7 @@ class WindowHost final : public Host {
   bool openGraphicsDisplay() override;
   void beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) override;
   void afterPoll(std::uint64_t poll, const KeyText& taken) override {
+    if (!taken.empty()) keyLatency_.taken();
     script_.afterPoll(poll, taken);
   }
   void pause(std::uint32_t steps, const Screen& screen, KeyboardQueue& keys) override {
@@ -62,8 +74,12 @@ class WindowHost final : public Host {
  private:
   // Presents a frame at each deadline up to `until`, and returns at `until`.
   void runUntil(Clock::time_point until, const Screen& screen, KeyboardQueue* keys);
-  // Sleeps until `until`, handling the window's events now and then; ends the run when asked.
+  // Sleeps until `until`, handling the window's events as they come; ends the run when asked.
   void idleUntil(Clock::time_point until, const Screen& screen, KeyboardQueue* keys);
+  // Shows what was drawn when its deadline has come, and the very first frame at once.
+  void presentIfDue(const Screen& screen) {
+    if (!presented_ || Clock::now() >= pacer_.deadline()) presentFrame(screen);
+  }
   void presentFrame(const Screen& screen);
   // Handles the waiting events. Typed keys go into `keys` when there is one; returns how many
   // keys were typed (Ctrl-Break is none).
@@ -84,8 +100,10 @@ class WindowHost final : public Host {
   FramePacer pacer_;
   KeyTranslator translator_;
   std::optional<FrameStats> stats_;
+  KeyLatency keyLatency_;
   std::unique_ptr<DisplayWindow> display_;
   Clock::time_point paletteDue_{};
+  bool presented_ = false;  // the frame schedule starts at the first present
   bool closed_ = false;
 };
 
@@ -97,16 +115,21 @@ bool WindowHost::openGraphicsDisplay() {
               << "); --headless runs without a display\n";
     return false;
   }
-  pacer_ = FramePacer(framesPerSecond_);
+  presented_ = false;
   return true;
 }
 
 void WindowHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) {
+  keyLatency_.queueHolds(keys.size());
+  const std::size_t before = keys.size();
   script_.beforePoll(poll, screen, keys);
+  for (std::size_t added = before; added < keys.size(); ++added) keyLatency_.scripted();
   endIfStopping();
   if (!display_) return;
+  // The frame just drawn goes out first, then the wait: a key that comes during the wait is
+  // taken by this poll and shown at the next deadline, not one frame later.
+  presentIfDue(screen);
   idleUntil(pacer_.deadline(), screen, &keys);
-  presentFrame(screen);
 }
 
 void WindowHost::paletteChanged(const Screen& screen, KeyboardQueue& keys) {
@@ -127,14 +150,19 @@ void WindowHost::waitForKey(const Screen& screen, KeyboardQueue&) {
   // X connection that can hit a window already gone, and Xlib then ends the process.
   for (;;) {
     endIfStopping();
-    if (Clock::now() >= pacer_.deadline()) presentFrame(screen);
+    presentIfDue(screen);
     if (pumpEvents(screen, nullptr) > 0) return;
-    sleepUntil(std::min(pacer_.deadline(), Clock::now() + longestSleep));
+    display_->waitForEvents(std::min(pacer_.deadline(), Clock::now() + longestSleep));
   }
 }
 
 void WindowHost::endOfProgram(const Screen& screen) {
-  if (stats_) std::cerr << statsLine(stats_->summary(), processCpuSeconds()) << std::flush;
+  if (stats_) {
+    const bool card = display_ && display_->path() == PresentationPath::graphicsCard;
+    std::cerr << statsLine(stats_->summary(), processCpuSeconds(),
+                           card ? "graphics card" : "processor")
+              << std::flush;
+  }
   script_.atEnd(screen);
   display_.reset();  // the window closes; the terminal keeps what was printed there
 }
@@ -145,13 +173,10 @@ void WindowHost::runUntil(Clock::time_point until, const Screen& screen, Keyboar
     return;
   }
   for (;;) {
-    const auto deadline = pacer_.deadline();
-    if (deadline > until) {
-      idleUntil(until, screen, keys);
-      return;
-    }
-    idleUntil(deadline, screen, keys);
-    presentFrame(screen);
+    presentIfDue(screen);
+    const auto next = std::min(pacer_.deadline(), until);
+    idleUntil(next, screen, keys);
+    if (next == until) return;
   }
 }
 
@@ -161,15 +186,28 @@ void WindowHost::idleUntil(Clock::time_point until, const Screen& screen, Keyboa
     endIfStopping();
     const auto now = Clock::now();
     if (now >= until) return;
-    sleepUntil(std::min(until, now + longestSleep));
+    const auto wake = std::min(until, now + longestSleep);
+    if (display_) {
+      display_->waitForEvents(wake);
+    } else {
+      sleepUntil(wake);
+    }
   }
 }
 
 void WindowHost::presentFrame(const Screen& screen) {
   const bool drawn = display_->present(screen);
   const auto now = Clock::now();
-  if (stats_) stats_->frameShown(now, drawn);
-  pacer_.frameDone(now);
+  if (stats_) {
+    stats_->frameShown(now, drawn);
+    keyLatency_.presented(now, *stats_);
+  }
+  if (presented_) {
+    pacer_.frameDone(now);
+  } else {
+    pacer_ = FramePacer(framesPerSecond_, now);  // the next frame is due one period later
+    presented_ = true;
+  }
 }
 
 int WindowHost::pumpEvents(const Screen& screen, KeyboardQueue* keys) {
@@ -200,8 +238,10 @@ int WindowHost::handle(const SDL_Event& event, const Screen& screen, KeyboardQue
   if (typed.command == HostCommand::toggleFullscreen) display_->toggleFullscreen();
   if (typed.command == HostCommand::saveScreenshot) takeScreenshot(screen);
   int count = 0;
+  const auto arrival = Clock::now();
   for (const Key& key : typed.keys) {
-    if (keys != nullptr) keys->push(key);  // a full queue loses the key, as typing would
+    // A full queue loses the key, as typing would.
+    if (keys != nullptr && keys->push(key)) keyLatency_.typed(arrival);
     if (!key.ctrlBreak) ++count;
   }
   return count;
