@@ -19,8 +19,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Programs built here (tests, the data-set generator) run through Wine.
-find_program(KESTRUM_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTRUM_WINE})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run)
+
+# Linked statically, C++ and threads libraries included: a program then needs no DLL but
+# SDL2.dll (without it, a missing libwinpthread-1.dll ends the program before it starts).
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # zlib links statically, like everything but SDL2.dll.
 set(ZLIB_INCLUDE_DIR /usr/${mingw_triple}/include CACHE PATH "")

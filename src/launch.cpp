@@ -9,6 +9,7 @@
 #include "app/key_script_file.h"
 #include "game/game.h"
 #include "os/data_directory.h"
+#include "os/program_start.h"
 #include "os/start_directory.h"
 #include "png/png_image.h"
 #include "runtime/program_end.h"
@@ -42,7 +43,7 @@ void enterDataDirectory(const Options& options) {
   if (!search.found) {
     std::string places;
     for (const auto& place : search.tried) places += (places.empty() ? "" : ", ") + place;
-    std::cerr << "kestrum: no data set found (looked for da5.dat in " << places << ")\n";
+    showFailure("kestrum: no data set found (looked for da5.dat in " + places + ")\n");
   }
   enter(search.directory);
 }
@@ -66,9 +67,10 @@ int runGame(Host& host) {
 
 }  // namespace
 
-int launch(int argc, char** argv) {
+int launch(const std::vector<std::string>& arguments) {
   try {
-    Options options = parseCommandLine({argv + 1, argv + argc});
+    Options options = parseCommandLine(
+        arguments.empty() ? arguments : std::vector(arguments.begin() + 1, arguments.end()));
     if (options.help) {
       std::cout << usageText();
       return 0;
@@ -90,10 +92,11 @@ int launch(int argc, char** argv) {
     auto host = makeWindowHost(options, std::move(script), writeScreenPng, startDirectory);
     return runGame(*host);
   } catch (const UsageError& error) {
-    std::cerr << "kestrum: " << error.what() << "\nTry 'kestrum --help' for more information.\n";
+    showFailure("kestrum: " + std::string(error.what()) +
+                "\nTry 'kestrum --help' for more information.\n");
     return usageFailure;
   } catch (const std::exception& error) {
-    std::cerr << "kestrum: " << error.what() << "\n";
+    showFailure("kestrum: " + std::string(error.what()) + "\n");
     return 1;
   }
 }

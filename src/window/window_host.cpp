@@ -10,6 +10,7 @@
 #include <iostream>
 #include <optional>
 
+#include "os/program_start.h"
 #include "os/stop_signals.h"
 #include "os/terminal.h"
 #include "runtime/run_time_error.h"
@@ -58,6 +59,10 @@ class WindowHost final : public Host {
   bool consoleAttached() const override { return consoleIsTerminal(); }
   bool outputIsConsole() const override { return outputIsTerminal(); }
   void writeConsole(std::string_view text) override {
+    if (outputGoesNowhere()) {
+      unseenReport_.append(text);  // shown when the window has closed
+      return;
+    }
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   }
@@ -92,6 +97,7 @@ class WindowHost final : public Host {
   std::unique_ptr<DisplayWindow> display_;
   Clock::time_point paletteDue_{};
   bool closed_ = false;
+  std::string unseenReport_;  // the report, when standard output leads nowhere
 };
 
 bool WindowHost::openGraphicsDisplay() {
@@ -142,6 +148,8 @@ void WindowHost::endOfProgram(const Screen& screen) {
   if (stats_) std::cerr << statsLine(stats_->summary(), processCpuSeconds()) << std::flush;
   script_.atEnd(screen);
   display_.reset();  // the window closes; the terminal keeps what was printed there
+  // A program started from the desktop has no standard output: its report would be lost.
+  if (unseenReport_.find_first_not_of("\r\n") != std::string::npos) showFailure(unseenReport_);
 }
 
 void WindowHost::runUntil(Clock::time_point until, const Screen& screen, KeyboardQueue* keys) {
