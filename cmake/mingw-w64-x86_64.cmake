@@ -22,8 +22,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run)
 
 # Linked statically, C++ and threads libraries included: a program then needs no DLL but
-# SDL2.dll (without it, a missing libwinpthread-1.dll ends the program before it starts).
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# SDL2.dll (without it, a missing libwinpthread-1.dll ends the program before it starts). The
+# main thread gets the 8 MiB stack it has on Linux, not Windows' 1 MiB.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--stack,8388608")
 
 # zlib links statically, like everything but SDL2.dll.
 set(ZLIB_INCLUDE_DIR /usr/${mingw_triple}/include CACHE PATH "")

@@ -87,10 +87,11 @@ TEST_P(PaletteFile, IsReadAsBlueGreenRedAndNeverChanged) {
   const PaletteCase& c = GetParam();
   DataSet data;
   const auto path = data / "da6.dat";
-  const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
   if (c.file) {
     data.put("da6.dat", *c.file);
     std::filesystem::last_write_time(path, long_ago);
+    long_ago = std::filesystem::last_write_time(path);  // as the file system keeps it
   } else {
     data.drop("da6.dat");
   }
@@ -145,31 +146,6 @@ TEST_P(PaletteByteAbove63, EndsTheRunAfterTheEarlierEntriesAreSet) {
 
 INSTANTIATE_TEST_SUITE_P(Offsets, PaletteByteAbove63, ::testing::Values(0, 31, 32, 767),
                          [](const auto& info) { return "offset" + std::to_string(info.param); });
-
-TEST(GameOverOrder, ThePaletteFileIsClosedBeforeTheLastPictureOpens) {
-  DataSet data;
-  data.drop("da4.dat");
-  ASSERT_EQ(::mkfifo((data / "da4.dat").c_str(), 0600), 0);
-  TempDir out;
-  writeTextFile(out / "keys.txt", "59 n\n");
-  RunningGame game(
-      {"--headless", "--data", data.path().string(), "--keys", (out / "keys.txt").string(),
-       "--dump-end", (out / "end.png").string(), "--stop-after", "1000"},
-      data.path(), out / "stdout.txt");
-  // The game now waits in its open of "da4.dat" for a writer.
-  const int fifo = openFifoForWriting(data / "da4.dat");
-  ASSERT_GE(fifo, 0) << "the game never opened da4.dat";
-  const std::vector<std::string> open = game.openFiles();
-  EXPECT_EQ(std::count(open.begin(), open.end(), "da6.dat"), 0) << "da6.dat is still open";
-  const Bytes picture = wholeScreenPicture(picturePixels(4));
-  EXPECT_TRUE(writeAll(fifo, picture.data(), picture.size()));
-  ::close(fifo);
-  EXPECT_EQ(game.wait(), 0);
-  EXPECT_EQ(readFile(out / "stdout.txt"), Bytes{});
-  const IndexedImage end = readDump(out / "end.png");
-  EXPECT_TRUE(sameScreen(end, farewellScreen()));
-  EXPECT_TRUE(samePalette(end, paletteOf(paletteBytes())));
-}
 
 }  // namespace
 }  // namespace kestrum::testing

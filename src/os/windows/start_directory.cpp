@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
-
 #include "os/windows/wide_text.h"
 
 namespace kestrum {
@@ -25,16 +23,52 @@ bool enterDirectory(const std::string& path, std::string& why) {
   return false;
 }
 
+namespace {
+
+bool isSlash(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool hasDrive(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+// "C:" of "C:\games", or "\\server\share" of "\\server\share\games".
+std::string rootOf(const std::string& directory) {
+  if (hasDrive(directory)) return directory.substr(0, 2);
+  if (directory.size() >= 2 && isSlash(directory[0]) && isSlash(directory[1])) {
+    const auto server = directory.find_first_of("\\/", 2);
+    const auto share =
+        server == std::string::npos ? server : directory.find_first_of("\\/", server + 1);
+    return directory.substr(0, share);
+  }
+  return {};
+}
+
+std::string joined(const std::string& directory, const std::string& path) {
+  if (directory.empty() || isSlash(directory.back())) return directory + path;
+  return directory + "\\" + path;
+}
+
+}  // namespace
+
 // "C:\x" and "\\server\share\x" are absolute; "\x" (on the current drive) and "C:x" (in drive
 // C's current directory) are not, since they depend on where the program is.
 bool isAbsolutePath(const std::string& path) {
-  return std::filesystem::path(widen(path)).is_absolute();
+  if (hasDrive(path)) return path.size() >= 3 && isSlash(path[2]);
+  return path.size() >= 2 && isSlash(path[0]) && isSlash(path[1]);
 }
 
 std::string pathFrom(const std::string& directory, const std::string& path) {
   if (path.empty() || isAbsolutePath(path)) return path;
-  // Joining keeps the drive of a "\x" and the directory of a "C:x" on the same drive.
-  return narrow((std::filesystem::path(widen(directory)) / widen(path)).native());
+  if (isSlash(path[0])) return rootOf(directory) + path;  // the root of the same drive
+  if (hasDrive(path)) {
+    // Drive-relative: from `directory` when it is on that drive, else as the system takes it.
+    const bool sameDrive = hasDrive(directory) && (directory[0] | 0x20) == (path[0] | 0x20);
+    return sameDrive ? joined(directory, path.substr(2)) : path;
+  }
+  return joined(directory, path);
 }
 
 }  // namespace kestrum
