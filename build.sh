@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine for kestrum, builds it, and plays the game or runs the tests.
 #   ./build.sh play [OPTION]...   install what is missing, build, start the game
+#   ./build.sh windows            install what is missing, cross-build the Windows edition and
+#                                 pack it as a ZIP (build-windows/kestrum-*-windows-x64.zip)
 #   ./build.sh test               install what is missing, then run the whole test suite in a
-#                                 normal and a sanitizer build, and the fuzzers
+#                                 normal build, in the Windows build under Wine and in a
+#                                 sanitizer build, and the fuzzers
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,8 +13,12 @@ cd "$(dirname "$0")"
 # to drive it, clang for the fuzzers, setpriv to run as another user).
 play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
   libbenchmark-dev)
-test_packages=("${play_packages[@]}" xvfb xauth imagemagick x11-utils xdotool time clang-16
-  libclang-rt-16-dev util-linux clang-format clang-tidy-16)
+# The Windows edition: the MinGW-w64 cross compiler, Wine to run what it builds, and dpkg-dev
+# for the source packages of SDL2 and libpng.
+windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
+  wine wine64 dpkg-dev)
+test_packages=("${play_packages[@]}" "${windows_packages[@]}" xvfb xauth imagemagick x11-utils
+  xdotool time clang-16 libclang-rt-16-dev util-linux clang-format clang-tidy-16)
 
 install_missing() {  # install_missing PACKAGE...
   local missing=()
@@ -71,14 +78,39 @@ style_checks() {
   return $status
 }
 
-# The style checks, the suite in a normal build, the suite again with the sanitizers, then each
-# fuzzer for KESTRUM_FUZZ_SECONDS (20 by default). All of them run; any failure fails the
-# command. Compiler warnings are errors here.
+# The Windows edition in build-windows, against the libraries that packaging/windows/build-deps
+# builds there once; its programs run under Wine, in a Wine prefix of the build's own.
+export WINEPREFIX=$PWD/build-windows/wine
+build_windows() {  # build_windows [CMAKE OPTION]...
+  packaging/windows/build-deps build-windows
+  build build-windows --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DKESTRUM_WINDOWS_PREFIX="$PWD/build-windows/deps/prefix" -DKESTRUM_BENCH=OFF "$@"
+}
+
+# The Windows build's unit and end-to-end suites under Wine, its window under Xvfb, and its
+# output against the Linux build's in build/. One Wine server stays up for the whole run:
+# without it, Wine starts and stops one for every test.
+windows_tests() {
+  local status=0
+  build_windows -DKESTRUM_TESTS=ON -DKESTRUM_WERROR=ON -DKESTRUM_LINUX_BUILD="$PWD/build" ||
+    return 1
+  wineserver -p
+  ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)" || status=1
+  wineserver -k || true
+  return $status
+}
+
+# The style checks, the suite in a normal build, in the Windows build, again with the
+# sanitizers, then each fuzzer for KESTRUM_FUZZ_SECONDS (20 by default). All of them run; any
+# failure fails the command. Compiler warnings are errors here.
 test_all() {
   local failed=()
   build build -DKESTRUM_WERROR=ON
   style_checks || failed+=("style checks")
   ctest --test-dir build --output-on-failure --parallel "$(nproc)" || failed+=("tests")
+  local windows_start=$SECONDS
+  windows_tests || failed+=("Windows tests")
+  echo "The Windows build and its tests took $((SECONDS - windows_start)) s."
   build build-sanitize -DKESTRUM_SANITIZE=ON -DKESTRUM_WERROR=ON
   sanitized_tests || failed+=("sanitizer tests")
   CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -89,7 +121,7 @@ test_all() {
     echo "FAILED: ${failed[*]}" >&2
     return 1
   fi
-  echo "All passed: style checks, tests, sanitizer tests, fuzzing."
+  echo "All passed: style checks, tests, Windows tests, sanitizer tests, fuzzing."
 }
 
 command=${1:-}
@@ -100,12 +132,18 @@ case "$command" in
     build build
     exec build/src/kestrum --data build/data "$@"
     ;;
+  windows)
+    install_missing "${windows_packages[@]}"
+    build_windows -DKESTRUM_TESTS=OFF
+    (cd build-windows && cpack -G ZIP >/dev/null)
+    echo "The Windows edition: $(ls build-windows/kestrum-*-windows-x64.zip)"
+    ;;
   test)
     install_missing "${test_packages[@]}"
     test_all
     ;;
   *)
-    echo "usage: ./build.sh play [OPTION]... | ./build.sh test" >&2
+    echo "usage: ./build.sh play [OPTION]... | ./build.sh windows | ./build.sh test" >&2
     exit 2
     ;;
 esac
