@@ -148,7 +148,8 @@ void WindowHost::endOfProgram(const Screen& screen) {
   if (stats_) std::cerr << statsLine(stats_->summary(), processCpuSeconds()) << std::flush;
   script_.atEnd(screen);
   display_.reset();  // the window closes; the terminal keeps what was printed there
-  // A program started from the desktop has no standard output: its report would be lost.
+  // The old machine always showed the report on its screen. A Windows program started from the
+  // desktop has no standard output, so the report would be lost: it goes to a message box.
   if (unseenReport_.find_first_not_of("\r\n") != std::string::npos) showFailure(unseenReport_);
 }
 

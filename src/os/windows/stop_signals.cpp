@@ -1,5 +1,5 @@
-// Stop requests on Windows come from the console: Ctrl+C, Ctrl+Break, closing the console
-// window, logging off or shutting down. A control handler runs on a thread of its own, so it
+// Stop requests on Windows come from the console: Ctrl+C, closing the console window, logging
+// off or shutting down. A control handler runs on a thread of its own, so it
 // only sets the request; the run sees it at its next wait.
 #include "os/stop_signals.h"
 
@@ -15,6 +15,8 @@ namespace {
 std::atomic<bool> stopRequested{false};  // one per process: console events are process-wide
 
 BOOL WINAPI onConsoleControl(DWORD event) {
+  // Ctrl+Break neither stops the game nor types a key, as on the old machine.
+  if (event == CTRL_BREAK_EVENT) return TRUE;
   if (stopRequested.exchange(true)) {
     return FALSE;  // a second request: the default action, which ends the process
   }
