@@ -94,5 +94,19 @@ TEST(WindowsDataSearch, NoDataSetNamesEveryFolderLookedIn) {
   EXPECT_NE(run.out.find("File not found"), std::string::npos) << run.out;
 }
 
+// Arguments reach the game in UTF-8 whatever the system's code page: a dump named in letters
+// outside it is written under that name.
+TEST(WindowsCommandLine, NamesOutsideTheCodePageArriveWhole) {
+  TempDir dir;
+  const fs::path game = unpackGame(dir);
+  writeTextFile(dir / "keys.txt", "59 n\n");
+  const std::string name = "\xce\xbb\xc3\xa9-\xe2\x82\xac.png";  // λé-€.png
+  const RunResult run =
+      runProgram((game / "kestrum.exe").string(),
+                 {"--headless", "--keys", "keys.txt", "--dump-end", name}, dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(fs::exists(dir.path() / fs::path(L"\u03bb\u00e9-\u20ac.png"))) << run.err;
+}
+
 }  // namespace
 }  // namespace kestrum::testing

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "os/clock.h"
 #include "os/data_file.h"
 #include "os/file_errors.h"
 #include "os/start_directory.h"
@@ -184,6 +185,24 @@ TEST(WindowsWholeFile, ReplacesAnExistingFile) {
   }
   EXPECT_EQ(files, 1U) << "a temporary file was left behind";
   EXPECT_THROW(writeFileReplacing((dir / "no" / "dump.png").string(), {1}), FileError);
+}
+
+// The threads library's own absolute sleep returns at once on Windows: a pacer built on it
+// would spin a core.
+TEST(WindowsClock, SleepingToDeadlinesWaitsWithoutSpinning) {
+  const auto start = Clock::now();
+  const double cpuBefore = processCpuSeconds();
+  auto deadline = start;
+  for (int frame = 0; frame < 30; ++frame) {
+    deadline += std::chrono::milliseconds(10);
+    EXPECT_TRUE(sleepUntil(deadline));
+    EXPECT_GE(Clock::now(), deadline) << "woke before the deadline in frame " << frame;
+  }
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  const double cpu = processCpuSeconds() - cpuBefore;
+  EXPECT_LT(wall, 0.6) << "the 300 ms of deadlines took far longer";
+  EXPECT_LT(cpu, wall / 3) << "CPU " << cpu << " s in " << wall << " s of sleeping";
+  EXPECT_TRUE(sleepUntil(start - std::chrono::seconds(1))) << "a past deadline returns at once";
 }
 
 }  // namespace
