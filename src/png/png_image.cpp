@@ -11,8 +11,8 @@
 namespace kestrum {
 namespace {
 
-// PNG files are encoded and decoded in memory; the OS layer reads and writes them whole, so that
-// a failed write leaves the old file or none on every system.
+// PNG files are encoded and decoded in memory; the OS layer reads them whole and writes them as
+// NAME.part, renamed when complete, so that a failed write leaves the old file or none.
 using Bytes = std::vector<std::uint8_t>;
 
 struct MemoryReader {
@@ -158,7 +158,7 @@ void writeIndexedPng(const std::string& path, const IndexedImage& image) {
   std::string error = writePng(&encoded, image);
   if (error.empty()) {
     try {
-      writeFileReplacing(path, encoded);
+      writeFileThrough(path + ".part", path, encoded);
     } catch (const FileError& refused) {
       error = refused.what();
     }

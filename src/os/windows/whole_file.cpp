@@ -66,6 +66,18 @@ class TemporaryFile {
   bool committed_ = false;
 };
 
+void writeAll(const Handle& file, const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const auto want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1U << 30));
+    DWORD put = 0;
+    if (!::WriteFile(file.get(), bytes.data() + done, want, &put, nullptr) || put == 0) {
+      throw systemError();
+    }
+    done += put;
+  }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> readWholeFile(const std::string& path) {
@@ -93,20 +105,30 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path) {
 void writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   const std::wstring target = widen(path);
   TemporaryFile file(target);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const auto want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1U << 30));
-    DWORD put = 0;
-    if (!::WriteFile(file.file().get(), bytes.data() + done, want, &put, nullptr) || put == 0) {
-      throw systemError();
-    }
-    done += put;
-  }
+  writeAll(file.file(), bytes);
   if (!file.file().close()) throw systemError();
   if (!::MoveFileExW(file.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     throw systemError();
   }
   file.commit();
+}
+
+void writeFileThrough(const std::string& temporary, const std::string& path,
+                      const std::vector<std::uint8_t>& bytes) {
+  const std::wstring from = widen(temporary);
+  try {
+    Handle file(::CreateFileW(from.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.isOpen()) throw systemError();
+    writeAll(file, bytes);
+    if (!file.close()) throw systemError();
+    if (!::MoveFileExW(from.c_str(), widen(path).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      throw systemError();
+    }
+  } catch (const FileError&) {
+    ::DeleteFileW(from.c_str());
+    throw;
+  }
 }
 
 }  // namespace kestrum
