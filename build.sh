@@ -69,11 +69,12 @@ sanitized_tests() {
 }
 
 # Every C and C++ file as clang-format writes it, and no finding of clang-tidy (.clang-tidy) in
-# the project's own sources, checked with the compile commands of the normal build.
+# the project's own sources, checked with the compile commands of the normal build (the
+# Windows sources are compiled, with -Werror, by the Windows build only).
 style_checks() {
   local status=0
   git ls-files '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run --Werror || status=1
-  git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' |
+  git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' ':!src/os/windows/*' |
     xargs -P "$(nproc)" -n 8 clang-tidy-16 -p build --quiet 2>/dev/null || status=1
   return $status
 }
