@@ -96,6 +96,9 @@ windows_tests() {
   build_windows -DKESTRUM_TESTS=ON -DKESTRUM_WERROR=ON -DKESTRUM_LINUX_BUILD="$PWD/build" ||
     return 1
   wineserver -p
+  # Wine's own services start with the first program and stay with the server: started here,
+  # they hold no test's output open, which CTest would wait for.
+  cmake/wine-run wineboot >/dev/null 2>&1 || true
   ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)" || status=1
   wineserver -k || true
   return $status
