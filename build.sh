@@ -90,17 +90,29 @@ build_windows() {  # build_windows [CMAKE OPTION]...
 
 # The Windows build's unit and end-to-end suites under Wine, its window under Xvfb, and its
 # output against the Linux build's in build/. One Wine server stays up for the whole run:
-# without it, Wine starts and stops one for every test.
+# without it, Wine starts and stops one for every test. It draws its windows on the display it
+# starts with, so a virtual one is started first, for all the tests.
 windows_tests() {
   local status=0
   build_windows -DKESTRUM_TESTS=ON -DKESTRUM_WERROR=ON -DKESTRUM_LINUX_BUILD="$PWD/build" ||
     return 1
-  wineserver -p
+  wineserver -k 2>/dev/null || true  # the build's own, which started without a display
+  local number_file
+  number_file=$(mktemp /tmp/kestrum-display-XXXXXX)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  local xvfb=$!
+  for _ in $(seq 1 100); do [ -s "$number_file" ] && break; sleep 0.1; done
+  export KESTRUM_TEST_DISPLAY=:$(head -1 "$number_file")
+  DISPLAY=$KESTRUM_TEST_DISPLAY wineserver -p
   # Wine's own services start with the first program and stay with the server: started here,
   # they hold no test's output open, which CTest would wait for.
-  cmake/wine-run wineboot >/dev/null 2>&1 || true
-  ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)" || status=1
+  DISPLAY=$KESTRUM_TEST_DISPLAY cmake/wine-run wineboot >/dev/null 2>&1 || true
+  DISPLAY=$KESTRUM_TEST_DISPLAY ctest --test-dir build-windows --output-on-failure \
+    --parallel "$(nproc)" || status=1
   wineserver -k || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -f "$number_file"
+  unset KESTRUM_TEST_DISPLAY
   return $status
 }
 
