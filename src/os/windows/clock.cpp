@@ -43,10 +43,9 @@ bool sleepUntil(Clock::time_point until) {
   if (left <= Clock::duration::zero()) return ::WaitForSingleObject(stop, 0) != WAIT_OBJECT_0;
   const WaitableTimer timer;
   LARGE_INTEGER due{};
-  due.QuadPart =
-      -std::chrono::duration_cast<std::chrono::duration<long long, std::ratio<1, 10'000'000>>>(left)
-           .count();
-  if (due.QuadPart == 0) due.QuadPart = -1;  // negative: relative, in units of 100 ns
+  // Negative: relative, in units of 100 ns, rounded up so as never to wake before the deadline.
+  using Ticks = std::chrono::duration<long long, std::ratio<1, 10'000'000>>;
+  due.QuadPart = -std::chrono::ceil<Ticks>(left).count();
   if (timer.get() == nullptr ||
       !::SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) {
     ::Sleep(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
