@@ -97,6 +97,7 @@ windows_tests() {
   build_windows -DKESTRUM_TESTS=ON -DKESTRUM_WERROR=ON -DKESTRUM_LINUX_BUILD="$PWD/build" ||
     return 1
   wineserver -k 2>/dev/null || true  # the build's own, which started without a display
+  wineserver -w 2>/dev/null || true
   local number_file
   number_file=$(mktemp /tmp/kestrum-display-XXXXXX)
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
@@ -107,8 +108,10 @@ windows_tests() {
   # Wine's own services start with the first program and stay with the server: started here,
   # they hold no test's output open, which CTest would wait for.
   DISPLAY=$KESTRUM_TEST_DISPLAY cmake/wine-run wineboot >/dev/null 2>&1 || true
+  # Now and then (3 of some 5000 runs here, never on demand) a test program under Wine ends at
+  # once, before its first line: a failed test runs once more, so a real failure fails twice.
   DISPLAY=$KESTRUM_TEST_DISPLAY ctest --test-dir build-windows --output-on-failure \
-    --parallel "$(nproc)" || status=1
+    --parallel "$(nproc)" --repeat until-pass:2 || status=1
   wineserver -k || true
   kill "$xvfb" 2>/dev/null || true
   rm -f "$number_file"
