@@ -3,9 +3,11 @@
 #   ./build.sh play [OPTION]...   install what is missing, build, start the game
 #   ./build.sh web                install what is missing, build the browser edition into
 #                                 build-web/site and serve it on 127.0.0.1 (KESTRUM_WEB_PORT)
+#   ./build.sh windows            install what is missing, cross-build the Windows edition and
+#                                 pack it as a ZIP (build-windows/kestrum-*-windows-x64.zip)
 #   ./build.sh test               install what is missing, then run the whole test suite in a
-#                                 normal and a sanitizer build, the fuzzers, and the browser
-#                                 edition's tests
+#                                 normal build, in the Windows build under Wine and in a
+#                                 sanitizer build, the fuzzers, and the browser edition's tests
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,8 +15,13 @@ cd "$(dirname "$0")"
 # a virtual X server and tools to drive it, clang for the fuzzers, setpriv to run as another
 # user, the style checkers).
 play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev)
-test_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth imagemagick x11-utils
-  xdotool time clang-16 libclang-rt-16-dev util-linux clang-format clang-tidy-16)
+# The Windows edition: the MinGW-w64 cross compiler, Wine to run what it builds, dpkg-dev for
+# the source packages of SDL2 and libpng, and GoogleTest's sources for its tests.
+windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
+  wine wine64 dpkg-dev googletest)
+test_packages=("${play_packages[@]}" "${windows_packages[@]}" libgtest-dev libbenchmark-dev xvfb
+  xauth imagemagick x11-utils xdotool time clang-16 libclang-rt-16-dev util-linux clang-format
+  clang-tidy-16)
 # The browser edition: Emscripten, and Chromium with Node for its tests. A Node of another
 # origin than Debian's brings its own npm, which Debian's npm package would conflict with.
 web_packages=(emscripten chromium)
@@ -97,19 +104,62 @@ web_tests() {
 }
 
 # Every C and C++ file as clang-format writes it, and no finding of clang-tidy (.clang-tidy) in
-# the project's own sources, checked with the compile commands of the normal build.
+# the project's own sources, checked with the compile commands of the normal build (the
+# Windows sources are compiled, with -Werror, by the Windows build only).
 style_checks() {
   local status=0
   git ls-files '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run --Werror || status=1
   # The browser edition's own files are compiled by Emscripten only, with no entry here.
-  git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' ':!src/web/' ':!src/os/web/' |
+  git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' ':!src/web/' ':!src/os/web/' \
+    ':!src/os/windows/' ':!src/window_linked.cpp' |
     xargs -P "$(nproc)" -n 8 clang-tidy-16 -p build --quiet 2>/dev/null || status=1
   return $status
 }
 
-# The style checks, the suite in a normal build, the suite again with the sanitizers, each
-# fuzzer for KESTRUM_FUZZ_SECONDS (20 by default), then the browser edition and its tests. All
-# of them run; any failure fails the command. Compiler warnings are errors here.
+# The Windows edition in build-windows, against the libraries that packaging/windows/build-deps
+# builds there once; its programs run under Wine, in a Wine prefix of the build's own.
+export WINEPREFIX=$PWD/build-windows/wine
+build_windows() {  # build_windows [CMAKE OPTION]...
+  packaging/windows/build-deps build-windows
+  build build-windows --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DKESTRUM_WINDOWS_PREFIX="$PWD/build-windows/deps/prefix" -DKESTRUM_BENCH=OFF "$@"
+}
+
+# The Windows build's unit and end-to-end suites under Wine, its window under Xvfb, and its
+# output against the Linux build's in build/. One Wine server stays up for the whole run:
+# without it, Wine starts and stops one for every test. It draws its windows on the display it
+# starts with, so a virtual one is started first, for all the tests.
+windows_tests() {
+  local status=0
+  build_windows -DKESTRUM_TESTS=ON -DKESTRUM_WERROR=ON -DKESTRUM_LINUX_BUILD="$PWD/build" ||
+    return 1
+  wineserver -k 2>/dev/null || true  # the build's own, which started without a display
+  wineserver -w 2>/dev/null || true
+  local number_file
+  number_file=$(mktemp /tmp/kestrum-display-XXXXXX)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  local xvfb=$!
+  for _ in $(seq 1 100); do [ -s "$number_file" ] && break; sleep 0.1; done
+  export KESTRUM_TEST_DISPLAY=:$(head -1 "$number_file")
+  DISPLAY=$KESTRUM_TEST_DISPLAY wineserver -p
+  # Wine's own services start with the first program and stay with the server: started here,
+  # they hold no test's output open, which CTest would wait for.
+  DISPLAY=$KESTRUM_TEST_DISPLAY cmake/wine-run wineboot >/dev/null 2>&1 || true
+  # Now and then (3 of some 5000 runs here, never on demand) a test program under Wine ends at
+  # once, before its first line: a failed test runs once more, so a real failure fails twice.
+  DISPLAY=$KESTRUM_TEST_DISPLAY ctest --test-dir build-windows --output-on-failure \
+    --parallel "$(nproc)" --repeat until-pass:2 || status=1
+  wineserver -k || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -f "$number_file"
+  unset KESTRUM_TEST_DISPLAY
+  return $status
+}
+
+# The style checks, the suite in a normal build, in the Windows build, again with the
+# sanitizers, each fuzzer for KESTRUM_FUZZ_SECONDS (20 by default), then the browser edition
+# and its tests. All of them run; any failure fails the command. Compiler warnings are errors
+# here.
 test_all() {
   local failed=()
   # Everything, whatever a build for playing left in the cache.
@@ -117,6 +167,9 @@ test_all() {
   build build "${everything[@]}"
   style_checks || failed+=("style checks")
   ctest --test-dir build --output-on-failure --parallel "$(nproc)" || failed+=("tests")
+  local windows_start=$SECONDS
+  windows_tests || failed+=("Windows tests")
+  echo "The Windows build and its tests took $((SECONDS - windows_start)) s."
   build build-sanitize "${everything[@]}" -DKESTRUM_SANITIZE=ON
   sanitized_tests || failed+=("sanitizer tests")
   CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -132,7 +185,7 @@ test_all() {
     echo "FAILED: ${failed[*]}" >&2
     return 1
   fi
-  echo "All passed: style checks, tests, sanitizer tests, fuzzing, browser tests."
+  echo "All passed: style checks, tests, Windows tests, sanitizer tests, fuzzing, browser tests."
 }
 
 command=${1:-}
@@ -150,12 +203,18 @@ case "$command" in
     echo "kestrum in the browser: open http://127.0.0.1:$port/ (Ctrl+C stops the server)"
     exec python3 -m http.server --bind 127.0.0.1 --directory build-web/site "$port"
     ;;
+  windows)
+    install_missing "${windows_packages[@]}"
+    build_windows -DKESTRUM_TESTS=OFF
+    (cd build-windows && cpack -G ZIP >/dev/null)
+    echo "The Windows edition: $(ls build-windows/kestrum-*-windows-x64.zip)"
+    ;;
   test)
     install_missing "${test_packages[@]}" "${web_packages[@]}"
     test_all
     ;;
   *)
-    echo "usage: ./build.sh play [OPTION]... | ./build.sh web | ./build.sh test" >&2
+    echo "usage: ./build.sh play [OPTION]... | ./build.sh web | ./build.sh windows | ./build.sh test" >&2
     exit 2
     ;;
 esac

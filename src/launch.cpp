@@ -3,24 +3,20 @@
 
 #include <iostream>
 #include <memory>
-#include <stdexcept>
 
 #include "app/command_line.h"
 #include "app/headless_host.h"
 #include "app/key_script_file.h"
 #include "game/game.h"
 #include "os/data_directory.h"
-#include "os/loadable_module.h"
+#include "os/program_start.h"
 #include "os/start_directory.h"
 #include "png/png_image.h"
 #include "runtime/program_end.h"
-#include "window/window_host.h"
+#include "window_opening.h"
 
 #ifndef KESTRUM_DATA_DIR
 #define KESTRUM_DATA_DIR "/usr/local/share/kestrum"
-#endif
-#ifndef KESTRUM_MODULE_FROM_BINARY
-#define KESTRUM_MODULE_FROM_BINARY "../lib/kestrum"
 #endif
 #ifndef KESTRUM_VERSION
 #define KESTRUM_VERSION "unknown"
@@ -47,7 +43,7 @@ void enterDataDirectory(const Options& options) {
   if (!search.found) {
     std::string places;
     for (const auto& place : search.tried) places += (places.empty() ? "" : ", ") + place;
-    std::cerr << "kestrum: no data set found (looked for da5.dat in " << places << ")\n";
+    showFailure("kestrum: no data set found (looked for da5.dat in " + places + ")\n");
   }
   enter(search.directory);
 }
@@ -61,24 +57,6 @@ void takeFrom(const std::string& startDirectory, ScriptOptions& script) {
   if (script.recordFile) script.recordFile = pathFrom(startDirectory, *script.recordFile);
 }
 
-// The window host from its module: beside the executable in a build, else where the install
-// put it.
-std::unique_ptr<Host> loadWindowHost(const Options& options, ScriptOptions script,
-                                     ScreenDumper dump, const std::string& startDirectory) {
-  const auto binary = executableDirectory().value_or(".");
-  const std::string name = "kestrum-window.so";
-  std::string why;
-  for (const auto& path : {binary / name, binary / KESTRUM_MODULE_FROM_BINARY / name}) {
-    if (void* entry = moduleSymbol(path, windowHostEntry, why)) {
-      std::unique_ptr<Host> host;
-      reinterpret_cast<WindowHostEntry>(entry)(options, std::move(script), std::move(dump),
-                                               startDirectory, host);
-      return host;
-    }
-  }
-  throw std::runtime_error("cannot load the window (" + why + "); --headless runs without it");
-}
-
 int runGame(Host& host) {
   Runtime runtime(host);
   return runProgram(runtime, [&] {
@@ -89,9 +67,10 @@ int runGame(Host& host) {
 
 }  // namespace
 
-int launch(int argc, char** argv) {
+int launch(const std::vector<std::string>& arguments) {
   try {
-    Options options = parseCommandLine({argv + 1, argv + argc});
+    Options options = parseCommandLine(
+        arguments.empty() ? arguments : std::vector(arguments.begin() + 1, arguments.end()));
     if (options.help) {
       std::cout << usageText();
       return 0;
@@ -110,13 +89,14 @@ int launch(int argc, char** argv) {
       HeadlessHost host(std::move(script), writeScreenPng);
       return runGame(host);
     }
-    auto host = loadWindowHost(options, std::move(script), writeScreenPng, startDirectory);
+    auto host = openWindowHost(options, std::move(script), writeScreenPng, startDirectory);
     return runGame(*host);
   } catch (const UsageError& error) {
-    std::cerr << "kestrum: " << error.what() << "\nTry 'kestrum --help' for more information.\n";
+    showFailure("kestrum: " + std::string(error.what()) +
+                "\nTry 'kestrum --help' for more information.\n");
     return usageFailure;
   } catch (const std::exception& error) {
-    std::cerr << "kestrum: " << error.what() << "\n";
+    showFailure("kestrum: " + std::string(error.what()) + "\n");
     return 1;
   }
 }

@@ -1,8 +1,12 @@
 // From the command line to a finished run: options, data directory, host, game.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace kestrum {
 
-int launch(int argc, char** argv);
+// `arguments` start with the program's name.
+int launch(const std::vector<std::string>& arguments);
 
 }  // namespace kestrum

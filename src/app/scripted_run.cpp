@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "os/output_file.h"
 #include "runtime/run_time_error.h"
 
 namespace kestrum {
@@ -12,7 +13,7 @@ namespace kestrum {
 ScriptedRun::ScriptedRun(ScriptOptions options, ScreenDumper dump)
     : options_(std::move(options)), dump_(std::move(dump)) {
   if (options_.recordFile) {
-    record_.reset(std::fopen(options_.recordFile->c_str(), "w"));
+    record_.reset(openOutputFile(*options_.recordFile));
     if (!record_) {
       throw std::runtime_error("cannot write '" + *options_.recordFile +
                                "': " + std::strerror(errno));

@@ -24,7 +24,7 @@ class DataFile {
   static DataFile openForRecords(const std::string& path);
 
   bool isOpen() const { return handle_ >= 0; }
-  // The system's reason for the last refusal (an errno value).
+  // The system's reason for the last refusal: an errno value, on Windows its error code.
   int failure() const { return failure_; }
   bool isDirectory() const;
 

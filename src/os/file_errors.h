@@ -7,8 +7,8 @@
 
 namespace kestrum {
 
-// `err` is the system's reason (an errno value) for a failed open of `path`; `otherwise` is the
-// code for reasons that have none of their own.
+// `err` is the system's reason (an errno value, on Windows its error code) for a failed open of
+// `path`; `otherwise` is the code for reasons that have none of their own.
 ErrorCode openErrorCode(int err, const std::string& path, ErrorCode otherwise);
 
 // The code for a read or position change that the system refused.

@@ -20,4 +20,9 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path);
 // The new file gets the permissions any file the user creates gets.
 void writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
+// The same through a temporary file of a known name, created or emptied, which is removed when
+// the write fails: a screen dump is written as NAME.part and renamed.
+void writeFileThrough(const std::string& temporary, const std::string& path,
+                      const std::vector<std::uint8_t>& bytes);
+
 }  // namespace kestrum

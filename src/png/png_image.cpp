@@ -3,19 +3,35 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
-#include "os/c_file.h"
+#include "os/whole_file.h"
 #include "runtime/colour.h"
 
 namespace kestrum {
 namespace {
 
-std::string systemError(const std::string& what, const std::string& path) {
-  return what + " '" + path + "': " + std::strerror(errno);
+// PNG files are encoded and decoded in memory; the OS layer reads them whole and writes them as
+// NAME.part, renamed when complete, so that a failed write leaves the old file or none.
+using Bytes = std::vector<std::uint8_t>;
+
+struct MemoryReader {
+  const Bytes* bytes;
+  std::size_t at = 0;
+};
+
+void appendToBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<Bytes*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+void readFromMemory(png_structp png, png_bytep data, png_size_t length) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (reader->bytes->size() - reader->at < length) png_error(png, "the file ends early");
+  std::memcpy(data, reader->bytes->data() + reader->at, length);
+  reader->at += length;
 }
 
 [[noreturn]] void onPngError(png_structp png, png_const_charp message) {
@@ -30,7 +46,7 @@ void onPngWarning(png_structp, png_const_charp) {}
 // must not skip a destructor or find a local clobbered.
 
 // Returns false on a libpng error, whose message is then in `error`.
-bool writePngRows(std::FILE* file, int width, int height, const png_color* colours, int count,
+bool writePngRows(Bytes* file, int width, int height, const png_color* colours, int count,
                   png_bytep* rows, std::string* error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, onPngError, onPngWarning);
   if (png == nullptr) return false;
@@ -39,7 +55,7 @@ bool writePngRows(std::FILE* file, int width, int height, const png_color* colou
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, file, appendToBytes, flushNothing);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, colours, count);
@@ -49,7 +65,7 @@ bool writePngRows(std::FILE* file, int width, int height, const png_color* colou
   return true;
 }
 
-std::string writePng(std::FILE* file, const IndexedImage& image) {
+std::string writePng(Bytes* file, const IndexedImage& image) {
   std::vector<png_color> colours;
   colours.reserve(image.palette.size());
   for (const Rgb8& c : image.palette) colours.push_back({c.red, c.green, c.blue});
@@ -93,7 +109,7 @@ struct PngHeader {
 };
 
 // Reads the header and, when `pixels` is given (width x height bytes), the 8-bit indexed image.
-bool readPngParts(std::FILE* file, PngHeader* header, png_bytep pixels, std::string* error) {
+bool readPngParts(MemoryReader* file, PngHeader* header, png_bytep pixels, std::string* error) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, error, onPngError, onPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -102,7 +118,7 @@ bool readPngParts(std::FILE* file, PngHeader* header, png_bytep pixels, std::str
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_init_io(png, file);
+  png_set_read_fn(png, file, readFromMemory);
   // Large images are refused before any pixel memory is taken.
   png_set_user_limits(png, 4096, 4096);
   png_read_info(png, info);
@@ -138,21 +154,16 @@ IndexedImage screenImage(const Screen& screen) {
 }
 
 void writeIndexedPng(const std::string& path, const IndexedImage& image) {
-  const std::string temporary = path + ".part";
-  std::string error;
-  {
-    CFile file(std::fopen(temporary.c_str(), "wb"));
-    if (!file) throw PngError(systemError("cannot write", temporary));
-    error = writePng(file.get(), image);
-    if (error.empty() && std::fflush(file.get()) != 0) error = std::strerror(errno);
+  Bytes encoded;
+  std::string error = writePng(&encoded, image);
+  if (error.empty()) {
+    try {
+      writeFileThrough(path + ".part", path, encoded);
+    } catch (const FileError& refused) {
+      error = refused.what();
+    }
   }
-  if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = systemError("cannot rename to", path);
-  }
-  if (!error.empty()) {
-    std::remove(temporary.c_str());
-    throw PngError("cannot write '" + path + "': " + error);
-  }
+  if (!error.empty()) throw PngError("cannot write '" + path + "': " + error);
 }
 
 void writeScreenPng(const std::string& path, const Screen& screen) {
@@ -160,18 +171,20 @@ void writeScreenPng(const std::string& path, const Screen& screen) {
 }
 
 PngFile readPng(const std::string& path) {
-  CFile file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw PngError(systemError("cannot read", path));
-  unsigned char signature[8] = {};
-  if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
-      png_sig_cmp(signature, 0, sizeof signature) != 0) {
+  Bytes bytes;
+  try {
+    bytes = readWholeFile(path);
+  } catch (const FileError& refused) {
+    throw PngError("cannot read '" + path + "': " + refused.what());
+  }
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
     throw PngError("'" + path + "' is not a PNG file");
   }
   std::string error;
   auto fail = [&] { return PngError("'" + path + "' is not a readable PNG: " + error); };
   PngHeader header;
-  std::rewind(file.get());
-  if (!readPngParts(file.get(), &header, nullptr, &error)) throw fail();
+  MemoryReader headerReader{&bytes};
+  if (!readPngParts(&headerReader, &header, nullptr, &error)) throw fail();
 
   PngFile result;
   result.width = static_cast<int>(header.width);
@@ -184,8 +197,8 @@ PngFile readPng(const std::string& path) {
     image.width = result.width;
     image.height = result.height;
     image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
-    std::rewind(file.get());
-    if (!readPngParts(file.get(), &header, image.pixels.data(), &error)) throw fail();
+    MemoryReader imageReader{&bytes};
+    if (!readPngParts(&imageReader, &header, image.pixels.data(), &error)) throw fail();
     for (int i = 0; i < header.paletteSize; ++i) {
       image.palette.push_back(
           {header.palette[i].red, header.palette[i].green, header.palette[i].blue});

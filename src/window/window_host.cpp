@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/pacing.h"
+#include "os/program_start.h"
 #include "os/stop_signals.h"
 #include "os/terminal.h"
 #include "runtime/run_time_error.h"
@@ -65,6 +66,10 @@ class WindowHost final : public Host {
   bool consoleAttached() const override { return consoleIsTerminal(); }
   bool outputIsConsole() const override { return outputIsTerminal(); }
   void writeConsole(std::string_view text) override {
+    if (outputGoesNowhere()) {
+      unseenReport_.append(text);  // shown when the window has closed
+      return;
+    }
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   }
@@ -105,6 +110,7 @@ class WindowHost final : public Host {
   Clock::time_point paletteDue_{};
   bool presented_ = false;  // the frame schedule starts at the first present
   bool closed_ = false;
+  std::string unseenReport_;  // the report, when standard output leads nowhere
 };
 
 bool WindowHost::openGraphicsDisplay() {
@@ -165,6 +171,9 @@ void WindowHost::endOfProgram(const Screen& screen) {
   }
   script_.atEnd(screen);
   display_.reset();  // the window closes; the terminal keeps what was printed there
+  // The old machine always showed the report on its screen. A Windows program started from the
+  // desktop has no standard output, so the report would be lost: it goes to a message box.
+  if (unseenReport_.find_first_not_of("\r\n") != std::string::npos) showFailure(unseenReport_);
 }
 
 void WindowHost::runUntil(Clock::time_point until, const Screen& screen, KeyboardQueue* keys) {

@@ -45,7 +45,9 @@ Canvas badge(int size) {
 
 }  // namespace
 
-void writeIcon(const std::string& path, int size) {
+namespace {
+
+Bytes iconPng(int size) {
   const Canvas art = badge(size);
   const std::vector<Rgb8> colours = widenPalette(standardPalette());
   std::vector<std::uint8_t> rgba;
@@ -67,6 +69,43 @@ void writeIcon(const std::string& path, int size) {
     throw ToolError("cannot make the icon: " + std::string(image.message));
   }
   file.resize(length);
+  return file;
+}
+
+void putLittleEndian(Bytes& bytes, std::uint32_t value, int count) {
+  for (int i = 0; i < count; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+void writeIcon(const std::string& path, int size) {
+  writeFileAtomically(path, iconPng(size));
+}
+
+// An icon file whose images are PNG files, as Windows has read them since Vista: a 6-byte
+// header, a 16-byte entry per image (width and height 0 stand for 256), then the images.
+void writeWindowsIcon(const std::string& path, const std::vector<int>& sizes) {
+  std::vector<Bytes> images;
+  images.reserve(sizes.size());
+  for (int size : sizes) images.push_back(iconPng(size));
+  Bytes file;
+  putLittleEndian(file, 0, 2);  // reserved
+  putLittleEndian(file, 1, 2);  // an icon, not a cursor
+  putLittleEndian(file, static_cast<std::uint32_t>(images.size()), 2);
+  auto offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const auto side = static_cast<std::uint32_t>(sizes[i] >= 256 ? 0 : sizes[i]);
+    putLittleEndian(file, side, 1);
+    putLittleEndian(file, side, 1);
+    putLittleEndian(file, 0, 1);   // no palette
+    putLittleEndian(file, 0, 1);   // reserved
+    putLittleEndian(file, 1, 2);   // colour planes
+    putLittleEndian(file, 32, 2);  // bits per pixel
+    putLittleEndian(file, static_cast<std::uint32_t>(images[i].size()), 4);
+    putLittleEndian(file, offset, 4);
+    offset += static_cast<std::uint32_t>(images[i].size());
+  }
+  for (const Bytes& image : images) file.insert(file.end(), image.begin(), image.end());
   writeFileAtomically(path, file);
 }
 

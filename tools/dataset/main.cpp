@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
         kestrum::art::writeIcon((icons / ("kestrum-" + std::to_string(size) + ".png")).string(),
                                 size);
       }
+      kestrum::art::writeWindowsIcon((icons / "kestrum.ico").string(), {64, 128, 256});
     }
     return 0;
   } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "runtime/screen.h"
 
@@ -19,5 +20,7 @@ PixelMemory closingPicture();
 Palette closingPalette();
 // The desktop icon, `size` pixels square (64 or 128), as a PNG with a see-through corner.
 void writeIcon(const std::string& path, int size);
+// The same badge in each of `sizes`, as one Windows icon file (.ico).
+void writeWindowsIcon(const std::string& path, const std::vector<int>& sizes);
 
 }  // namespace kestrum::art

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "data_files/tool_error.h"
+#include "os/program_start.h"
 #include "picture_tool/commands.h"
 #include "picture_tool/usage.h"
 
@@ -29,7 +30,8 @@ const std::map<std::string, Command>& commands() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kestrum::Arguments arguments(argv + 1, argv + argc);
+  const auto given = kestrum::startProgram(argc, argv);
+  kestrum::Arguments arguments(given.empty() ? given.end() : given.begin() + 1, given.end());
   try {
     if (arguments.empty()) throw kestrum::CommandLineError("no command given");
     if (arguments.front() == "--help") {

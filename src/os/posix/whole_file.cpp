@@ -93,4 +93,24 @@ void writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>
   file.commit();
 }
 
+void writeFileThrough(const std::string& temporary, const std::string& path,
+                      const std::vector<std::uint8_t>& bytes) {
+  try {
+    Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (file.get() < 0) throw systemError();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t put = ::write(file.get(), bytes.data() + done, bytes.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) throw systemError();
+      done += static_cast<std::size_t>(put);
+    }
+    if (!file.close()) throw systemError();
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) throw systemError();
+  } catch (const FileError&) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+}
+
 }  // namespace kestrum

@@ -1,15 +1,9 @@
-// The game tests' data set, background runs and dump comparisons.
+// The game tests' data set, runs and dump comparisons.
 #include "e2e/game/game_data.h"
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <csignal>
 
 #include <cerrno>
 #include <chrono>
 #include <sstream>
-#include <thread>
 
 namespace kestrum::testing {
 namespace {
@@ -113,16 +107,17 @@ GameRun runGame(const DataSet& data, const KeyScript& keys, const std::set<std::
                                 (out / "keys.txt").string(),
                                 "--dump-end",
                                 (out / "end.png").string()};
+  // The dumps are named from the start directory: a long run's hundreds of full paths would
+  // pass the 32767 characters that a command line can hold on Windows.
   for (auto poll : dumps) {
     args.push_back("--dump-at");
-    args.push_back(std::to_string(poll) + ":" +
-                   (out / ("at-" + std::to_string(poll) + ".png")).string());
+    args.push_back(std::to_string(poll) + ":at-" + std::to_string(poll) + ".png");
   }
   // A run that never answers the prompt would poll forever: a broken game must fail, not hang.
   args.push_back("--stop-after");
   args.push_back(std::to_string(stopAfter.value_or(safetyPollLimit)));
   GameRun run;
-  run.result = runKestrum(args, data.path());
+  run.result = runKestrum(args, out.path());
   for (auto poll : dumps) {
     const auto file = out / ("at-" + std::to_string(poll) + ".png");
     if (std::filesystem::exists(file)) run.dumps[poll] = readDump(file);
@@ -172,32 +167,6 @@ PixelMemory farewellScreen() {
 
 KeyScript dodgingScript() {
   return {{1, "8"}, {140, "2"}, {280, "8"}, {281, "8"}, {410, "2"}};
-}
-
-int openFifoForWriting(const std::filesystem::path& fifo, int timeoutSeconds) {
-  std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away must fail the write, not the test
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    // Without a reader a non-blocking open fails at once (ENXIO): try again until there is one.
-    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      return fd;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return -1;
-}
-
-bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t done = ::write(fd, bytes, size);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    bytes += done;
-    size -= static_cast<std::size_t>(done);
-  }
-  return true;
 }
 
 }  // namespace kestrum::testing

@@ -1,9 +1,6 @@
 // The game-over presentation through the real binary: the pictures, the palette file, the order.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <regex>
 
 #include "e2e/game/game_data.h"
@@ -87,10 +84,11 @@ TEST_P(PaletteFile, IsReadAsBlueGreenRedAndNeverChanged) {
   const PaletteCase& c = GetParam();
   DataSet data;
   const auto path = data / "da6.dat";
-  const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
   if (c.file) {
     data.put("da6.dat", *c.file);
     std::filesystem::last_write_time(path, long_ago);
+    long_ago = std::filesystem::last_write_time(path);  // as the file system keeps it
   } else {
     data.drop("da6.dat");
   }
@@ -146,33 +144,6 @@ TEST_P(PaletteByteAbove63, EndsTheRunAfterTheEarlierEntriesAreSet) {
 
 INSTANTIATE_TEST_SUITE_P(Offsets, PaletteByteAbove63, ::testing::Values(0, 31, 32, 767),
                          [](const auto& info) { return "offset" + std::to_string(info.param); });
-
-TEST(GameOverOrder, ThePaletteFileIsClosedBeforeTheLastPictureOpens) {
-  DataSet data;
-  data.drop("da4.dat");
-  ASSERT_EQ(::mkfifo((data / "da4.dat").c_str(), 0600), 0);
-  TempDir out;
-  writeTextFile(out / "keys.txt", "59 n\n");
-  ChildProcess game(kestrumSetup(
-      {"--headless", "--data", data.path().string(), "--keys", (out / "keys.txt").string(),
-       "--dump-end", (out / "end.png").string(), "--stop-after", "1000"},
-      data.path()));
-  // The game now waits in its open of "da4.dat" for a writer.
-  const int fifo = openFifoForWriting(data / "da4.dat");
-  ASSERT_GE(fifo, 0) << "the game never opened da4.dat";
-  for (const auto& [descriptor, file] : game.openDescriptors()) {
-    EXPECT_NE(std::filesystem::path(file).filename(), "da6.dat") << "da6.dat is still open";
-  }
-  const Bytes picture = wholeScreenPicture(picturePixels(4));
-  EXPECT_TRUE(writeAll(fifo, picture.data(), picture.size()));
-  ::close(fifo);
-  const RunResult run = game.finish(std::chrono::seconds(60));
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "");
-  const IndexedImage end = readDump(out / "end.png");
-  EXPECT_TRUE(sameScreen(end, farewellScreen()));
-  EXPECT_TRUE(samePalette(end, paletteOfFile(paletteBytes())));
-}
 
 }  // namespace
 }  // namespace kestrum::testing

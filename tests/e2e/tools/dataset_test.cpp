@@ -149,5 +149,35 @@ TEST(DataSet, IconsAreSquarePngsOfTheirSize) {
   }
 }
 
+// The Windows programs' icon: one file holding the badge as PNG images of 64, 128 and 256
+// pixels, each entry giving its size (0 for 256), length and place in the file.
+TEST(DataSet, WindowsIconHoldsThePngBadgeInThreeSizes) {
+  const Bytes icon = readFile(builtData.parent_path() / "icons" / "kestrum.ico");
+  auto word = [&](std::size_t at) { return icon.at(at) | icon.at(at + 1) << 8; };
+  auto doubleWord = [&](std::size_t at) {
+    return static_cast<std::size_t>(word(at)) | static_cast<std::size_t>(word(at + 2)) << 16;
+  };
+  ASSERT_GE(icon.size(), 6U);
+  EXPECT_EQ(word(0), 0);
+  EXPECT_EQ(word(2), 1) << "an icon, not a cursor";
+  ASSERT_EQ(word(4), 3);
+  const int sizes[] = {64, 128, 256};
+  TempDir dir;
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t entry = 6 + 16 * static_cast<std::size_t>(i);
+    EXPECT_EQ(icon.at(entry), sizes[i] % 256);
+    EXPECT_EQ(icon.at(entry + 1), sizes[i] % 256);
+    const std::size_t length = doubleWord(entry + 8), offset = doubleWord(entry + 12);
+    ASSERT_LE(offset + length, icon.size());
+    const auto png = dir / ("entry-" + std::to_string(i) + ".png");
+    writeFile(png, Bytes(icon.begin() + static_cast<long>(offset),
+                         icon.begin() + static_cast<long>(offset + length)));
+    const PngFile image = readPng(png.string());
+    EXPECT_EQ(image.width, sizes[i]);
+    EXPECT_EQ(image.height, sizes[i]);
+    EXPECT_EQ(image.colourType, "RGBA");
+  }
+}
+
 }  // namespace
 }  // namespace kestrum::testing

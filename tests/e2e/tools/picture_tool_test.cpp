@@ -222,7 +222,7 @@ const Refusal refusals[] = {
     {"a missing PNG",
      [](const TempDir&) {},
      {"from-png", "in.png", "out.dat"},
-     "cannot read 'in.png': No such file or directory"},
+     "cannot read 'in.png': "},  // then the system's reason, in its own words
     {"a truncated picture",
      [](const TempDir& d) { writeFile(d / "in.dat", firstBytes(builtData / "da2.dat", 64006)); },
      {"to-png", "in.dat", "out.png"},

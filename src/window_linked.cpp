@@ -1,0 +1,14 @@
+// On Windows the window is linked into kestrum.exe: the programs there load SDL2.dll at start
+// anyway, and one executable with the C++ run-time linked in statically passes no C++ objects
+// across a DLL boundary.
+#include "window/window_host.h"
+#include "window_opening.h"
+
+namespace kestrum {
+
+std::unique_ptr<Host> openWindowHost(const Options& options, ScriptOptions script,
+                                     ScreenDumper dump, const std::string& startDirectory) {
+  return makeWindowHost(options, std::move(script), std::move(dump), startDirectory);
+}
+
+}  // namespace kestrum

@@ -1,0 +1,31 @@
+// The window host from its module, so that a headless run maps no SDL.
+#include <stdexcept>
+
+#include "os/loadable_module.h"
+#include "window/window_host.h"
+#include "window_opening.h"
+
+#ifndef KESTRUM_MODULE_FROM_BINARY
+#define KESTRUM_MODULE_FROM_BINARY "../lib/kestrum"
+#endif
+
+namespace kestrum {
+
+// The module lies beside the executable in a build, else where the install put it.
+std::unique_ptr<Host> openWindowHost(const Options& options, ScriptOptions script,
+                                     ScreenDumper dump, const std::string& startDirectory) {
+  const auto binary = executableDirectory().value_or(".");
+  const std::string name = "kestrum-window.so";
+  std::string why;
+  for (const auto& path : {binary / name, binary / KESTRUM_MODULE_FROM_BINARY / name}) {
+    if (void* entry = moduleSymbol(path, windowHostEntry, why)) {
+      std::unique_ptr<Host> host;
+      reinterpret_cast<WindowHostEntry>(entry)(options, std::move(script), std::move(dump),
+                                               startDirectory, host);
+      return host;
+    }
+  }
+  throw std::runtime_error("cannot load the window (" + why + "); --headless runs without it");
+}
+
+}  // namespace kestrum
