@@ -14,7 +14,8 @@ constexpr const char* usage =
     "Usage: kestrum-dataset DATA_DIR [ICON_DIR]\n"
     "       kestrum-dataset --chart FILE\n"
     "Draws the game's data files da1.dat to da6.dat into DATA_DIR and, when ICON_DIR is\n"
-    "given, the desktop icon into ICON_DIR as kestrum-64.png and kestrum-128.png.\n"
+    "given, the desktop icon into ICON_DIR as kestrum-SIZE.png, SIZE 16, 32, 48, 64, 128 and\n"
+    "256.\n"
     "--chart writes a picture file of all 256 palette entries side by side, 16 a row, for\n"
     "looking at a palette with kestrum-pic to-png --palette.\n";
 
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
     if (argc == 3) {
       const std::filesystem::path icons = argv[2];
       std::filesystem::create_directories(icons);
-      for (int size : {64, 128}) {
+      for (int size : kestrum::art::iconSizes) {
         kestrum::art::writeIcon((icons / ("kestrum-" + std::to_string(size) + ".png")).string(),
                                 size);
       }
