@@ -64,20 +64,78 @@ TEST(DataSearch, TakesTheFirstPlaceThatHoldsTheSpriteSheet) {
   }
 }
 
+// A copy of the game at `path`, away from the build tree and its data set.
+void copyGame(const std::filesystem::path& path) {
+  std::filesystem::create_directories(path.parent_path());
+  std::filesystem::copy_file(KESTRUM_BINARY, path);
+}
+
 TEST(DataSearch, WhenNoPlaceHoldsTheDataTheRunEndsWithFileNotFoundAndTheListOfPlaces) {
   TempDir dir;
+  copyGame(dir / "bin/kestrum");
   ScopedEnvironment environment;
   environment.set("XDG_DATA_HOME", (dir / "home").string());
   environment.set("XDG_DATA_DIRS", (dir / "one").string() + ":" + (dir / "two").string());
-  const RunResult run = runKestrum({"--headless"}, dir.path());
+  const RunResult run = runProgram((dir / "bin/kestrum").string(), {"--headless"}, dir.path());
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("File not found"), std::string::npos) << run.out;
   for (const std::string& place :
        std::vector<std::string>{".", (dir / "home/kestrum").string(),
-                                (dir / "one/kestrum").string(), (dir / "two/kestrum").string()}) {
+                                (dir / "one/kestrum").string(), (dir / "two/kestrum").string(),
+                                (dir / "data").string(), (dir / "share/kestrum").string()}) {
     EXPECT_NE(run.err.find(place), std::string::npos) << place << " missing from: " << run.err;
   }
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+struct BesideTheProgram {
+  const char* what;
+  const char* program;  // where the game is, in the temporary directory
+  const char* data;     // where the data set is
+};
+
+TEST(DataSearch, AfterTheDesktopsPlacesTheGameLooksBesideItself) {
+  const BesideTheProgram cases[] = {
+      {"an install moved or unpacked elsewhere", "bin/kestrum", "share/kestrum"},
+      {"a build tree", "src/kestrum", "data"},
+  };
+  for (const auto& place : cases) {
+    SCOPED_TRACE(place.what);
+    TempDir dir;
+    copyGame(dir / place.program);
+    writeDataSet(dir / place.data, 7);
+    const auto elsewhere = dir / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    ScopedEnvironment environment;
+    environment.set("XDG_DATA_HOME", (dir / "home").string());
+    environment.set("XDG_DATA_DIRS", (dir / "one").string());
+    const RunResult run =
+        runProgram((dir / place.program).string(),
+                   {"--headless", "--dump-at", "100:shot.png", "--stop-after", "150"}, elsewhere);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    ASSERT_TRUE(std::filesystem::exists(elsewhere / "shot.png"));
+    EXPECT_EQ(readDump(elsewhere / "shot.png").pixels.back(), 7);
+
+    // The desktop's places still come first.
+    writeDataSet(dir / "one/kestrum", 8);
+    runProgram((dir / place.program).string(),
+               {"--headless", "--dump-at", "100:shot.png", "--stop-after", "150"}, elsewhere);
+    EXPECT_EQ(readDump(elsewhere / "shot.png").pixels.back(), 8);
+  }
+}
+
+TEST(DataSearch, TheGameInTheBuildTreePlaysTheBuiltDataSet) {
+  TempDir dir;
+  ScopedEnvironment environment;
+  environment.set("XDG_DATA_HOME", (dir / "home").string());
+  environment.set("XDG_DATA_DIRS", (dir / "one").string());
+  const RunResult run =
+      runKestrum({"--headless", "--dump-at", "100:shot.png", "--stop-after", "150"}, dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const Bytes closing = readFile(builtData / "da4.dat");
+  EXPECT_EQ(readDump(dir / "shot.png").pixels.back(), closing.back());
 }
 
 }  // namespace
