@@ -4,14 +4,17 @@
 #   ./build.sh test               install what is missing, then run the whole test suite in a
 #                                 normal and a sanitizer build, and the fuzzers
 set -euo pipefail
+start_directory=$PWD  # the game keeps it: PrintScreen saves its screenshots there
 cd "$(dirname "$0")"
+repository=$PWD
 
-# What building and playing needs; the tests need the rest too (a virtual X server and tools
-# to drive it, clang for the fuzzers, setpriv to run as another user).
-play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
-  libbenchmark-dev)
-test_packages=("${play_packages[@]}" xvfb xauth imagemagick x11-utils xdotool time clang-16
-  libclang-rt-16-dev util-linux clang-format clang-tidy-16)
+# Playing needs the compilers, CMake, SDL2 and libpng; the tests need the rest too (GoogleTest
+# and Google Benchmark, a virtual X server and tools to drive it, clang for the fuzzers, setpriv
+# to run as another user, and the validators that distributions run on a package).
+play_packages=(build-essential cmake ninja-build libsdl2-dev libpng-dev)
+test_packages=("${play_packages[@]}" pkg-config libgtest-dev libbenchmark-dev xvfb xauth
+  imagemagick x11-utils xdotool time clang-16 libclang-rt-16-dev util-linux
+  clang-format clang-tidy-16 desktop-file-utils appstream lintian mandoc bash-completion)
 
 install_missing() {  # install_missing PACKAGE...
   local missing=()
@@ -27,11 +30,15 @@ install_missing() {  # install_missing PACKAGE...
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
-build() {  # build DIR [CMAKE OPTION]...
+configure() {  # configure DIR [CMAKE OPTION]...
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" --parallel
+}
+
+build() {  # build DIR [CMAKE OPTION]...
+  configure "$@"
+  cmake --build "$1" --parallel
 }
 
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer. Every report, from a test or
@@ -76,10 +83,10 @@ style_checks() {
 # command. Compiler warnings are errors here.
 test_all() {
   local failed=()
-  build build -DKESTRUM_WERROR=ON
+  build build -DKESTRUM_TESTS=ON -DKESTRUM_BENCH=ON -DKESTRUM_WERROR=ON
   style_checks || failed+=("style checks")
   ctest --test-dir build --output-on-failure --parallel "$(nproc)" || failed+=("tests")
-  build build-sanitize -DKESTRUM_SANITIZE=ON -DKESTRUM_WERROR=ON
+  build build-sanitize -DKESTRUM_SANITIZE=ON -DKESTRUM_TESTS=ON -DKESTRUM_BENCH=ON -DKESTRUM_WERROR=ON
   sanitized_tests || failed+=("sanitizer tests")
   CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKESTRUM_SANITIZE=ON -DKESTRUM_FUZZ=ON -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF >/dev/null
@@ -97,8 +104,11 @@ command=${1:-}
 case "$command" in
   play)
     install_missing "${play_packages[@]}"
-    build build
-    exec build/src/kestrum --data build/data "$@"
+    # Only the game and its data set: no tests, no benchmarks.
+    configure build -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF
+    cmake --build build --parallel --target kestrum dataset
+    cd "$start_directory"
+    exec "$repository/build/src/kestrum" --data "$repository/build/data" "$@"
     ;;
   test)
     install_missing "${test_packages[@]}"

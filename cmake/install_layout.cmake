@@ -33,3 +33,6 @@ set(KESTRUM_SCREENSHOTS_URL "${KESTRUM_HOMEPAGE}/raw/v${PROJECT_VERSION}/docs/im
     CACHE STRING "Where this version's screenshots (docs/images) are published")
 set(KESTRUM_MAINTAINER "The kestrum developers <kestrum@users.noreply.github.com>"
     CACHE STRING "The maintainer named in the Debian package: name <address>")
+# The Debian package's own revision, after the version; a new package of the same version
+# counts it up.
+set(KESTRUM_DEBIAN_REVISION 1)
