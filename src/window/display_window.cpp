@@ -6,6 +6,7 @@
 #include <string>
 
 #include "window/screen_layout.h"
+#include "window/window_icon.h"
 
 namespace kestrum {
 namespace {
@@ -54,6 +55,7 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
     why = SDL_GetError();
     return nullptr;
   }
+  setWindowIcon(display->window_.get());
   const WindowSize smallest = windowSizeAtScale(1, settings.fourByThree);
   SDL_SetWindowMinimumSize(display->window_.get(), smallest.width, smallest.height);
 

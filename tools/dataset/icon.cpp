@@ -124,4 +124,17 @@ void writeIcon(const std::string& path, int size) {
   writeFileAtomically(path, file);
 }
 
+void writeIconSource(const std::string& path, int size) {
+  const Rgba art = iconImage(size);
+  std::string text =
+      "// Drawn by kestrum-dataset --window-icon: the desktop icon at " + std::to_string(size) +
+      " pixels.\n#include \"window/window_icon.h\"\n\nnamespace kestrum {\n\n"
+      "const std::array<std::uint8_t, windowIconSize * windowIconSize * 4> windowIconPixels{\n";
+  for (std::size_t i = 0; i < art.size(); ++i) {
+    text += std::to_string(art[i]) + (i % 16 == 15 ? ",\n" : ",");
+  }
+  text += "};\n\n}  // namespace kestrum\n";
+  writeFileAtomically(path, Bytes(text.begin(), text.end()));
+}
+
 }  // namespace kestrum::art

@@ -13,11 +13,13 @@ namespace {
 constexpr const char* usage =
     "Usage: kestrum-dataset DATA_DIR [ICON_DIR]\n"
     "       kestrum-dataset --chart FILE\n"
+    "       kestrum-dataset --window-icon FILE\n"
     "Draws the game's data files da1.dat to da6.dat into DATA_DIR and, when ICON_DIR is\n"
     "given, the desktop icon into ICON_DIR as kestrum-SIZE.png, SIZE 16, 32, 48, 64, 128 and\n"
     "256.\n"
     "--chart writes a picture file of all 256 palette entries side by side, 16 a row, for\n"
-    "looking at a palette with kestrum-pic to-png --palette.\n";
+    "looking at a palette with kestrum-pic to-png --palette.\n"
+    "--window-icon writes the 64-pixel icon as a C++ source file, for the game's window.\n";
 
 // Entry 16 * row + column in the swatch at that row and column, black between swatches.
 kestrum::PixelMemory paletteChart() {
@@ -50,6 +52,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "--chart") == 0) {
       if (argc != 3) throw std::runtime_error("--chart wants a file name");
       kestrum::writeFileAtomically(argv[2], kestrum::encodeWholeScreenPicture(paletteChart()));
+      return 0;
+    }
+    if (std::strcmp(argv[1], "--window-icon") == 0) {
+      if (argc != 3) throw std::runtime_error("--window-icon wants a file name");
+      kestrum::art::writeIconSource(argv[2], 64);
       return 0;
     }
     const std::filesystem::path data = argv[1];
