@@ -10,7 +10,7 @@ cmake -S "$source_dir" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF -DKESTRUM_DEBIAN_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr \
   >/dev/null
 cmake --build "$work" >/dev/null
-(cd "$work" && cpack -G DEB >/dev/null)
+(cd "$work" && cpack -G DEB >cpack.log 2>&1) || { cat "$work/cpack.log" >&2; exit 1; }
 package=$(ls "$work"/kestrum_*.deb)
 ln -s "$(basename "$package")" "$work/kestrum.deb"
 echo "$package"

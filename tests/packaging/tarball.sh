@@ -6,7 +6,8 @@ set -euo pipefail
 build=$1
 work=$(mktemp -d /tmp/kestrum-tarball-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$work/out" >/dev/null
+cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; exit 1; }
 mkdir "$work/unpacked" "$work/elsewhere"
 tar -xzf "$work"/out/kestrum-*.tar.gz -C "$work/unpacked"
 top=$(find "$work/unpacked" -mindepth 1 -maxdepth 1)
