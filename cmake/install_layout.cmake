@@ -27,10 +27,16 @@ file(RELATIVE_PATH KESTRUM_DATA_FROM_EXECUTABLE ${CMAKE_INSTALL_PREFIX}/${KESTRU
 
 set(KESTRUM_HOMEPAGE "https://github.com/kestrum/kestrum"
     CACHE STRING "The project's home page, named in the package and the metainfo")
-set(KESTRUM_BUG_TRACKER "${KESTRUM_HOMEPAGE}/issues"
-    CACHE STRING "Where bugs are reported, named in the metainfo")
-set(KESTRUM_SCREENSHOTS_URL "${KESTRUM_HOMEPAGE}/raw/v${PROJECT_VERSION}/docs/images"
-    CACHE STRING "Where this version's screenshots (docs/images) are published")
+# Empty, these two follow the home page (and the version), whatever it is set to later.
+set(KESTRUM_BUG_TRACKER "" CACHE STRING "Where bugs are reported (empty: HOMEPAGE/issues)")
+set(KESTRUM_SCREENSHOTS_URL ""
+    CACHE STRING "Where this version's docs/images is published (empty: at its tag, vVERSION)")
+if(NOT KESTRUM_BUG_TRACKER)
+  set(KESTRUM_BUG_TRACKER "${KESTRUM_HOMEPAGE}/issues")
+endif()
+if(NOT KESTRUM_SCREENSHOTS_URL)
+  set(KESTRUM_SCREENSHOTS_URL "${KESTRUM_HOMEPAGE}/raw/v${PROJECT_VERSION}/docs/images")
+endif()
 set(KESTRUM_MAINTAINER "The kestrum developers <kestrum@users.noreply.github.com>"
     CACHE STRING "The maintainer named in the Debian package: name <address>")
 # The Debian package's own revision, after the version; a new package of the same version
