@@ -10,7 +10,8 @@ repository=$PWD
 
 # Playing needs the compilers, CMake, SDL2 and libpng; the tests need the rest too (GoogleTest
 # and Google Benchmark, a virtual X server and tools to drive it, clang for the fuzzers, setpriv
-# to run as another user, and the validators that distributions run on a package).
+# to run as another user, clang-format and clang-tidy, and the validators that distributions run
+# on a package).
 play_packages=(build-essential cmake ninja-build libsdl2-dev libpng-dev)
 test_packages=("${play_packages[@]}" pkg-config libgtest-dev libbenchmark-dev xvfb xauth
   imagemagick x11-utils xdotool time clang-16 libclang-rt-16-dev util-linux

@@ -15,8 +15,9 @@ struct SurfaceDeleter {
 void setWindowIcon(SDL_Window* window) {
   // SDL only reads the pixels, and copies them before the surface goes.
   void* pixels = const_cast<std::uint8_t*>(windowIconPixels.data());
-  const std::unique_ptr<SDL_Surface, SurfaceDeleter> icon(SDL_CreateRGBSurfaceWithFormatFrom(
-      pixels, windowIconSize, windowIconSize, 32, windowIconSize * 4, SDL_PIXELFORMAT_RGBA32));
+  constexpr int size = static_cast<int>(windowIconSize);
+  const std::unique_ptr<SDL_Surface, SurfaceDeleter> icon(
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels, size, size, 32, size * 4, SDL_PIXELFORMAT_RGBA32));
   if (icon) SDL_SetWindowIcon(window, icon.get());
 }
 

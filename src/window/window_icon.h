@@ -4,11 +4,12 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kestrum {
 
-inline constexpr int windowIconSize = 64;
+inline constexpr std::size_t windowIconSize = 64;
 // Red, green, blue and alpha a pixel, rows top first; made by kestrum-dataset --window-icon.
 extern const std::array<std::uint8_t, windowIconSize * windowIconSize * 4> windowIconPixels;
 

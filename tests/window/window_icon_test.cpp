@@ -32,8 +32,8 @@ TEST_F(WindowIcon, IsTheDesktopIconAt64Pixels) {
   ASSERT_EQ(icon[1], static_cast<unsigned long>(windowIconSize));
   ASSERT_EQ(icon.size(), 2u + windowIconSize * windowIconSize);
   int seeThrough = 0;
-  for (int i = 0; i < windowIconSize * windowIconSize; ++i) {
-    const std::uint8_t* p = &windowIconPixels[4 * static_cast<std::size_t>(i)];
+  for (std::size_t i = 0; i < windowIconSize * windowIconSize; ++i) {
+    const std::uint8_t* p = &windowIconPixels[4 * i];
     const unsigned long argb =
         (static_cast<unsigned long>(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2];
     ASSERT_EQ(icon[2 + i], argb) << "pixel " << i % windowIconSize << "," << i / windowIconSize;

@@ -66,7 +66,8 @@ Rgba shrunk(const Rgba& source, int size, int factor) {
       int sum[3] = {0, 0, 0}, alpha = 0;
       for (int dy = 0; dy < factor; ++dy) {
         for (int dx = 0; dx < factor; ++dx) {
-          const std::uint8_t* p = &source[4 * ((y * factor + dy) * size + x * factor + dx)];
+          const int at = (y * factor + dy) * size + x * factor + dx;
+          const std::uint8_t* p = &source[4 * static_cast<std::size_t>(at)];
           for (int c = 0; c < 3; ++c) sum[c] += p[c] * p[3];
           alpha += p[3];
         }
@@ -94,7 +95,8 @@ Rgba iconImage(int size) {
     Rgba out;
     for (int y = 0; y < size; ++y) {
       for (int x = 0; x < size; ++x) {
-        const std::uint8_t* p = &source[4 * ((y / 2) * half + x / 2)];
+        const int at = (y / 2) * half + x / 2;
+        const std::uint8_t* p = &source[4 * static_cast<std::size_t>(at)];
         out.insert(out.end(), p, p + 4);
       }
     }

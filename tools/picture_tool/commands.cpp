@@ -56,7 +56,11 @@ Parsed parse(const std::string& command, const Arguments& arguments, std::size_t
       }
       continue;
     }
-    if (isOption) throw CommandLineError(command + " has no option '" + argument + "'", command);
+    if (isOption) {
+      std::string message = command;
+      message += " has no option '" + argument + "'";
+      throw CommandLineError(message, command);
+    }
     parsed.files.push_back(argument);
   }
   if (parsed.files.size() != fileCount) {

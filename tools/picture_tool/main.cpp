@@ -54,11 +54,11 @@ int run(const kestrum::Arguments& arguments) {
   if (name == "palette") {
     if (arguments.size() == 1) {
       std::cerr << "kestrum-pic: palette wants one of its commands\n"
-                << *kestrum::commandUsage("palette");
+                << kestrum::commandUsage("palette");
       return usageFailure;
     }
     if (arguments[1] == "--help") {
-      std::cout << *kestrum::commandUsage("palette");
+      std::cout << kestrum::commandUsage("palette");
       return 0;
     }
     name += " " + arguments[1];
@@ -71,7 +71,7 @@ int run(const kestrum::Arguments& arguments) {
   }
   const kestrum::Arguments rest(arguments.begin() + static_cast<long>(taken), arguments.end());
   if (asksForHelp(rest)) {
-    std::cout << *kestrum::commandUsage(name);
+    std::cout << kestrum::commandUsage(name);
     return 0;
   }
   command->second(rest);

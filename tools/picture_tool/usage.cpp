@@ -76,7 +76,7 @@ std::string pictureToolUsage() {
   return text;
 }
 
-std::optional<std::string> commandUsage(const std::string& command) {
+std::string commandUsage(const std::string& command) {
   if (command == "palette") {
     return "Usage: kestrum-pic palette COMMAND ARGUMENT...\n"
            "Converts the palette file (da6.dat). The commands:\n" +
@@ -87,7 +87,7 @@ std::optional<std::string> commandUsage(const std::string& command) {
       return "Usage: kestrum-pic " + help.name + " " + help.arguments + "\n" + help.text;
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace kestrum

@@ -1,7 +1,6 @@
 // What kestrum-pic says about how it is used.
 #pragma once
 
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -23,7 +22,7 @@ class CommandLineError : public std::runtime_error {
 std::string pictureToolUsage();
 
 // The text of COMMAND --help: "to-png", "palette from-gpl", ...; "palette" lists the palette
-// commands. Nothing for a name that is no command.
-std::optional<std::string> commandUsage(const std::string& command);
+// commands. Empty for a name that is no command.
+std::string commandUsage(const std::string& command);
 
 }  // namespace kestrum
