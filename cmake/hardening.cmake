@@ -1,7 +1,6 @@
 # Hardening of release builds, as distributions build their packages: fortified library calls,
 # stack protection, position-independent executables, and a read-only, resolved-at-start
 # relocation table. Off under the sanitizers, which do the checking of their own.
-option(KESTRUM_HARDENING "Build release configurations with the usual hardening flags" ON)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 if(KESTRUM_HARDENING AND NOT KESTRUM_SANITIZE)
   include(CheckPIESupported)

@@ -2,7 +2,6 @@
 include(GNUInstallDirs)
 
 # Debian keeps games apart: the game in /usr/games, its data in /usr/share/games.
-option(KESTRUM_DEBIAN_LAYOUT "Install as a Debian game: games/ and share/games/kestrum" OFF)
 if(KESTRUM_DEBIAN_LAYOUT)
   set(game_directory games)
   set(data_directory ${CMAKE_INSTALL_DATADIR}/games/kestrum)
