@@ -66,7 +66,7 @@ std::string pictureToolUsage() {
   }
   text +=
       "\n"
-      "  --help          show this text; COMMAND --help shows that command's\n"
+      "  --help          show this text; after a command, show that command's use\n"
       "  --version       show the version\n"
       "  --              the arguments after it are file names, even with a dash\n\n"
       "The palette file holds 256 entries of blue, green and red levels from 0 to 63.\n"
