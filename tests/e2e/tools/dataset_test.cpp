@@ -139,7 +139,8 @@ TEST(DataSet, PicturesAreDrawnNotBlank) {
 }
 
 TEST(DataSet, IconsAreSquarePngsOfTheirSize) {
-  for (int size : {64, 128}) {
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
     const PngFile png =
         readPng((builtData.parent_path() / "icons" / ("kestrum-" + std::to_string(size) + ".png"))
                     .string());
