@@ -9,19 +9,23 @@
 #                                 normal build, in the Windows build under Wine and in a
 #                                 sanitizer build, the fuzzers, and the browser edition's tests
 set -euo pipefail
+start_directory=$PWD  # the game keeps it: PrintScreen saves its screenshots there
 cd "$(dirname "$0")"
+repository=$PWD
 
-# What building and playing needs; the tests need the rest too (GoogleTest, Google Benchmark,
-# a virtual X server and tools to drive it, clang for the fuzzers, setpriv to run as another
-# user, the style checkers).
-play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev)
+# Playing needs the compilers, CMake, SDL2 and libpng; the tests need the rest too (GoogleTest
+# and Google Benchmark, a virtual X server and tools to drive it, clang for the fuzzers, setpriv
+# to run as another user, clang-format and clang-tidy, and the validators that distributions run
+# on a package).
+play_packages=(build-essential cmake ninja-build libsdl2-dev libpng-dev)
+test_packages=("${play_packages[@]}" pkg-config libgtest-dev libbenchmark-dev xvfb xauth
+  imagemagick x11-utils xdotool time clang-16 libclang-rt-16-dev util-linux
+  clang-format clang-tidy-16 desktop-file-utils appstream lintian mandoc bash-completion)
 # The Windows edition: the MinGW-w64 cross compiler, Wine to run what it builds, dpkg-dev for
 # the source packages of SDL2 and libpng, and GoogleTest's sources for its tests.
-windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
-  wine wine64 dpkg-dev googletest)
-test_packages=("${play_packages[@]}" "${windows_packages[@]}" libgtest-dev libbenchmark-dev xvfb
-  xauth imagemagick x11-utils xdotool time clang-16 libclang-rt-16-dev util-linux clang-format
-  clang-tidy-16)
+windows_packages=(cmake ninja-build pkg-config g++-mingw-w64-x86-64-posix mingw-w64-tools
+  libz-mingw-w64-dev wine wine64 dpkg-dev googletest)
+test_packages+=("${windows_packages[@]}")
 # The browser edition: Emscripten, and Chromium with Node for its tests. A Node of another
 # origin than Debian's brings its own npm, which Debian's npm package would conflict with.
 web_packages=(emscripten chromium)
@@ -41,11 +45,15 @@ install_missing() {  # install_missing PACKAGE...
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
-build() {  # build DIR [CMAKE OPTION]...
+configure() {  # configure DIR [CMAKE OPTION]...
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" --parallel
+}
+
+build() {  # build DIR [CMAKE OPTION]...
+  configure "$@"
+  cmake --build "$1" --parallel
 }
 
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer. Every report, from a test or
@@ -193,8 +201,11 @@ command=${1:-}
 case "$command" in
   play)
     install_missing "${play_packages[@]}"
-    build build -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF
-    exec build/src/kestrum --data build/data "$@"
+    # Only the game and its data set: no tests, no benchmarks.
+    configure build -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF
+    cmake --build build --parallel --target kestrum dataset
+    cd "$start_directory"
+    exec "$repository/build/src/kestrum" --data "$repository/build/data" "$@"
     ;;
   web)
     install_missing "${play_packages[@]}" "${web_packages[@]}"

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/headless_host.h"
 #include "app/key_script_file.h"
+#include "app/version_text.h"
 #include "game/game.h"
 #include "os/data_directory.h"
 #include "os/program_start.h"
@@ -17,6 +18,12 @@
 
 #ifndef KESTRUM_DATA_DIR
 #define KESTRUM_DATA_DIR "/usr/local/share/kestrum"
+#endif
+#ifndef KESTRUM_DATA_FROM_EXECUTABLE
+#define KESTRUM_DATA_FROM_EXECUTABLE "../share/kestrum"
+#endif
+#ifndef KESTRUM_BUILD_DATA_FROM_EXECUTABLE
+#define KESTRUM_BUILD_DATA_FROM_EXECUTABLE "../data"
 #endif
 #ifndef KESTRUM_VERSION
 #define KESTRUM_VERSION "unknown"
@@ -39,7 +46,8 @@ void enterDataDirectory(const Options& options) {
     enter(*options.dataDirectory);
     return;
   }
-  const DataSearch search = findDataDirectory(KESTRUM_DATA_DIR);
+  const DataSearch search = findDataDirectory(
+      {{KESTRUM_BUILD_DATA_FROM_EXECUTABLE, KESTRUM_DATA_FROM_EXECUTABLE}, KESTRUM_DATA_DIR});
   if (!search.found) {
     std::string places;
     for (const auto& place : search.tried) places += (places.empty() ? "" : ", ") + place;
@@ -76,7 +84,7 @@ int launch(const std::vector<std::string>& arguments) {
       return 0;
     }
     if (options.version) {
-      std::cout << "kestrum " << KESTRUM_VERSION << "\n";
+      std::cout << versionText("kestrum", KESTRUM_VERSION);
       return 0;
     }
     ScriptOptions script = std::move(options.script);

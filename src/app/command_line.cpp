@@ -75,6 +75,14 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
   Options options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    // "--" ends the options; the game takes no other arguments, so nothing may follow it.
+    if (argument == "--") {
+      if (i + 1 < arguments.size()) {
+        throw UsageError("unexpected argument '" + arguments[i + 1] + "'");
+      }
+      break;
+    }
+    if (!argument.starts_with("-")) throw UsageError("unexpected argument '" + argument + "'");
     const auto equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
     const OptionRule* rule = nullptr;
@@ -100,40 +108,47 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
   return R"(Usage: kestrum [OPTION]...
-Dodge the missile: "8" moves the craft up, "2" down. With no options the game opens a window.
+Dodge the missile: "8" moves the craft up, "2" down; at the question, "J" plays
+again and "N" ends the game. With no options the game opens a window.
 
 Data:
-  --data DIR          read the data files da1.dat to da6.dat in DIR
-                      (without it: the current directory when it holds da5.dat, else
-                      $XDG_DATA_HOME/kestrum, each $XDG_DATA_DIRS entry's kestrum/, and the
-                      installed data directory, the first that holds da5.dat)
+  --data DIR        read the data files da1.dat to da6.dat in DIR; without it,
+                    the first place that holds da5.dat: the current directory,
+                    $XDG_DATA_HOME/kestrum, kestrum/ in each $XDG_DATA_DIRS,
+                    the data beside the program, the installed data directory
 
 Window:
-  --scale N           window size as a whole multiple of 320x200 (1 to 16)
-  --fps N             frames per second (1 to 1000; default 70)
-  --no-aspect         square pixels instead of the 4:3 shape of the old display
-  --fullscreen        start in fullscreen (Alt+Enter toggles it; PrintScreen saves a PNG)
-  --stats             print frame-rate, key-to-present and CPU-time figures on stderr
-                      at the end
-  --draw-with WHO     cpu: the processor draws the picture and hands it to the display;
-                      gpu: the graphics card enlarges it (default: the graphics card, unless
-                      its OpenGL runs on the processor)
+  --scale N         N times 320x240, the 4:3 shape (1 to 16); the default is
+                    the largest that fits in 80% of the desktop
+  --fps N           frames per second (1 to 1000; default 70)
+  --no-aspect       square pixels, 320x200 a step, instead of the 4:3 shape
+  --fullscreen      start in fullscreen (Alt+Enter toggles it)
+  --stats           print frame-rate, key-to-present and CPU-time figures on
+                    stderr at the end
+  --draw-with WHO   cpu: the processor draws the picture and hands it to the
+                    display; gpu: the graphics card enlarges it (default: the
+                    graphics card, unless its OpenGL runs on the processor)
+  In the window PrintScreen saves a PNG in the directory the game started in.
 
 Runs without a window:
-  --headless          no window and no real time; pauses take no time and the error report
-                      never waits for a key
-  --keys FILE         feed the keyboard from a key script: "POLL KEY" a line, "#" comments;
-                      KEY is a character, space enter esc backspace tab ctrl-c ctrl-break
-                      up down left right home end pgup pgdn ins del f1..f12, 0xHH or ext:0xHH
-  --record FILE       write every key the game takes as a key script that --keys replays
-  --dump-at N:FILE    save the screen as a PNG when key poll N is about to be served
-                      (may be given more than once)
-  --dump-end FILE     save the screen as a PNG when the program ends
-  --stop-after N      end the program when N key polls have been served
+  --headless        no window and no real time: pauses take no time and the
+                    error report never waits for a key
+  --keys FILE       feed the keyboard from a key script: "POLL KEY" a line,
+                    "#" starts a comment; KEY is a character, a name (space
+                    enter esc backspace tab ctrl-c ctrl-break up down left
+                    right home end pgup pgdn ins del f1..f12), 0xHH or ext:0xHH
+  --record FILE     write every key the game takes as a script for --keys
+  --dump-at N:FILE  save the screen as a PNG when key poll N is about to be
+                    served (may be given more than once)
+  --dump-end FILE   save the screen as a PNG when the program ends
+  --stop-after N    end the program when N key polls have been served
 
-  --help              show this text
-  --version           show the version
-Exit status: 0 when the game ran (even after a run-time error report), 2 for bad options.
+  --help            show this text and exit
+  --version         show the version and exit
+  --                end of the options
+
+Exit status: 0 when the game ran, even when it ended with a run-time error
+report; 1 when a file to write cannot be written; 2 for bad options.
 )";
 }
 

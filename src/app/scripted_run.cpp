@@ -3,15 +3,33 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "os/output_file.h"
 #include "runtime/run_time_error.h"
 
 namespace kestrum {
+namespace {
+
+// A dump into a directory that is not there would fail only at its poll, perhaps long into the
+// run; found here, before the game starts, the run does not begin at all.
+void requireDirectoryOf(const std::string& path) {
+  const std::filesystem::path directory = std::filesystem::path(path).parent_path();
+  std::error_code error;
+  if (directory.empty() || std::filesystem::is_directory(directory, error)) return;
+  throw std::runtime_error("cannot write '" + path + "': there is no directory '" +
+                           directory.string() + "'");
+}
+
+}  // namespace
 
 ScriptedRun::ScriptedRun(ScriptOptions options, ScreenDumper dump)
     : options_(std::move(options)), dump_(std::move(dump)) {
+  for (const auto& [poll, paths] : options_.dumpsAt) {
+    for (const auto& path : paths) requireDirectoryOf(path);
+  }
+  if (options_.dumpEnd) requireDirectoryOf(*options_.dumpEnd);
   if (options_.recordFile) {
     record_.reset(openOutputFile(*options_.recordFile));
     if (!record_) {

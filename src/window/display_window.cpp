@@ -9,6 +9,7 @@
 
 #include "window/screen_layout.h"
 #include "window/software_opengl.h"
+#include "window/window_icon.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
@@ -111,6 +112,7 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
     why = SDL_GetError();
     return nullptr;
   }
+  setWindowIcon(display->window_.get());
   const WindowSize smallest = windowSizeAtScale(1, settings.fourByThree);
   SDL_SetWindowMinimumSize(display->window_.get(), smallest.width, smallest.height);
 

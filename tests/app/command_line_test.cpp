@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 namespace kestrum {
 namespace {
@@ -99,7 +100,7 @@ TEST(CommandLine, BadOptionsAndValuesAreRefused) {
       {"--bogus"},
       {"bogus"},
       {"-h"},
-      {"--"},
+      {"--", "--headless"},
       {"--keys"},
       {"--headless", "--data"},
       {"--data="},
@@ -153,6 +154,33 @@ TEST(CommandLine, MessageNamesTheOffendingOption) {
     } catch (const UsageError& error) {
       EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
     }
+  }
+}
+
+TEST(CommandLine, TwoDashesEndTheOptionsAndNothingMayFollow) {
+  EXPECT_TRUE(parseCommandLine({"--headless", "--"}).headless);
+  EXPECT_FALSE(parseCommandLine({"--"}).headless);
+  const std::pair<Arguments, std::string> cases[] = {
+      {{"bogus"}, "unexpected argument 'bogus'"},
+      {{"--headless", "data"}, "unexpected argument 'data'"},
+      {{"--", "--headless"}, "unexpected argument '--headless'"},
+      {{"-h"}, "unknown option '-h'"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    try {
+      parseCommandLine(arguments);
+      ADD_FAILURE() << "accepted " << message;
+    } catch (const UsageError& error) {
+      EXPECT_EQ(std::string(error.what()), message);
+    }
+  }
+}
+
+TEST(UsageText, FitsIn79Columns) {
+  std::istringstream lines(usageText());
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 79u) << line;
   }
 }
 

@@ -43,29 +43,81 @@ Canvas badge(int size) {
   return art;
 }
 
-}  // namespace
+using Rgba = std::vector<std::uint8_t>;  // four bytes a pixel, row by row
 
-namespace {
-
-Bytes iconPng(int size) {
+Rgba badgeImage(int size) {
   const Canvas art = badge(size);
   const std::vector<Rgb8> colours = widenPalette(standardPalette());
-  std::vector<std::uint8_t> rgba;
+  Rgba rgba;
   for (std::uint8_t index : art.pixels()) {
     const Rgb8& c = colours[index];
     rgba.insert(rgba.end(), {c.red, c.green, c.blue, static_cast<std::uint8_t>(index ? 255 : 0)});
   }
+  return rgba;
+}
+
+// Each `factor` by `factor` block becomes one pixel: the colours averaged by how opaque they
+// are, so the see-through corners do not darken the rim.
+Rgba shrunk(const Rgba& source, int size, int factor) {
+  const int small = size / factor;
+  Rgba out;
+  for (int y = 0; y < small; ++y) {
+    for (int x = 0; x < small; ++x) {
+      int sum[3] = {0, 0, 0}, alpha = 0;
+      for (int dy = 0; dy < factor; ++dy) {
+        for (int dx = 0; dx < factor; ++dx) {
+          const int at = (y * factor + dy) * size + x * factor + dx;
+          const std::uint8_t* p = &source[4 * static_cast<std::size_t>(at)];
+          for (int c = 0; c < 3; ++c) sum[c] += p[c] * p[3];
+          alpha += p[3];
+        }
+      }
+      for (int c = 0; c < 3; ++c) {
+        out.push_back(static_cast<std::uint8_t>(alpha ? (sum[c] + alpha / 2) / alpha : 0));
+      }
+      out.push_back(static_cast<std::uint8_t>((alpha + factor * factor / 2) / (factor * factor)));
+    }
+  }
+  return out;
+}
+
+// The badge is drawn at 64 pixels and more; the small sizes are shrunk from a drawing at 64 or
+// 96, where the craft still has room for its shape. At 256 the 128 drawing is doubled, so the
+// craft keeps its pixel-art look.
+Rgba iconImage(int size) {
+  if (size < 64) {
+    const int drawn = size == 48 ? 96 : 64;
+    return shrunk(badgeImage(drawn), drawn, drawn / size);
+  }
+  if (size > 128) {
+    const int half = size / 2;
+    const Rgba source = badgeImage(half);
+    Rgba out;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const int at = (y / 2) * half + x / 2;
+        const std::uint8_t* p = &source[4 * static_cast<std::size_t>(at)];
+        out.insert(out.end(), p, p + 4);
+      }
+    }
+    return out;
+  }
+  return badgeImage(size);
+}
+
+Bytes iconPng(int size) {
+  const Rgba art = iconImage(size);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(size);
   image.height = static_cast<png_uint_32>(size);
   image.format = PNG_FORMAT_RGBA;
   png_alloc_size_t length = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &length, 0, rgba.data(), 0, nullptr)) {
+  if (!png_image_write_to_memory(&image, nullptr, &length, 0, art.data(), 0, nullptr)) {
     throw ToolError("cannot make the icon: " + std::string(image.message));
   }
   Bytes file(length);
-  if (!png_image_write_to_memory(&image, file.data(), &length, 0, rgba.data(), 0, nullptr)) {
+  if (!png_image_write_to_memory(&image, file.data(), &length, 0, art.data(), 0, nullptr)) {
     throw ToolError("cannot make the icon: " + std::string(image.message));
   }
   file.resize(length);
@@ -107,6 +159,19 @@ void writeWindowsIcon(const std::string& path, const std::vector<int>& sizes) {
   }
   for (const Bytes& image : images) file.insert(file.end(), image.begin(), image.end());
   writeFileAtomically(path, file);
+}
+
+void writeIconSource(const std::string& path, int size) {
+  const Rgba art = iconImage(size);
+  std::string text =
+      "// Drawn by kestrum-dataset --window-icon: the desktop icon at " + std::to_string(size) +
+      " pixels.\n#include \"window/window_icon.h\"\n\nnamespace kestrum {\n\n"
+      "const std::array<std::uint8_t, windowIconSize * windowIconSize * 4> windowIconPixels{\n";
+  for (std::size_t i = 0; i < art.size(); ++i) {
+    text += std::to_string(art[i]) + (i % 16 == 15 ? ",\n" : ",");
+  }
+  text += "};\n\n}  // namespace kestrum\n";
+  writeFileAtomically(path, Bytes(text.begin(), text.end()));
 }
 
 }  // namespace kestrum::art

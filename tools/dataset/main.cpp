@@ -2,6 +2,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 
 #include "data_files/file_bytes.h"
 #include "data_files/palette_data.h"
@@ -13,10 +14,13 @@ namespace {
 constexpr const char* usage =
     "Usage: kestrum-dataset DATA_DIR [ICON_DIR]\n"
     "       kestrum-dataset --chart FILE\n"
+    "       kestrum-dataset --window-icon FILE\n"
     "Draws the game's data files da1.dat to da6.dat into DATA_DIR and, when ICON_DIR is\n"
-    "given, the desktop icon into ICON_DIR as kestrum-64.png and kestrum-128.png.\n"
+    "given, the desktop icon into ICON_DIR as kestrum-SIZE.png, SIZE 16, 32, 48, 64, 128 and\n"
+    "256.\n"
     "--chart writes a picture file of all 256 palette entries side by side, 16 a row, for\n"
-    "looking at a palette with kestrum-pic to-png --palette.\n";
+    "looking at a palette with kestrum-pic to-png --palette.\n"
+    "--window-icon writes the 64-pixel icon as a C++ source file, for the game's window.\n";
 
 // Entry 16 * row + column in the swatch at that row and column, black between swatches.
 kestrum::PixelMemory paletteChart() {
@@ -51,6 +55,11 @@ int main(int argc, char** argv) {
       kestrum::writeFileAtomically(argv[2], kestrum::encodeWholeScreenPicture(paletteChart()));
       return 0;
     }
+    if (std::strcmp(argv[1], "--window-icon") == 0) {
+      if (argc != 3) throw std::runtime_error("--window-icon wants a file name");
+      kestrum::art::writeIconSource(argv[2], 64);
+      return 0;
+    }
     const std::filesystem::path data = argv[1];
     std::filesystem::create_directories(data);
     writePicture(data, "da1.dat", kestrum::art::craftHit());
@@ -63,11 +72,13 @@ int main(int argc, char** argv) {
     if (argc == 3) {
       const std::filesystem::path icons = argv[2];
       std::filesystem::create_directories(icons);
-      for (int size : {64, 128}) {
+      for (int size : kestrum::art::iconSizes) {
         kestrum::art::writeIcon((icons / ("kestrum-" + std::to_string(size) + ".png")).string(),
                                 size);
       }
-      kestrum::art::writeWindowsIcon((icons / "kestrum.ico").string(), {64, 128, 256});
+      kestrum::art::writeWindowsIcon(
+          (icons / "kestrum.ico").string(),
+          {std::begin(kestrum::art::iconSizes), std::end(kestrum::art::iconSizes)});
     }
     return 0;
   } catch (const std::exception& error) {

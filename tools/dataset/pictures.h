@@ -18,9 +18,14 @@ PixelMemory wreckFalls();
 PixelMemory closingPicture();
 // da6.dat.
 Palette closingPalette();
-// The desktop icon, `size` pixels square (64 or 128), as a PNG with a see-through corner.
+// The sizes of the desktop icon, in pixels square.
+inline constexpr int iconSizes[] = {16, 32, 48, 64, 128, 256};
+// The desktop icon, `size` pixels square (one of iconSizes), as a PNG with see-through corners.
 void writeIcon(const std::string& path, int size);
 // The same badge in each of `sizes`, as one Windows icon file (.ico).
 void writeWindowsIcon(const std::string& path, const std::vector<int>& sizes);
+// The icon at `size` pixels as a C++ source file defining kestrum::windowIconPixels, for the
+// window to set as its own.
+void writeIconSource(const std::string& path, int size);
 
 }  // namespace kestrum::art

@@ -25,13 +25,22 @@ struct Parsed {
   int scale = 1;
 };
 
-Parsed parse(const Arguments& arguments, std::size_t fileCount, bool takesPictureOptions) {
+// `command` names the command in the messages, so that a mistake says whose use it breaks.
+Parsed parse(const std::string& command, const Arguments& arguments, std::size_t fileCount,
+             bool takesPictureOptions) {
   Parsed parsed;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    const bool isOption = argument.starts_with("--");
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const bool isOption = !optionsEnded && argument.starts_with("-") && argument != "-";
     if (isOption && takesPictureOptions && (argument == "--palette" || argument == "--scale")) {
-      if (i + 1 == arguments.size()) throw CommandLineError(argument + " wants a value");
+      if (i + 1 == arguments.size()) {
+        throw CommandLineError(argument + " wants a value", command);
+      }
       const std::string& value = arguments[++i];
       if (argument == "--palette") {
         parsed.palette = value;
@@ -42,17 +51,23 @@ Parsed parse(const Arguments& arguments, std::size_t fileCount, bool takesPictur
       if (value.empty() || error != std::errc{} || end != value.data() + value.size() ||
           parsed.scale < 1 || parsed.scale > maxScale) {
         throw CommandLineError("--scale wants a whole number from 1 to " +
-                               std::to_string(maxScale) + ", not '" + value + "'");
+                                   std::to_string(maxScale) + ", not '" + value + "'",
+                               command);
       }
       continue;
     }
-    if (isOption) throw CommandLineError("unknown option '" + argument + "'");
+    if (isOption) {
+      std::string message = command;
+      message += " has no option '" + argument + "'";
+      throw CommandLineError(message, command);
+    }
     parsed.files.push_back(argument);
   }
   if (parsed.files.size() != fileCount) {
-    throw CommandLineError("wants " + std::to_string(fileCount) + " file name" +
-                           (fileCount == 1 ? "" : "s") + ", got " +
-                           std::to_string(parsed.files.size()));
+    throw CommandLineError(command + " wants " + std::to_string(fileCount) + " file name" +
+                               (fileCount == 1 ? "" : "s") + ", got " +
+                               std::to_string(parsed.files.size()),
+                           command);
   }
   return parsed;
 }
@@ -130,7 +145,7 @@ bool looksLikePicture(const Bytes& file) {
 }  // namespace
 
 void pictureToPng(const Arguments& arguments) {
-  const Parsed parsed = parse(arguments, 2, true);
+  const Parsed parsed = parse("to-png", arguments, 2, true);
   const std::string& in = parsed.files[0];
   const PixelMemory pixels = pictureOnClearedScreen(readFileBytes(in), in);
   const Palette palette = parsed.palette ? readPaletteFile(*parsed.palette) : standardPalette();
@@ -138,14 +153,14 @@ void pictureToPng(const Arguments& arguments) {
 }
 
 void pictureFromPng(const Arguments& arguments) {
-  const Parsed parsed = parse(arguments, 2, false);
+  const Parsed parsed = parse("from-png", arguments, 2, false);
   const std::string& in = parsed.files[0];
   const PixelMemory pixels = picturePixelsFromPng(readPngFile(in), in);
   writeFileAtomically(parsed.files[1], encodeWholeScreenPicture(pixels));
 }
 
 void paletteToGpl(const Arguments& arguments) {
-  const Parsed parsed = parse(arguments, 2, false);
+  const Parsed parsed = parse("palette to-gpl", arguments, 2, false);
   const Palette palette = readPaletteFile(parsed.files[0]);
   std::string name = parsed.files[0];
   if (const auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
@@ -154,14 +169,14 @@ void paletteToGpl(const Arguments& arguments) {
 }
 
 void paletteFromGpl(const Arguments& arguments) {
-  const Parsed parsed = parse(arguments, 2, false);
+  const Parsed parsed = parse("palette from-gpl", arguments, 2, false);
   const Bytes file = readFileBytes(parsed.files[0]);
   const Palette palette = paletteFromGpl(std::string(file.begin(), file.end()), parsed.files[0]);
   writeFileAtomically(parsed.files[1], encodePaletteFile(palette));
 }
 
 void paletteFromPng(const Arguments& arguments) {
-  const Parsed parsed = parse(arguments, 2, false);
+  const Parsed parsed = parse("palette from-png", arguments, 2, false);
   const std::string& in = parsed.files[0];
   const PngFile png = readPngFile(in);
   if (png.colourType != "indexed") {
@@ -177,7 +192,7 @@ void paletteFromPng(const Arguments& arguments) {
 }
 
 void describeFile(const Arguments& arguments) {
-  const Parsed parsed = parse(arguments, 1, false);
+  const Parsed parsed = parse("info", arguments, 1, false);
   const std::string& path = parsed.files[0];
   const Bytes file = readFileBytes(path);
   if (looksLikePicture(file)) {

@@ -1,12 +1,18 @@
 // kestrum-pic: the picture tool's entry; picks the command and reports failures.
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <map>
 
+#include "app/version_text.h"
 #include "data_files/tool_error.h"
 #include "os/program_start.h"
 #include "picture_tool/commands.h"
 #include "picture_tool/usage.h"
+
+#ifndef KESTRUM_VERSION
+#define KESTRUM_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -27,31 +33,63 @@ const std::map<std::string, Command>& commands() {
   return table;
 }
 
+// --help among a command's options, before any "--".
+bool asksForHelp(const kestrum::Arguments& arguments) {
+  const auto end = std::find(arguments.begin(), arguments.end(), "--");
+  return std::find(arguments.begin(), end, "--help") != end;
+}
+
+int run(const kestrum::Arguments& arguments) {
+  using kestrum::CommandLineError;
+  if (arguments.empty()) throw CommandLineError("no command given");
+  if (arguments.front() == "--help") {
+    std::cout << kestrum::pictureToolUsage();
+    return 0;
+  }
+  if (arguments.front() == "--version") {
+    std::cout << kestrum::versionText("kestrum-pic", KESTRUM_VERSION);
+    return 0;
+  }
+  std::string name = arguments.front();
+  std::size_t taken = 1;
+  if (name == "palette") {
+    if (arguments.size() == 1) {
+      std::cerr << "kestrum-pic: palette wants one of its commands\n"
+                << kestrum::commandUsage("palette");
+      return usageFailure;
+    }
+    if (arguments[1] == "--help") {
+      std::cout << kestrum::commandUsage("palette");
+      return 0;
+    }
+    name += " " + arguments[1];
+    taken = 2;
+  }
+  const auto command = commands().find(name);
+  if (command == commands().end()) {
+    throw CommandLineError("unknown command '" + name + "'",
+                           name.starts_with("palette ") ? "palette" : "");
+  }
+  const kestrum::Arguments rest(arguments.begin() + static_cast<long>(taken), arguments.end());
+  if (asksForHelp(rest)) {
+    std::cout << kestrum::commandUsage(name);
+    return 0;
+  }
+  command->second(rest);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const auto given = kestrum::startProgram(argc, argv);
-  kestrum::Arguments arguments(given.empty() ? given.end() : given.begin() + 1, given.end());
   try {
-    if (arguments.empty()) throw kestrum::CommandLineError("no command given");
-    if (arguments.front() == "--help") {
-      std::cout << kestrum::pictureToolUsage();
-      return 0;
-    }
-    std::string name = arguments.front();
-    std::size_t taken = 1;
-    if (name == "palette" && arguments.size() > 1) {
-      name += " " + arguments[1];
-      taken = 2;
-    }
-    const auto command = commands().find(name);
-    if (command == commands().end())
-      throw kestrum::CommandLineError("unknown command '" + name + "'");
-    command->second({arguments.begin() + static_cast<long>(taken), arguments.end()});
-    return 0;
+    return run({given.empty() ? given.end() : given.begin() + 1, given.end()});
   } catch (const kestrum::CommandLineError& error) {
-    std::cerr << "kestrum-pic: " << error.what()
-              << "\nTry 'kestrum-pic --help' for more information.\n";
+    const std::string help = error.command().empty() ? "kestrum-pic --help"
+                                                     : "kestrum-pic " + error.command() + " --help";
+    std::cerr << "kestrum-pic: " << error.what() << "\nTry '" << help
+              << "' for more information.\n";
     return usageFailure;
   } catch (const std::exception& error) {
     std::cerr << "kestrum-pic: " << error.what() << "\n";

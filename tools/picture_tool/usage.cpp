@@ -1,39 +1,93 @@
-// The help text of kestrum-pic.
+// The help texts of kestrum-pic: one for the whole tool, one for each command.
 #include "picture_tool/usage.h"
 
+#include <vector>
+
 namespace kestrum {
+namespace {
+
+struct CommandHelp {
+  std::string name;
+  std::string arguments;
+  std::string text;  // lines indented by 8
+};
+
+const std::vector<CommandHelp>& commandHelps() {
+  static const std::vector<CommandHelp> helps{
+      {"to-png", "PICTURE.dat OUT.png [--palette da6.dat] [--scale N]",
+       "        an indexed PNG of the picture as the game shows it, in the standard\n"
+       "        colours of the 320x200 mode unless a palette file is given; --scale N\n"
+       "        (1 to 8) makes each pixel N by N, for previews\n"},
+      {"from-png", "IN.png OUT.dat",
+       "        an 8-bit indexed PNG of 320x200 pixels becomes a whole-screen picture\n"
+       "        file; its palette indices are kept as they are, its colours not used\n"},
+      {"palette to-gpl", "da6.dat OUT.gpl",
+       "        a text palette with 8-bit levels, for image editors\n"},
+      {"palette from-gpl", "IN.gpl OUT.dat",
+       "        a text palette becomes a palette file; 8-bit levels are shifted down\n"
+       "        to 6 bits, and entries that it does not have are black\n"},
+      {"palette from-png", "IN.png OUT.dat",
+       "        the colours of an indexed PNG become a palette file; 8-bit levels are\n"
+       "        shifted down to 6 bits, and entries that it does not have are black\n"},
+      {"info", "FILE",
+       "        what a picture file's header says (segment, offset, length, file\n"
+       "        size) and whether it is a whole-screen picture, or what a palette\n"
+       "        file holds\n"},
+  };
+  return helps;
+}
+
+std::string entry(const CommandHelp& help) {
+  return "  " + help.name + " " + help.arguments + "\n" + help.text;
+}
+
+std::string paletteCommands() {
+  std::string text;
+  for (const auto& help : commandHelps()) {
+    if (help.name.starts_with("palette ")) text += entry(help);
+  }
+  return text;
+}
+
+}  // namespace
 
 std::string pictureToolUsage() {
-  return R"(Usage: kestrum-pic COMMAND ARGUMENT...
-Converts the game's picture files (da1.dat to da5.dat) and palette file (da6.dat) to and from
-files that ordinary image editors read and write.
+  std::string text =
+      "Usage: kestrum-pic COMMAND ARGUMENT...\n"
+      "Converts the game's picture files (da1.dat to da5.dat) and palette file\n"
+      "(da6.dat) to and from files that ordinary image editors read and write.\n\n"
+      "Pictures:\n";
+  for (const auto& help : commandHelps()) {
+    if (help.name == "to-png" || help.name == "from-png") text += entry(help);
+  }
+  text += "\nPalettes:\n" + paletteCommands() + "\nFiles:\n";
+  for (const auto& help : commandHelps()) {
+    if (help.name == "info") text += entry(help);
+  }
+  text +=
+      "\n"
+      "  --help          show this text; after a command, show that command's use\n"
+      "  --version       show the version\n"
+      "  --              the arguments after it are file names, even with a dash\n\n"
+      "The palette file holds 256 entries of blue, green and red levels from 0 to 63.\n"
+      "Keep entries 0 to 15 as the standard colours: the sprites and the stars use\n"
+      "them in every game. Nothing is written when the input is refused.\n"
+      "Exit status: 0 on success, 1 for bad input, 2 for a bad command line.\n";
+  return text;
+}
 
-Pictures:
-  to-png PICTURE.dat OUT.png [--palette da6.dat] [--scale N]
-        an indexed PNG of the picture as the game shows it, in the standard colours of the
-        320x200 mode unless a palette file is given; --scale N (1 to 8) makes each pixel
-        N by N, for previews
-  from-png IN.png OUT.dat
-        an 8-bit indexed PNG of 320x200 pixels becomes a whole-screen picture file; its
-        palette indices are kept as they are and its colours are not used
-
-Palettes:
-  palette to-gpl da6.dat OUT.gpl      a text palette with 8-bit levels, for image editors
-  palette from-gpl IN.gpl OUT.dat     a text palette becomes a palette file
-  palette from-png IN.png OUT.dat     the colours of an indexed PNG become a palette file
-        8-bit levels are shifted down to the 6 bits of the palette file; entries that the
-        source does not have are black
-
-  info FILE     what a picture file's header says (segment, offset, length, file size) and
-                whether it is a whole-screen picture, or what a palette file holds
-
-  --help        show this text
-
-The palette file holds 256 entries of blue, green and red levels from 0 to 63. Keep entries
-0 to 15 as the standard colours: the sprites and the stars use them in every game.
-Nothing is written when the input is refused. Exit status: 0 on success, 1 for bad input,
-2 for a bad command line.
-)";
+std::string commandUsage(const std::string& command) {
+  if (command == "palette") {
+    return "Usage: kestrum-pic palette COMMAND ARGUMENT...\n"
+           "Converts the palette file (da6.dat). The commands:\n" +
+           paletteCommands();
+  }
+  for (const auto& help : commandHelps()) {
+    if (help.name == command) {
+      return "Usage: kestrum-pic " + help.name + " " + help.arguments + "\n" + help.text;
+    }
+  }
+  return {};
 }
 
 }  // namespace kestrum

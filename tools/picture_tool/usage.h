@@ -6,12 +6,23 @@
 
 namespace kestrum {
 
+// A command line that cannot be used; `command` names the command whose use it breaks, when
+// there is one, so that the hint points at that command's help.
 class CommandLineError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit CommandLineError(const std::string& what, std::string command = {})
+      : std::runtime_error(what), command_(std::move(command)) {}
+  const std::string& command() const { return command_; }
+
+ private:
+  std::string command_;
 };
 
 // The text of --help.
 std::string pictureToolUsage();
+
+// The text of COMMAND --help: "to-png", "palette from-gpl", ...; "palette" lists the palette
+// commands. Empty for a name that is no command.
+std::string commandUsage(const std::string& command);
 
 }  // namespace kestrum

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
+
+#include "os/program_directory.h"
 
 namespace kestrum {
 namespace {
@@ -18,7 +21,7 @@ std::string environment(const char* name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
-std::vector<std::string> candidates(const std::string& installedDirectory) {
+std::vector<std::string> candidates(const DataPlaces& known) {
   std::vector<std::string> places{"."};
   std::string dataHome = environment("XDG_DATA_HOME");
   if (dataHome.empty() && !environment("HOME").empty())
@@ -32,14 +35,19 @@ std::vector<std::string> candidates(const std::string& installedDirectory) {
     if (end > start) places.push_back(dataDirs.substr(start, end - start) + "/kestrum");
     start = end + 1;
   }
-  places.push_back(installedDirectory);
+  if (const auto program = programDirectory()) {
+    for (const auto& relative : known.besideProgram) {
+      places.push_back((std::filesystem::path(*program) / relative).lexically_normal().string());
+    }
+  }
+  places.push_back(known.installed);
   return places;
 }
 
 }  // namespace
 
-DataSearch findDataDirectory(const std::string& installedDirectory) {
-  const auto places = candidates(installedDirectory);
+DataSearch findDataDirectory(const DataPlaces& known) {
+  const auto places = candidates(known);
   for (const auto& place : places) {
     if (holdsSpriteSheet(place)) return {place, {}, true};
   }

@@ -1,11 +1,13 @@
 // The search order for the data set on Windows: the current directory, the user's own copy in
-// %LOCALAPPDATA%\kestrum, then the folder the program was unpacked into.
+// %LOCALAPPDATA%\kestrum, then the places beside the program: the folder it was unpacked into,
+// and in the build tree the data set the build drew.
 #include "os/data_directory.h"
 
 #include <windows.h>
 
 #include <filesystem>
 
+#include "os/program_directory.h"
 #include "os/windows/wide_text.h"
 
 namespace kestrum {
@@ -25,31 +27,22 @@ std::string environment(const wchar_t* name) {
   return narrow(value);
 }
 
-std::string programDirectory() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length =
-        ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  return narrow(std::filesystem::path(path).parent_path().native());
-}
-
 }  // namespace
 
 // A Windows program is installed by unpacking it: its data lies beside it, wherever that is,
 // so the directory fixed at build time has no part here.
-DataSearch findDataDirectory(const std::string&) {
+DataSearch findDataDirectory(const DataPlaces& known) {
   std::vector<std::string> places{"."};
   if (const auto local = environment(L"LOCALAPPDATA"); !local.empty()) {
     places.push_back(local + "\\kestrum");
   }
-  if (const auto program = programDirectory(); !program.empty()) places.push_back(program);
+  if (const auto program = programDirectory()) {
+    for (const auto& relative : known.besideProgram) {
+      auto place = (std::filesystem::path(widen(*program)) / widen(relative)).lexically_normal();
+      if (!place.has_filename()) place = place.parent_path();  // "" is the folder itself
+      places.push_back(narrow(place.make_preferred().native()));
+    }
+  }
   for (const auto& place : places) {
     if (holdsSpriteSheet(place)) return {place, {}, true};
   }

@@ -207,6 +207,20 @@ TEST(CommandLineOfTheBinary, VersionExitsZero) {
   const RunResult result = runKestrum({"--version"}, dir.path());
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out.rfind("kestrum ", 0), 0u) << result.out;
+  EXPECT_NE(result.out.find("\nCopyright (C) "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\nLicense MIT"), std::string::npos) << result.out;
+}
+
+TEST(CommandLineOfTheBinary, ADumpIntoAMissingDirectoryIsRefusedBeforeTheGameStarts) {
+  TempDir dir;
+  writeDataSet(dir / "data");
+  const RunResult result = runKestrum({"--headless", "--data", "data", "--dump-at", "1:first.png",
+                                       "--dump-at", "5000:missing/late.png"},
+                                      dir.path());
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("missing/late.png"), std::string::npos) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "first.png"));  // no poll was served
 }
 
 struct Refused {

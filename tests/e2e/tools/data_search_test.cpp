@@ -27,11 +27,14 @@ void writeDataSet(const std::filesystem::path& directory, std::uint8_t closingCo
   writeDataFiles(directory, files);
 }
 
-// The game run headless in `directory` with the data directories of the desktop set.
+// The game (`program`, the built one unless given) run headless in `directory` with the data
+// directories of the desktop set.
 RunResult runWithDataDirectories(const std::vector<std::string>& arguments,
                                  const std::filesystem::path& directory,
-                                 const std::filesystem::path& home, const std::string& dirs) {
+                                 const std::filesystem::path& home, const std::string& dirs,
+                                 const std::string& program = KESTRUM_BINARY) {
   ProcessSetup setup = kestrumSetup(arguments, directory);
+  setup.argv.front() = program;
   setup.environment = {{"XDG_DATA_HOME", home.string()}, {"XDG_DATA_DIRS", dirs}};
   const RunResult run = runProcess(setup);
   EXPECT_FALSE(run.timedOut);
@@ -78,19 +81,73 @@ TEST(DataSearch, TakesTheFirstPlaceThatHoldsTheSpriteSheet) {
   }
 }
 
+// A copy of the game at `path`, away from the build tree and its data set.
+void copyGame(const std::filesystem::path& path) {
+  std::filesystem::create_directories(path.parent_path());
+  std::filesystem::copy_file(KESTRUM_BINARY, path);
+}
+
 TEST(DataSearch, WhenNoPlaceHoldsTheDataTheRunEndsWithFileNotFoundAndTheListOfPlaces) {
   TempDir dir;
-  const RunResult run =
-      runWithDataDirectories({"--headless"}, dir.path(), dir / "home",
-                             (dir / "one").string() + ":" + (dir / "two").string());
+  copyGame(dir / "bin/kestrum");
+  const RunResult run = runWithDataDirectories(
+      {"--headless"}, dir.path(), dir / "home",
+      (dir / "one").string() + ":" + (dir / "two").string(), (dir / "bin/kestrum").string());
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("File not found"), std::string::npos) << run.out;
   for (const std::string& place :
        std::vector<std::string>{".", (dir / "home/kestrum").string(),
-                                (dir / "one/kestrum").string(), (dir / "two/kestrum").string()}) {
+                                (dir / "one/kestrum").string(), (dir / "two/kestrum").string(),
+                                (dir / "data").string(), (dir / "share/kestrum").string()}) {
     EXPECT_NE(run.err.find(place), std::string::npos) << place << " missing from: " << run.err;
   }
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+struct BesideTheProgram {
+  const char* what;
+  const char* program;  // where the game is, in the temporary directory
+  const char* data;     // where the data set is
+};
+
+TEST(DataSearch, AfterTheDesktopsPlacesTheGameLooksBesideItself) {
+  const BesideTheProgram cases[] = {
+      {"an install moved or unpacked elsewhere", "bin/kestrum", "share/kestrum"},
+      {"a build tree", "src/kestrum", "data"},
+  };
+  for (const auto& place : cases) {
+    SCOPED_TRACE(place.what);
+    TempDir dir;
+    copyGame(dir / place.program);
+    writeDataSet(dir / place.data, 7);
+    const auto elsewhere = dir / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    const std::vector<std::string> shot{"--headless", "--dump-at", "100:shot.png", "--stop-after",
+                                        "150"};
+    const RunResult run = runWithDataDirectories(
+        shot, elsewhere, dir / "home", (dir / "one").string(), (dir / place.program).string());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    ASSERT_TRUE(std::filesystem::exists(elsewhere / "shot.png"));
+    EXPECT_EQ(readDump(elsewhere / "shot.png").pixels.back(), 7);
+
+    // The desktop's places still come first.
+    writeDataSet(dir / "one/kestrum", 8);
+    runWithDataDirectories(shot, elsewhere, dir / "home", (dir / "one").string(),
+                           (dir / place.program).string());
+    EXPECT_EQ(readDump(elsewhere / "shot.png").pixels.back(), 8);
+  }
+}
+
+TEST(DataSearch, TheGameInTheBuildTreePlaysTheBuiltDataSet) {
+  TempDir dir;
+  const RunResult run =
+      runWithDataDirectories({"--headless", "--dump-at", "100:shot.png", "--stop-after", "150"},
+                             dir.path(), dir / "home", (dir / "one").string());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const Bytes closing = readFile(builtData / "da4.dat");
+  EXPECT_EQ(readDump(dir / "shot.png").pixels.back(), closing.back());
 }
 
 }  // namespace

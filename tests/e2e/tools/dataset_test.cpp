@@ -139,7 +139,8 @@ TEST(DataSet, PicturesAreDrawnNotBlank) {
 }
 
 TEST(DataSet, IconsAreSquarePngsOfTheirSize) {
-  for (int size : {64, 128}) {
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
     const PngFile png =
         readPng((builtData.parent_path() / "icons" / ("kestrum-" + std::to_string(size) + ".png"))
                     .string());
@@ -149,8 +150,8 @@ TEST(DataSet, IconsAreSquarePngsOfTheirSize) {
   }
 }
 
-// The Windows programs' icon: one file holding the badge as PNG images of 64, 128 and 256
-// pixels, each entry giving its size (0 for 256), length and place in the file.
+// The Windows programs' icon: one file holding the badge as PNG images of every desktop size,
+// each entry giving its size (0 for 256), length and place in the file.
 TEST(DataSet, WindowsIconHoldsThePngBadgeInThreeSizes) {
   const Bytes icon = readFile(builtData.parent_path() / "icons" / "kestrum.ico");
   auto word = [&](std::size_t at) { return icon.at(at) | icon.at(at + 1) << 8; };
@@ -160,10 +161,10 @@ TEST(DataSet, WindowsIconHoldsThePngBadgeInThreeSizes) {
   ASSERT_GE(icon.size(), 6U);
   EXPECT_EQ(word(0), 0);
   EXPECT_EQ(word(2), 1) << "an icon, not a cursor";
-  ASSERT_EQ(word(4), 3);
-  const int sizes[] = {64, 128, 256};
+  const int sizes[] = {16, 32, 48, 64, 128, 256};
+  ASSERT_EQ(word(4), 6);
   TempDir dir;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 6; ++i) {
     const std::size_t entry = 6 + 16 * static_cast<std::size_t>(i);
     EXPECT_EQ(icon.at(entry), sizes[i] % 256);
     EXPECT_EQ(icon.at(entry + 1), sizes[i] % 256);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "runtime/font.h"
 #include "support/file_bytes.h"
@@ -23,13 +24,24 @@ TEST(Install, PutsTheGameItsToolDataSetAndDesktopFilesUnderThePrefix) {
       KESTRUM_CMAKE, {"--install", KESTRUM_BUILD_DIR, "--prefix", prefix.path().string()},
       prefix.path(), 120);
   ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
-  for (const char* file :
-       {"bin/kestrum", "bin/kestrum-pic", "share/kestrum/da1.dat", "share/kestrum/da2.dat",
-        "share/kestrum/da3.dat", "share/kestrum/da4.dat", "share/kestrum/da5.dat",
-        "share/kestrum/da6.dat", "share/applications/kestrum.desktop",
-        "share/metainfo/org.kestrum.Kestrum.metainfo.xml",
-        "share/icons/hicolor/64x64/apps/kestrum.png",
-        "share/icons/hicolor/128x128/apps/kestrum.png", "share/man/man6/kestrum.6.gz"}) {
+  std::vector<std::string> files{"bin/kestrum",
+                                 "bin/kestrum-pic",
+                                 "share/applications/io.github.kestrum.kestrum.desktop",
+                                 "share/metainfo/io.github.kestrum.kestrum.metainfo.xml",
+                                 "share/man/man6/kestrum.6.gz",
+                                 "share/man/man1/kestrum-pic.1.gz",
+                                 "share/bash-completion/completions/kestrum",
+                                 "share/bash-completion/completions/kestrum-pic",
+                                 "share/doc/kestrum/copyright",
+                                 "share/doc/kestrum/changelog.gz"};
+  for (const char* name : {"da1.dat", "da2.dat", "da3.dat", "da4.dat", "da5.dat", "da6.dat"}) {
+    files.push_back(std::string("share/kestrum/") + name);
+  }
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    const std::string square = std::to_string(size) + "x" + std::to_string(size);
+    files.push_back("share/icons/hicolor/" + square + "/apps/kestrum.png");
+  }
+  for (const std::string& file : files) {
     EXPECT_TRUE(std::filesystem::is_regular_file(prefix / file)) << file;
   }
   for (const char* name : {"da1.dat", "da4.dat", "da6.dat"}) {
@@ -80,6 +92,25 @@ TEST(Install, PutsTheGameItsToolDataSetAndDesktopFilesUnderThePrefix) {
   const IndexedImage play = readDump(elsewhere / "play.png");
   EXPECT_NE(play.pixels, over.pixels);
   EXPECT_EQ(play.pixels[0], 0);
+
+  // Moved to another prefix, the install still finds its data set beside the program.
+  TempDir moved;
+  std::filesystem::rename(prefix.path() / "bin", moved / "bin");
+  std::filesystem::rename(prefix.path() / "share", moved / "share");
+  std::filesystem::remove(elsewhere / "over.png");
+  installed.argv = {(moved / "bin/kestrum").string(),
+                    "--headless",
+                    "--dump-at",
+                    "100:over.png",
+                    "--stop-after",
+                    "200"};
+  installed.environment = {{"XDG_DATA_HOME", (elsewhere / "nothing-here").string()},
+                           {"XDG_DATA_DIRS", (elsewhere / "nothing-here").string()}};
+  const RunResult movedRun = runProcess(installed);
+  ASSERT_FALSE(movedRun.timedOut);
+  EXPECT_EQ(movedRun.exitCode, 0) << movedRun.err;
+  EXPECT_EQ(movedRun.err, "");
+  EXPECT_EQ(readDump(elsewhere / "over.png").pixels, over.pixels);
 }
 
 }  // namespace

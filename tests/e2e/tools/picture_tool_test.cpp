@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "e2e/tools/png_fixtures.h"
@@ -316,25 +317,104 @@ TEST(PictureTool, AnUnwritableOutputIsReportedAndLeavesNoTemporaryFile) {
   }
 }
 
-TEST(PictureTool, CommandLineMistakesExitWithTwo) {
+struct Mistake {
+  std::vector<std::string> arguments;
+  std::string message;  // part of what is said
+  std::string help;     // the help that the hint points at
+};
+
+TEST(PictureTool, CommandLineMistakesExitWithTwoAndPointAtTheCommandsHelp) {
   TempDir dir;
-  const std::vector<std::vector<std::string>> mistakes{
-      {},
-      {"paint"},
-      {"palette"},
-      {"from-png", "only-one.png"},
-      {"to-png", "a.dat", "b.png", "--scale", "9"},
-      {"to-png", "a.dat", "b.png", "--palette"},
-      {"info", "a", "--verbose"},
+  const Mistake mistakes[] = {
+      {{}, "no command given", "kestrum-pic --help"},
+      {{"paint"}, "unknown command 'paint'", "kestrum-pic --help"},
+      {{"palette", "paint"}, "unknown command 'palette paint'", "kestrum-pic palette --help"},
+      {{"from-png", "only-one.png"},
+       "from-png wants 2 file names, got 1",
+       "kestrum-pic from-png --help"},
+      {{"palette", "to-gpl", "a", "b", "c"},
+       "palette to-gpl wants 2 file names, got 3",
+       "kestrum-pic palette to-gpl --help"},
+      {{"to-png", "a.dat", "b.png", "--scale", "9"},
+       "--scale wants a whole number from 1 to 8",
+       "kestrum-pic to-png --help"},
+      {{"to-png", "a.dat", "b.png", "--palette"},
+       "--palette wants a value",
+       "kestrum-pic to-png --help"},
+      {{"info", "a", "--verbose"}, "info has no option '--verbose'", "kestrum-pic info --help"},
+      {{"from-png", "a.png", "b.dat", "--palette", "x"},
+       "from-png has no option '--palette'",
+       "kestrum-pic from-png --help"},
   };
-  for (const auto& arguments : mistakes) {
-    const RunResult run = pic(arguments, dir);
-    EXPECT_EQ(run.exitCode, 2) << ::testing::PrintToString(arguments);
-    EXPECT_NE(run.err.find("kestrum-pic --help"), std::string::npos);
+  for (const auto& mistake : mistakes) {
+    SCOPED_TRACE(::testing::PrintToString(mistake.arguments));
+    const RunResult run = pic(mistake.arguments, dir);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(mistake.message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Try '" + mistake.help + "'"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
   }
+}
+
+TEST(PictureTool, PaletteAloneListsItsCommands) {
+  TempDir dir;
+  const RunResult alone = pic({"palette"}, dir);
+  EXPECT_EQ(alone.exitCode, 2);
+  const RunResult help = pic({"palette", "--help"}, dir);
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* command : {"palette to-gpl da6.dat OUT.gpl", "palette from-gpl IN.gpl OUT.dat",
+                              "palette from-png IN.png OUT.dat"}) {
+    EXPECT_NE(alone.err.find(command), std::string::npos) << alone.err;
+    EXPECT_NE(help.out.find(command), std::string::npos) << help.out;
+  }
+  EXPECT_EQ(help.out.find("to-png PICTURE.dat"), std::string::npos) << help.out;
+}
+
+TEST(PictureTool, HelpForTheToolAndForEachCommand) {
+  TempDir dir;
   const RunResult help = pic({"--help"}, dir);
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("from-png IN.png OUT.dat"), std::string::npos);
+  const std::pair<std::vector<std::string>, std::string> commands[] = {
+      {{"to-png", "--help"}, "Usage: kestrum-pic to-png PICTURE.dat OUT.png"},
+      {{"to-png", "a.dat", "--help"}, "Usage: kestrum-pic to-png PICTURE.dat OUT.png"},
+      {{"from-png", "--help"}, "Usage: kestrum-pic from-png IN.png OUT.dat"},
+      {{"palette", "from-gpl", "--help"}, "Usage: kestrum-pic palette from-gpl IN.gpl OUT.dat"},
+      {{"info", "--help"}, "Usage: kestrum-pic info FILE"},
+  };
+  for (const auto& [arguments, usage] : commands) {
+    SCOPED_TRACE(usage);
+    const RunResult run = pic(arguments, dir);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind(usage, 0), 0u) << run.out;
+    // Each command's own use is also in the tool's help.
+    EXPECT_NE(help.out.find(usage.substr(std::string("Usage: kestrum-pic ").size())),
+              std::string::npos);
+  }
+  for (const RunResult& run : {help, pic({"palette", "--help"}, dir)}) {
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 79u) << line;
+    }
+  }
+}
+
+TEST(PictureTool, VersionSaysTheCopyrightAndTheLicence) {
+  TempDir dir;
+  const RunResult run = pic({"--version"}, dir);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out.rfind("kestrum-pic ", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\nCopyright (C) "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nLicense MIT"), std::string::npos) << run.out;
+}
+
+TEST(PictureTool, FileNamesAfterTwoDashesMayStartWithADash) {
+  TempDir dir;
+  writeFile(dir / "-picture.dat", wholeScreenPicture(testPattern()));
+  const RunResult run = pic({"to-png", "--", "-picture.dat", "-out.png"}, dir);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const PixelMemory pattern = testPattern();
+  EXPECT_EQ(readDump(dir / "-out.png").pixels, Bytes(pattern.begin(), pattern.end()));
+  EXPECT_EQ(pic({"to-png", "-picture.dat", "-out.png"}, dir).exitCode, 2);
 }
 
 }  // namespace

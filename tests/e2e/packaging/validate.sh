@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs one of the validators that distributions run on what the project installs, and fails on
+# anything it says, hints included.
+#   validate.sh desktop FILE | metainfo FILE | manual FILE... | lintian PACKAGE.deb
+set -euo pipefail
+
+need() {  # need PROGRAM PACKAGE
+  command -v "$1" >/dev/null ||
+    { echo "$1 is missing: apt-get install $2 (./build.sh test installs it)" >&2; exit 1; }
+}
+
+kind=$1
+shift
+case "$kind" in
+  desktop)
+    need desktop-file-validate desktop-file-utils
+    said=$(desktop-file-validate "$@" 2>&1) || { echo "$said"; exit 1; }
+    ;;
+  metainfo)
+    need appstreamcli appstream
+    # --no-net: the screenshots and links are published with the release, not checked here.
+    said=$(appstreamcli validate --no-net --pedantic --no-color "$@" 2>&1) || { echo "$said"; exit 1; }
+    [[ $said == *"Validation was successful"* && $said != *"P: "* && $said != *"I: "* ]] ||
+      { echo "$said"; exit 1; }
+    said=""
+    ;;
+  manual)
+    need mandoc mandoc
+    said=$(mandoc -Tlint "$@" 2>&1) || { echo "$said"; exit 1; }
+    ;;
+  lintian)
+    need lintian lintian
+    # Every level down to pedantic; an override must say why, in packaging/lintian-overrides.
+    said=$(lintian --info --pedantic --fail-on error,warning,info,pedantic "$(realpath "$1")" \
+      2>/dev/null) ||
+      { echo "$said"; exit 1; }
+    ;;
+  *)
+    echo "validate.sh: unknown kind '$kind'" >&2
+    exit 2
+    ;;
+esac
+if [ -n "$said" ]; then
+  echo "$said"
+  exit 1
+fi
+echo "clean: $kind $*"
