@@ -152,7 +152,7 @@ TEST(DataSet, IconsAreSquarePngsOfTheirSize) {
 
 // The Windows programs' icon: one file holding the badge as PNG images of every desktop size,
 // each entry giving its size (0 for 256), length and place in the file.
-TEST(DataSet, WindowsIconHoldsThePngBadgeInThreeSizes) {
+TEST(DataSet, WindowsIconHoldsThePngBadgeInEveryDesktopSize) {
   const Bytes icon = readFile(builtData.parent_path() / "icons" / "kestrum.ico");
   auto word = [&](std::size_t at) { return icon.at(at) | icon.at(at + 1) << 8; };
   auto doubleWord = [&](std::size_t at) {
