@@ -1,5 +1,6 @@
 // Parsing kestrum's options; every bad value is refused before anything runs.
 #include "app/command_line.h"
+#include "app/quoted.h"
 
 #include <charconv>
 #include <functional>
@@ -17,7 +18,7 @@ Number number(const std::string& option, const std::string& text, Number low, Nu
   if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < low ||
       value > high) {
     throw UsageError(option + " wants a whole number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", not '" + text + "'");
+                     std::to_string(high) + ", not " + quoted(text));
   }
   return value;
 }
@@ -25,7 +26,7 @@ Number number(const std::string& option, const std::string& text, Number low, Nu
 void addDump(Options& options, const std::string& value) {
   const auto colon = value.find(':');
   if (colon == std::string::npos || colon + 1 == value.size()) {
-    throw UsageError("--dump-at wants POLL:FILE, not '" + value + "'");
+    throw UsageError("--dump-at wants POLL:FILE, not " + quoted(value));
   }
   const auto poll = number<std::uint64_t>("--dump-at", value.substr(0, colon), 1, UINT64_MAX);
   options.script.dumpsAt[poll].push_back(value.substr(colon + 1));
@@ -75,7 +76,7 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
       if (candidate.name == name) rule = &candidate;
     }
     if (rule == nullptr || !argument.starts_with("--")) {
-      throw UsageError("unknown option '" + argument + "'");
+      throw UsageError("unknown option " + quoted(argument));
     }
     std::string value;
     if (equals != std::string::npos) {

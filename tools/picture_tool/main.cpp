@@ -3,6 +3,7 @@
 #include <iostream>
 #include <map>
 
+#include "app/quoted.h"
 #include "data_files/tool_error.h"
 #include "picture_tool/commands.h"
 #include "picture_tool/usage.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     }
     const auto command = commands().find(name);
     if (command == commands().end())
-      throw kestrum::CommandLineError("unknown command '" + name + "'");
+      throw kestrum::CommandLineError("unknown command " + kestrum::quoted(name));
     command->second({arguments.begin() + static_cast<long>(taken), arguments.end()});
     return 0;
   } catch (const kestrum::CommandLineError& error) {
