@@ -119,11 +119,15 @@ Runs without a window:
   --dump-at N:FILE    save the screen as a PNG when key poll N is about to be served
                       (may be given more than once)
   --dump-end FILE     save the screen as a PNG when the program ends
-  --stop-after N      end the program when N key polls have been served
+  --stop-after N      end the program when N key polls have been served (without it, a
+                      headless run whose script is used up ends after 100000 polls that
+                      find no key)
 
   --help              show this text
   --version           show the version
-Exit status: 0 when the game ran (even after a run-time error report), 2 for bad options.
+Exit status: 0 when the game ran (even after a run-time error report); 1 when a screen dump,
+the recording or standard output cannot be written ("write error"), or an output would
+replace a data file or the key script; 2 for bad options or a key script that cannot be used.
 )";
 }
 

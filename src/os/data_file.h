@@ -26,7 +26,8 @@ class DataFile {
   bool isOpen() const { return handle_ >= 0; }
   // The system's reason for the last refusal (an errno value).
   int failure() const { return failure_; }
-  bool isDirectory() const;
+  // False for a directory, a FIFO, a device: nothing a data file can be.
+  bool isRegularFile() const;
 
   // Reads from the current position until `size` bytes are in or the file ends; -1 when the
   // system refuses (failure() then says why).

@@ -1,6 +1,7 @@
 // Text on the graphics screen: 8x8 glyphs in the cells of a 40 x 25 grid.
 #pragma once
 
+#include <source_location>
 #include <string_view>
 
 #include "runtime/screen.h"
@@ -10,7 +11,9 @@ namespace kestrum {
 // Draws one character in the cursor's cell: glyph in the foreground colour, the rest colour 0.
 void drawCharacter(Screen& screen, unsigned char code);
 
-void setCursorRow(Screen& screen, int row);
+// Rows 1 to 25; any other row, which the game never asks for, fails with error 5.
+void setCursorRow(Screen& screen, int row,
+                  const std::source_location& where = std::source_location::current());
 
 // Prints the text from the cursor and ends the line.
 void printLine(Screen& screen, std::string_view text);

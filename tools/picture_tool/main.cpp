@@ -7,6 +7,7 @@
 #include "data_files/tool_error.h"
 #include "picture_tool/commands.h"
 #include "picture_tool/usage.h"
+#include "os/standard_streams.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ const std::map<std::string, Command>& commands() {
   return table;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  kestrum::Arguments arguments(argv + 1, argv + argc);
+int run(const kestrum::Arguments& arguments) {
   try {
     if (arguments.empty()) throw kestrum::CommandLineError("no command given");
     if (arguments.front() == "--help") {
@@ -56,4 +54,19 @@ int main(int argc, char** argv) {
     std::cerr << "kestrum-pic: " << error.what() << "\n";
     return inputFailure;
   }
+}
+
+// Standard output is checked once at the end, as what is written to it may sit in a buffer.
+int finish(int status) {
+  std::string why;
+  if (kestrum::closeStandardOutput(why)) return status;
+  std::cerr << "kestrum-pic: write error" << (why.empty() ? "" : ": " + why) << "\n";
+  return status == 0 ? inputFailure : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kestrum::reopenClosedStandardStreams();
+  return finish(run({argv + 1, argv + argc}));
 }

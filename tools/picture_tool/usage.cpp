@@ -27,12 +27,20 @@ Palettes:
   info FILE     what a picture file's header says (segment, offset, length, file size) and
                 whether it is a whole-screen picture, or what a palette file holds
 
+  --force       let a conversion replace an OUT file that is read-only or has other hard
+                links (without it such a file is refused); the output may never be one of
+                the command's own input files
   --help        show this text
+
+OUT is written under a private temporary name beside it and renamed when complete, keeping
+the permissions of the file it replaces; a symbolic link is followed, and a device or FIFO
+(/dev/stdout) is written directly.
 
 The palette file holds 256 entries of blue, green and red levels from 0 to 63. Keep entries
 0 to 15 as the standard colours: the sprites and the stars use them in every game.
-Nothing is written when the input is refused. Exit status: 0 on success, 1 for bad input,
-2 for a bad command line.
+Nothing is written when the input is refused. Exit status: 0 on success, 1 for bad input or
+an output that cannot be written (standard output included: "write error"), 2 for a bad
+command line.
 )";
 }
 
