@@ -4,6 +4,7 @@
 // that the redirections are the ones a user types.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -50,6 +51,14 @@ bool hasControlBytes(const std::string& text) {
     const auto code = static_cast<unsigned char>(c);
     return (code < 0x20 && c != '\n') || code == 0x7F;
   });
+}
+
+// A device node of the test's own, the same device as /dev/NAME, so that a fault that replaces
+// it harms nothing else; /dev/NAME itself where nodes cannot be made.
+fs::path ownDevice(const TempDir& dir, const std::string& name, unsigned minor) {
+  const fs::path node = dir / ("dev-" + name);
+  if (::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, minor)) == 0) return node;
+  return "/dev/" + name;
 }
 
 mode_t modeOf(const fs::path& path) {
@@ -118,22 +127,29 @@ TEST(HostileInput, PngRefusalsNameTheirReason) {
 TEST(HostileOutput, DevicesAndLinksToThemAreWrittenNotReplaced) {
   TempDir dir;
   writeDataSet(dir.path());
-  fs::create_symlink("/dev/null", dir / "null-link");
+  const fs::path null = ownDevice(dir, "null", 3);
+  const fs::path full = ownDevice(dir, "full", 7);
+  fs::create_symlink(null, dir / "null-link");
   const RunResult dumps =
-      sh("\"$K\" --headless --stop-after 3 --dump-end /dev/null --dump-at 2:null-link", dir.path());
+      sh("\"$K\" --headless --stop-after 3 --dump-end " + null.string() + " --dump-at 2:null-link",
+         dir.path());
   EXPECT_EQ(dumps.exitCode, 0) << dumps.err;
-  EXPECT_TRUE(S_ISCHR(modeOf("/dev/null")));
+  EXPECT_TRUE(S_ISCHR(modeOf(null)));
   EXPECT_TRUE(S_ISLNK(modeOf(dir / "null-link")));
 
-  // A picture tool's output on standard output, a pipe: the PNG goes down the pipe.
-  const RunResult piped = sh("\"$P\" to-png da1.dat /dev/stdout | cat > piped.png", dir.path());
+  // A picture tool's output on standard output, a pipe: the PNG goes down the pipe. The link is
+  // made as /dev/stdout is.
+  fs::create_symlink("/proc/self/fd/1", dir / "stdout");
+  const RunResult piped = sh("\"$P\" to-png da1.dat stdout | cat > piped.png", dir.path());
   ASSERT_EQ(piped.exitCode, 0) << piped.err;
   EXPECT_EQ(readDump(dir / "piped.png").pixels, Bytes(pixelCount, 1));
+  EXPECT_TRUE(S_ISLNK(modeOf(dir / "stdout")));
 
-  const RunResult full = sh("\"$K\" --headless --stop-after 3 --dump-at 2:/dev/full", dir.path());
-  EXPECT_EQ(full.exitCode, 1);
-  EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
-  EXPECT_TRUE(S_ISCHR(modeOf("/dev/full")));
+  const RunResult filled =
+      sh("\"$K\" --headless --stop-after 3 --dump-at 2:" + full.string(), dir.path());
+  EXPECT_EQ(filled.exitCode, 1);
+  EXPECT_NE(filled.err.find("No space left on device"), std::string::npos) << filled.err;
+  EXPECT_TRUE(S_ISCHR(modeOf(full)));
 }
 
 TEST(HostileOutput, TemporaryNamesAreNeitherFollowedNorSomeoneElses) {
@@ -231,23 +247,23 @@ TEST(HostileOutput, NoOutputTakesThePlaceOfADataFileOrTheKeyScript) {
 TEST(HostileOutput, WriteErrorsOnStandardOutputAndTheRecordingFail) {
   TempDir dir;
   writeDataSet(dir.path());
+  const std::string full = ownDevice(dir, "full", 7).string();
   const struct {
     const char* command;
     const char* message;
   } cases[] = {
-      {"\"$K\" --help > /dev/full", "kestrum: write error: No space left on device"},
-      {"\"$K\" --version > /dev/full", "kestrum: write error: No space left on device"},
-      {"\"$P\" info da1.dat > /dev/full", "kestrum-pic: write error: No space left on device"},
-      {"\"$P\" --help > /dev/full", "kestrum-pic: write error: No space left on device"},
+      {"\"$K\" --help > \"$FULL\"", "kestrum: write error: No space left on device"},
+      {"\"$K\" --version > \"$FULL\"", "kestrum: write error: No space left on device"},
+      {"\"$P\" info da1.dat > \"$FULL\"", "kestrum-pic: write error: No space left on device"},
+      {"\"$P\" --help > \"$FULL\"", "kestrum-pic: write error: No space left on device"},
       // The report on standard output is lost at once; the reason is not kept until the end.
-      {"rm da5.dat; \"$K\" --headless --stop-after 3 > /dev/full", "kestrum: write error"},
-      {"\"$K\" --headless --keys /dev/null --stop-after 3 --record /dev/full",
-       "No space left on device"},
+      {"rm da5.dat; \"$K\" --headless --stop-after 3 > \"$FULL\"", "kestrum: write error"},
+      {"\"$K\" --headless --stop-after 3 --record \"$FULL\"", "No space left on device"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     writeDataSet(dir.path());
-    const RunResult run = sh(c.command, dir.path());
+    const RunResult run = sh("FULL='" + full + "'; " + c.command, dir.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
