@@ -151,10 +151,10 @@ TEST(GameOverOrder, ThePaletteFileIsClosedBeforeTheLastPictureOpens) {
   TempDir out;
   writeTextFile(out / "keys.txt", "59 n\n");
   FileEvents events(data.path());
-  const RunResult run = runKestrum({"--headless", "--data", data.path().string(), "--keys",
-                                    (out / "keys.txt").string(), "--dump-end",
-                                    (out / "end.png").string(), "--stop-after", "1000"},
-                                   data.path());
+  const RunResult run = runKestrum(
+      {"--headless", "--data", data.path().string(), "--keys", (out / "keys.txt").string(),
+       "--dump-end", (out / "end.png").string(), "--stop-after", "1000"},
+      data.path());
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "");
   int paletteOpen = 0, paletteOpens = 0;
