@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/quoted.h"
+#include "os/c_file.h"
 #include "os/output_file.h"
 #include "os/whole_file.h"
 #include "runtime/colour.h"
@@ -18,11 +19,6 @@ namespace {
 
 // The largest image read, in each direction; larger ones are refused before any pixel is.
 constexpr png_uint_32 largestSide = 4096;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 [[noreturn]] void onPngError(png_structp png, png_const_charp message) {
   auto* text = static_cast<std::string*>(png_get_error_ptr(png));
@@ -173,8 +169,10 @@ IndexedImage screenImage(const Screen& screen) {
 
 std::vector<std::uint8_t> encodeIndexedPng(const IndexedImage& image) {
   std::vector<png_color> colours;
+  colours.reserve(image.palette.size());
   for (const Rgb8& c : image.palette) colours.push_back({c.red, c.green, c.blue});
   std::vector<png_bytep> rows;
+  rows.reserve(static_cast<std::size_t>(image.height));
   for (int y = 0; y < image.height; ++y) {
     rows.push_back(const_cast<png_bytep>(image.pixels.data()) +
                    static_cast<std::size_t>(y) * image.width);
@@ -204,7 +202,7 @@ void writeScreenPng(const std::string& path, const Screen& screen) {
 }
 
 PngFile readPng(const std::string& path) {
-  File file(std::fopen(path.c_str(), "rbe"));
+  CFile file(std::fopen(path.c_str(), "rbe"));
   if (!file) throw PngError("cannot read " + quoted(path) + ": " + std::strerror(errno));
   unsigned char signature[8] = {};
   const std::size_t got = std::fread(signature, 1, sizeof signature, file.get());

@@ -38,7 +38,7 @@ void drawCharacter(Screen& screen, unsigned char code) {
   }
 }
 
-void setCursorRow(Screen& screen, int row, const std::source_location& where) {
+void setCursorRow(Screen& screen, int row, Here where) {
   // Refused rather than moved to the nearest row: the game only ever asks for row 17.
   if (row < 1 || row > textRows) raise(ErrorCode::illegalFunctionCall, where);
   screen.cursor.row = row;

@@ -1,9 +1,9 @@
 // Text on the graphics screen: 8x8 glyphs in the cells of a 40 x 25 grid.
 #pragma once
 
-#include <source_location>
 #include <string_view>
 
+#include "runtime/here.h"
 #include "runtime/screen.h"
 
 namespace kestrum {
@@ -12,8 +12,7 @@ namespace kestrum {
 void drawCharacter(Screen& screen, unsigned char code);
 
 // Rows 1 to 25; any other row, which the game never asks for, fails with error 5.
-void setCursorRow(Screen& screen, int row,
-                  const std::source_location& where = std::source_location::current());
+void setCursorRow(Screen& screen, int row, Here where = Here::current());
 
 // Prints the text from the cursor and ends the line.
 void printLine(Screen& screen, std::string_view text);

@@ -40,7 +40,7 @@ class DisplayWindow {
   SdlVideo video_;  // first in, last out: the window and renderer go before SDL itself
   WindowPtr window_;
   RendererPtr renderer_;
-  std::optional<Presenter> presenter_;
+  std::unique_ptr<Presenter> presenter_;  // made once the renderer is there
 };
 
 }  // namespace kestrum
