@@ -27,6 +27,7 @@ ScriptedRun::ScriptedRun(ScriptOptions options, ScreenDumper dump)
 
 // Every line is written as it is taken and checked: a full disk ends the run with a message.
 void ScriptedRun::record(std::string_view text) {
+  if (!record_) return;
   try {
     record_->write(text);
   } catch (const FileError& error) {

@@ -5,9 +5,9 @@
 
 #include "app/quoted.h"
 #include "data_files/tool_error.h"
+#include "os/standard_streams.h"
 #include "picture_tool/commands.h"
 #include "picture_tool/usage.h"
-#include "os/standard_streams.h"
 
 namespace {
 

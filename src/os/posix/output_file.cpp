@@ -52,7 +52,8 @@ std::string danglingTarget(std::string path) {
     const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
     if (length < 0 || static_cast<std::size_t>(length) == sizeof target) fail(ENAMETOOLONG);
     std::string next(target, static_cast<std::size_t>(length));
-    path = next.front() == '/' ? next : directoryOf(path) + "/" + next;
+    if (next.front() != '/') next = directoryOf(path).append("/").append(next);
+    path = std::move(next);
   }
 }
 
