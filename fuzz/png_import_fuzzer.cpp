@@ -4,6 +4,7 @@
 // bytes also come through a pipe, in pieces of changing sizes and followed by a larger image
 // and by themselves again (as `cat a.png b.png |` gives them): what a pipe gives must be what
 // the file gave, and the bytes after the image are never taken for it.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -41,14 +42,23 @@ PngFile readThroughPipe(const std::uint8_t* data, std::size_t size, bool& refuse
   int ends[2];
   if (::pipe(ends) != 0) fuzzing::broken("no pipe");
   const std::size_t piece = 1 + (size > 0 ? data[size / 2] : 0) * 257 % 65536;
-  std::thread writer([&stream, piece, out = ends[1]] {
+  auto write = [&stream, piece, out = ends[1]] {
     for (std::size_t at = 0; at < stream.size();) {
       const ssize_t put = ::write(out, stream.data() + at, std::min(piece, stream.size() - at));
       if (put <= 0) break;  // the reader is done
       at += static_cast<std::size_t>(put);
     }
     ::close(out);
-  });
+  };
+  // A stream that fits the pipe is written before the read, which spares a thread; a longer
+  // one is written while it is read, so that the reader also meets a pipe that runs dry.
+  const int capacity = ::fcntl(ends[1], F_GETPIPE_SZ);
+  std::thread writer;
+  if (capacity > 0 && stream.size() <= static_cast<std::size_t>(capacity)) {
+    write();
+  } else {
+    writer = std::thread(write);
+  }
   PngFile png;
   refused = false;
   try {
@@ -58,7 +68,7 @@ PngFile readThroughPipe(const std::uint8_t* data, std::size_t size, bool& refuse
     refused = true;
   }
   ::close(ends[0]);
-  writer.join();
+  if (writer.joinable()) writer.join();
   return png;
 }
 
