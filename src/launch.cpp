@@ -89,7 +89,8 @@ ScreenDumper pngDumper(const OutputRules& rules) {
     try {
       writeIndexedPng(path, screenImage(screen), rules);
     } catch (const ProtectedFileError& error) {
-      throw std::runtime_error("cannot write " + quoted(path) + ": " + error.what());
+      throw std::runtime_error("cannot write " + quoted(path) + ": " + error.what() +
+                               " (--force replaces it)");
     }
   };
 }

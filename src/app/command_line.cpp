@@ -48,6 +48,8 @@ const std::vector<OptionRule>& optionRules() {
       {"--record", true, [](Options& o, const std::string& v) { o.script.recordFile = v; }},
       {"--dump-at", true, addDump},
       {"--dump-end", true, [](Options& o, const std::string& v) { o.script.dumpEnd = v; }},
+      {"--force", false,
+       [](Options& o, const std::string&) { o.script.outputRules.replaceProtected = true; }},
       {"--stop-after", true,
        [](Options& o, const std::string& v) {
          o.script.stopAfter = number<std::uint64_t>("--stop-after", v, 0, UINT64_MAX - 1);
@@ -119,6 +121,8 @@ Runs without a window:
   --dump-at N:FILE    save the screen as a PNG when key poll N is about to be served
                       (may be given more than once)
   --dump-end FILE     save the screen as a PNG when the program ends
+  --force             let the dumps and the recording replace a read-only file or one with
+                      other hard links (never a data file or the key script)
   --stop-after N      end the program when N key polls have been served (without it, a
                       headless run whose script is used up ends after 100000 polls that
                       find no key)

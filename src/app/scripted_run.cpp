@@ -17,6 +17,9 @@ ScriptedRun::ScriptedRun(ScriptOptions options, ScreenDumper dump)
       OutputRules rules = options_.outputRules;
       rules.inPlace = true;
       record_.emplace(*options_.recordFile, rules);
+    } catch (const ProtectedFileError& error) {
+      throw std::runtime_error("cannot write " + quoted(*options_.recordFile) + ": " +
+                               error.what() + " (--force replaces it)");
     } catch (const FileError& error) {
       throw std::runtime_error("cannot write " + quoted(*options_.recordFile) + ": " +
                                error.what());

@@ -224,6 +224,26 @@ TEST(HostileOutput, PictureToolTargetsKeepWhatTheyAre) {
   EXPECT_EQ(modeOf(dir / "ro.png") & 07777, 0400u);
 }
 
+TEST(HostileOutput, DumpsAndRecordingsReplaceAProtectedFileOnlyWhenForced) {
+  TempDir dir;
+  writeDataSet(dir.path());
+  for (const std::string option : {"--dump-end", "--record"}) {
+    SCOPED_TRACE(option);
+    writeTextFile(dir / "ro", "old");
+    fs::permissions(dir / "ro", fs::perms::owner_read);
+    RunResult run = sh("\"$K\" --headless --stop-after 3 " + option + " ro", dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("read-only (--force replaces it)"), std::string::npos) << run.err;
+    const Bytes old = readFile(dir / "ro");
+    EXPECT_EQ(std::string(old.begin(), old.end()), "old");
+    run = sh("\"$K\" --headless --stop-after 3 --force " + option + " ro", dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(readFile(dir / "ro"), old);
+    fs::remove(dir / "ro");
+  }
+}
+
+// Not even --force lets an output take the place of a file the run reads.
 TEST(HostileOutput, NoOutputTakesThePlaceOfADataFileOrTheKeyScript) {
   TempDir dir;
   writeDataSet(dir.path());
@@ -232,7 +252,8 @@ TEST(HostileOutput, NoOutputTakesThePlaceOfADataFileOrTheKeyScript) {
   for (const std::string options :
        {"--record da6.dat", "--dump-at 1:da5.dat", "--record keys", "--dump-end keys"}) {
     SCOPED_TRACE(options);
-    const RunResult run = sh("\"$K\" --headless --keys keys --stop-after 3 " + options, dir.path());
+    const RunResult run =
+        sh("\"$K\" --headless --force --keys keys --stop-after 3 " + options, dir.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("it is also a file that this run reads"), std::string::npos) << run.err;
     EXPECT_EQ(readFile(dir / "da5.dat"), sheet);
