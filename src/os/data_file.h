@@ -7,8 +7,10 @@
 
 namespace kestrum {
 
-// Opened in binary mode and never inherited by another program. A failed open leaves the
-// object closed, with the system's reason in failure() for the error mapping.
+// Opened in binary mode and never inherited by another program. An open never waits (a FIFO or
+// a device opens at once, and isRegularFile() then says it is none), and one that a signal cuts
+// short is tried again. A failed open leaves the object closed, with the system's reason in
+// failure() for the error mapping.
 class DataFile {
  public:
   DataFile() = default;
