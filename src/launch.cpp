@@ -48,7 +48,9 @@ void enterDataDirectory(const Options& options) {
   const DataSearch search = findDataDirectory(KESTRUM_DATA_DIR);
   if (!search.found) {
     std::string places;
-    for (const auto& place : search.tried) places += (places.empty() ? "" : ", ") + place;
+    for (const auto& place : search.tried) {
+      places += (places.empty() ? "" : ", ") + printable(place);
+    }
     std::cerr << "kestrum: no data set found (looked for da5.dat in " << places << ")\n";
   }
   enter(search.directory);

@@ -433,6 +433,14 @@ TEST(HostileInput, EchoedValuesAreQuotedAndShort) {
   }
 }
 
+TEST(HostileInput, PlacesFromTheEnvironmentAreShownEscaped) {
+  TempDir dir;
+  const RunResult run =
+      sh("XDG_DATA_DIRS=\"$(printf '/a\\033b')\" \"$K\" --headless --stop-after 1", dir.path());
+  EXPECT_NE(run.err.find("/a\\x1Bb/kestrum"), std::string::npos) << run.err;
+  EXPECT_FALSE(hasControlBytes(run.err)) << run.err;
+}
+
 TEST(HostileInput, ATextPaletteNameLineHoldsNoLineBreak) {
   TempDir dir;
   Bytes palette(768);
