@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pacing.h"
 #include "app/script_options.h"
 
 namespace kestrum {
@@ -19,7 +20,7 @@ struct Options {
   ScriptOptions script;  // its keys are read from keysFile
   // The window.
   std::optional<int> scale;
-  int fps = 70;
+  int fps = defaultFramesPerSecond;
   bool noAspect = false;
   bool fullscreen = false;
   bool stats = false;

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/pacing.h"
 #include "os/stop_signals.h"
 #include "os/terminal.h"
 #include "runtime/run_time_error.h"
@@ -24,12 +25,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// One of the game's counted pause steps: its pauses of 16666 and 66666 steps take 1 s and 4 s.
-constexpr auto pauseStep = std::chrono::microseconds(60);
-// The palette load shows entry by entry, 256 of them in about half a second.
-constexpr auto paletteEntryTime = milliseconds(2);
-// Palette entries set further apart than this belong to different loads.
-constexpr auto paletteLoadGap = milliseconds(100);
 // The longest sleep between two looks at the window's events and the stop signals.
 constexpr auto longestSleep = milliseconds(20);
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/test_support.h"
+#include "support/temp_dir.h"
 
 namespace kestrum {
 namespace {

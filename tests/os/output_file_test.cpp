@@ -12,7 +12,8 @@
 #include <string>
 
 #include "os/whole_file.h"
-#include "support/test_support.h"
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
 
 namespace kestrum {
 namespace {
