@@ -5,7 +5,6 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-
 #include <cerrno>
 #include <chrono>
 #include <sstream>
