@@ -13,7 +13,11 @@ OutputFile::OutputFile(const std::string& path, const OutputRules&) : target_(pa
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : target_(std::move(other.target_)), handle_(std::exchange(other.handle_, -1)) {}
+    : target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      inputs_(std::move(other.inputs_)),
+      handle_(std::exchange(other.handle_, -1)),
+      newFile_(other.newFile_) {}
 
 OutputFile::~OutputFile() = default;
 
