@@ -3,16 +3,22 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/headless_host.h"
 #include "app/key_script_file.h"
+#include "app/quoted.h"
 #include "app/version_text.h"
 #include "game/game.h"
 #include "os/data_directory.h"
 #include "os/loadable_module.h"
+#include "os/output_file.h"
+#include "os/standard_streams.h"
 #include "os/start_directory.h"
+#include "os/whole_file.h"
 #include "png/png_image.h"
 #include "runtime/program_end.h"
 #include "window/window_host.h"
@@ -41,7 +47,7 @@ constexpr int usageFailure = 2;
 void enter(const std::string& directory) {
   std::string why;
   if (!enterDirectory(directory, why)) {
-    throw UsageError("cannot use data directory '" + directory + "': " + why);
+    throw UsageError("cannot use data directory " + kestrum::quoted(directory) + ": " + why);
   }
 }
 
@@ -54,19 +60,61 @@ void enterDataDirectory(const Options& options) {
       {{KESTRUM_BUILD_DATA_FROM_EXECUTABLE, KESTRUM_DATA_FROM_EXECUTABLE}, KESTRUM_DATA_DIR});
   if (!search.found) {
     std::string places;
-    for (const auto& place : search.tried) places += (places.empty() ? "" : ", ") + place;
+    for (const auto& place : search.tried) {
+      places += (places.empty() ? "" : ", ") + printable(place);
+    }
     std::cerr << "kestrum: no data set found (looked for da5.dat in " << places << ")\n";
   }
   enter(search.directory);
 }
 
-// Paths given on the command line are taken from where the program was started.
-void takeFrom(const std::string& startDirectory, ScriptOptions& script) {
+// Paths given on the command line are taken from where the program was started. When that
+// directory cannot be named (it was removed), a relative name would land in the data directory
+// instead, so it is refused.
+void takeFrom(const std::optional<std::string>& startDirectory, ScriptOptions& script) {
+  auto from = [&](std::string& path) {
+    if (isAbsolutePath(path)) return;
+    if (!startDirectory) {
+      throw std::runtime_error("the directory kestrum was started in is gone, so " +
+                               kestrum::quoted(path) + " names no place; give an absolute name");
+    }
+    path = pathFrom(*startDirectory, path);
+  };
   for (auto& [poll, paths] : script.dumpsAt) {
-    for (auto& path : paths) path = pathFrom(startDirectory, path);
+    for (auto& path : paths) from(path);
   }
-  if (script.dumpEnd) script.dumpEnd = pathFrom(startDirectory, *script.dumpEnd);
-  if (script.recordFile) script.recordFile = pathFrom(startDirectory, *script.recordFile);
+  if (script.dumpEnd) from(*script.dumpEnd);
+  if (script.recordFile) from(*script.recordFile);
+}
+
+// The data files and the key script are read by the run: no output may take their place.
+std::vector<std::string> filesRead(const std::optional<std::string>& keysFile) {
+  const std::string directory = currentDirectory().value_or(".");
+  std::vector<std::string> files;
+  for (const char* name : {"da1.dat", "da2.dat", "da3.dat", "da4.dat", "da5.dat", "da6.dat"}) {
+    files.push_back(pathFrom(directory, name));
+  }
+  if (keysFile) files.push_back(*keysFile);
+  return files;
+}
+
+ScreenDumper pngDumper(const OutputRules& rules) {
+  return [rules](const std::string& path, const Screen& screen) {
+    try {
+      writeIndexedPng(path, screenImage(screen), rules);
+    } catch (const ProtectedFileError& error) {
+      throw std::runtime_error("cannot write " + kestrum::quoted(path) + ": " + error.what() +
+                               " (--force replaces it)");
+    }
+  };
+}
+
+// Standard output is checked once at the end, as everything written to it may sit in a buffer.
+int finish(int status) {
+  std::string why;
+  if (closeStandardOutput(why)) return status;
+  std::cerr << "kestrum: write error" << (why.empty() ? "" : ": " + why) << "\n";
+  return status == 0 ? 1 : status;
 }
 
 // The window host from its module: beside the executable in a build, else where the install
@@ -95,9 +143,7 @@ int runGame(Host& host) {
   });
 }
 
-}  // namespace
-
-int launch(int argc, char** argv) {
+int launchRun(int argc, char** argv) {
   try {
     Options options = parseCommandLine({argv + 1, argv + argc});
     if (options.help) {
@@ -110,15 +156,20 @@ int launch(int argc, char** argv) {
     }
     ScriptOptions script = std::move(options.script);
     if (options.keysFile) script.keys = readKeyScriptFile(*options.keysFile);
-    const std::string startDirectory = currentDirectory().value_or(".");
+    const std::optional<std::string> startDirectory = currentDirectory();
     takeFrom(startDirectory, script);
+    std::optional<std::string> keysFile = options.keysFile;
+    if (keysFile && startDirectory) keysFile = pathFrom(*startDirectory, *keysFile);
     enterDataDirectory(options);
+    script.outputRules.inputs = filesRead(keysFile);
+    // The dumps replace their files whole; the recording is written as keys are taken.
+    const ScreenDumper dump = pngDumper(script.outputRules);
 
     if (options.headless) {
-      HeadlessHost host(std::move(script), writeScreenPng);
+      HeadlessHost host(std::move(script), dump);
       return runGame(host);
     }
-    auto host = loadWindowHost(options, std::move(script), writeScreenPng, startDirectory);
+    auto host = loadWindowHost(options, std::move(script), dump, startDirectory.value_or("."));
     return runGame(*host);
   } catch (const UsageError& error) {
     std::cerr << "kestrum: " << error.what() << "\nTry 'kestrum --help' for more information.\n";
@@ -127,6 +178,13 @@ int launch(int argc, char** argv) {
     std::cerr << "kestrum: " << error.what() << "\n";
     return 1;
   }
+}
+
+}  // namespace
+
+int launch(int argc, char** argv) {
+  reopenClosedStandardStreams();
+  return finish(launchRun(argc, argv));
 }
 
 }  // namespace kestrum

@@ -1,5 +1,6 @@
 // Parsing kestrum's options; every bad value is refused before anything runs.
 #include "app/command_line.h"
+#include "app/quoted.h"
 
 #include <charconv>
 #include <functional>
@@ -17,7 +18,7 @@ Number number(const std::string& option, const std::string& text, Number low, Nu
   if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < low ||
       value > high) {
     throw UsageError(option + " wants a whole number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", not '" + text + "'");
+                     std::to_string(high) + ", not " + quoted(text));
   }
   return value;
 }
@@ -25,7 +26,7 @@ Number number(const std::string& option, const std::string& text, Number low, Nu
 void addDump(Options& options, const std::string& value) {
   const auto colon = value.find(':');
   if (colon == std::string::npos || colon + 1 == value.size()) {
-    throw UsageError("--dump-at wants POLL:FILE, not '" + value + "'");
+    throw UsageError("--dump-at wants POLL:FILE, not " + quoted(value));
   }
   const auto poll = number<std::uint64_t>("--dump-at", value.substr(0, colon), 1, UINT64_MAX);
   options.script.dumpsAt[poll].push_back(value.substr(colon + 1));
@@ -53,6 +54,8 @@ const std::vector<OptionRule>& optionRules() {
       {"--record", true, [](Options& o, const std::string& v) { o.script.recordFile = v; }},
       {"--dump-at", true, addDump},
       {"--dump-end", true, [](Options& o, const std::string& v) { o.script.dumpEnd = v; }},
+      {"--force", false,
+       [](Options& o, const std::string&) { o.script.outputRules.replaceProtected = true; }},
       {"--stop-after", true,
        [](Options& o, const std::string& v) {
          o.script.stopAfter = number<std::uint64_t>("--stop-after", v, 0, UINT64_MAX - 1);
@@ -90,7 +93,7 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
       if (candidate.name == name) rule = &candidate;
     }
     if (rule == nullptr || !argument.starts_with("--")) {
-      throw UsageError("unknown option '" + argument + "'");
+      throw UsageError("unknown option " + quoted(argument));
     }
     std::string value;
     if (equals != std::string::npos) {
@@ -141,14 +144,21 @@ Runs without a window:
   --dump-at N:FILE  save the screen as a PNG when key poll N is about to be
                     served (may be given more than once)
   --dump-end FILE   save the screen as a PNG when the program ends
+  --force           let the dumps and the recording replace a read-only file
+                    or one with other hard links (never a data file or the
+                    key script)
   --stop-after N    end the program when N key polls have been served
+                    (without it, a headless run whose script is used up ends
+                    after 100000 polls that find no key)
 
   --help            show this text and exit
   --version         show the version and exit
   --                end of the options
 
 Exit status: 0 when the game ran, even when it ended with a run-time error
-report; 1 when a file to write cannot be written; 2 for bad options.
+report; 1 when a screen dump, the recording or standard output cannot be
+written ("write error"), or an output would replace a data file or the key
+script; 2 for bad options or a key script that cannot be used.
 )";
 }
 

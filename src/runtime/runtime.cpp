@@ -45,8 +45,8 @@ void Runtime::setPaletteEntry(std::int16_t attribute, std::int32_t colour, Here 
   host_.paletteChanged(screen_, keyboard_);
 }
 
-void Runtime::setCursorRow(std::int16_t row) {
-  kestrum::setCursorRow(screen_, row);
+void Runtime::setCursorRow(std::int16_t row, Here where) {
+  kestrum::setCursorRow(screen_, row, where);
 }
 
 void Runtime::printLine(std::string_view text) {

@@ -2,13 +2,13 @@
 #include "e2e/game/game_data.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include <cerrno>
 #include <chrono>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace kestrum::testing {
@@ -174,30 +174,29 @@ KeyScript dodgingScript() {
   return {{1, "8"}, {140, "2"}, {280, "8"}, {281, "8"}, {410, "2"}};
 }
 
-int openFifoForWriting(const std::filesystem::path& fifo, int timeoutSeconds) {
-  std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away must fail the write, not the test
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    // Without a reader a non-blocking open fails at once (ENXIO): try again until there is one.
-    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      return fd;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+FileEvents::FileEvents(const std::filesystem::path& directory)
+    : watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+  if (watch_ < 0 || ::inotify_add_watch(watch_, directory.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+    throw std::runtime_error("cannot watch " + directory.string());
   }
-  return -1;
 }
 
-bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t done = ::write(fd, bytes, size);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    bytes += done;
-    size -= static_cast<std::size_t>(done);
+FileEvents::~FileEvents() {
+  ::close(watch_);
+}
+
+std::vector<FileEvents::Event> FileEvents::take() {
+  std::vector<Event> events;
+  alignas(inotify_event) char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(watch_, buffer, sizeof buffer);
+    if (got <= 0) return events;
+    for (char* at = buffer; at < buffer + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0) events.push_back({event->name, (event->mask & IN_OPEN) != 0});
+      at += sizeof(inotify_event) + event->len;
+    }
   }
-  return true;
 }
 
 }  // namespace kestrum::testing

@@ -91,9 +91,23 @@ PixelMemory farewellScreen();
 KeyScript dodgingScript();
 inline constexpr std::uint64_t dodgingHitFrame = 599;
 
-// Opens a FIFO for writing as soon as a reader has opened it; -1 after `timeoutSeconds`.
-int openFifoForWriting(const std::filesystem::path& fifo, int timeoutSeconds = 30);
-// Writes all of `bytes`; false when the reader went away.
-bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size);
+// The opens and closes of the files in a directory, in the order they happened, from the time
+// the object is made.
+class FileEvents {
+ public:
+  struct Event {
+    std::string name;
+    bool opened = false;  // else closed
+  };
+  explicit FileEvents(const std::filesystem::path& directory);
+  ~FileEvents();
+  FileEvents(const FileEvents&) = delete;
+  FileEvents& operator=(const FileEvents&) = delete;
+  // The events since the last call.
+  std::vector<Event> take();
+
+ private:
+  int watch_;
+};
 
 }  // namespace kestrum::testing

@@ -149,26 +149,30 @@ INSTANTIATE_TEST_SUITE_P(Offsets, PaletteByteAbove63, ::testing::Values(0, 31, 3
 
 TEST(GameOverOrder, ThePaletteFileIsClosedBeforeTheLastPictureOpens) {
   DataSet data;
-  data.drop("da4.dat");
-  ASSERT_EQ(::mkfifo((data / "da4.dat").c_str(), 0600), 0);
   TempDir out;
   writeTextFile(out / "keys.txt", "59 n\n");
-  ChildProcess game(kestrumSetup(
+  FileEvents events(data.path());
+  const RunResult run = runKestrum(
       {"--headless", "--data", data.path().string(), "--keys", (out / "keys.txt").string(),
        "--dump-end", (out / "end.png").string(), "--stop-after", "1000"},
-      data.path()));
-  // The game now waits in its open of "da4.dat" for a writer.
-  const int fifo = openFifoForWriting(data / "da4.dat");
-  ASSERT_GE(fifo, 0) << "the game never opened da4.dat";
-  for (const auto& [descriptor, file] : game.openDescriptors()) {
-    EXPECT_NE(std::filesystem::path(file).filename(), "da6.dat") << "da6.dat is still open";
-  }
-  const Bytes picture = wholeScreenPicture(picturePixels(4));
-  EXPECT_TRUE(writeAll(fifo, picture.data(), picture.size()));
-  ::close(fifo);
-  const RunResult run = game.finish(std::chrono::seconds(60));
+      data.path());
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "");
+  int paletteOpen = 0, paletteOpens = 0;
+  bool lastPictureOpened = false;
+  for (const auto& event : events.take()) {
+    if (event.name == "da6.dat") {
+      paletteOpen += event.opened ? 1 : -1;
+      paletteOpens += event.opened;
+    }
+    if (event.name == "da4.dat" && event.opened) {
+      EXPECT_EQ(paletteOpen, 0) << "da6.dat is still open";
+      lastPictureOpened = true;
+      break;
+    }
+  }
+  EXPECT_GT(paletteOpens, 0);
+  EXPECT_TRUE(lastPictureOpened);
   const IndexedImage end = readDump(out / "end.png");
   EXPECT_TRUE(sameScreen(end, farewellScreen()));
   EXPECT_TRUE(samePalette(end, paletteOfFile(paletteBytes())));
