@@ -1,15 +1,19 @@
 // Picks the host, runs the game on it, and turns outside failures into messages.
 #include "launch.h"
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/config_file.h"
 #include "app/headless_host.h"
 #include "app/key_script_file.h"
 #include "game/game.h"
 #include "os/data_directory.h"
 #include "os/start_directory.h"
+#include "os/user_directories.h"
+#include "os/whole_file.h"
 #include "png/png_image.h"
 #include "runtime/program_end.h"
 #include "window/window_host.h"
@@ -56,6 +60,33 @@ void takeFrom(const std::string& startDirectory, ScriptOptions& script) {
   if (script.recordFile) script.recordFile = pathFrom(startDirectory, *script.recordFile);
 }
 
+// The config file's settings under the command line's; a file that is missing is no news, one
+// that is wrong is told, line by line, and the game starts with the defaults.
+Options withConfigFile(const std::vector<std::string>& arguments) {
+  Options base;
+  const std::string directory = configDirectory();
+  if (!directory.empty()) {
+    const std::string path = directory + "/kestrum.conf";
+    std::vector<std::uint8_t> bytes;
+    std::error_code unused;
+    bool found = std::filesystem::exists(path, unused);
+    try {
+      if (found) bytes = readWholeFile(path);
+    } catch (const FileError& error) {
+      found = false;
+      std::cerr << "kestrum: cannot read " << path << ": " << error.what()
+                << "; the defaults apply\n";
+    }
+    if (found) {
+      const ConfigOutcome outcome = applyConfigText(
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path, base);
+      for (const auto& message : outcome.messages) std::cerr << "kestrum: " << message << "\n";
+      if (!outcome.applied) std::cerr << "kestrum: " << path << " not used; the defaults apply\n";
+    }
+  }
+  return parseCommandLine(arguments, base);
+}
+
 int runGame(Host& host) {
   Runtime runtime(host);
   return runProgram(runtime, [&] {
@@ -68,7 +99,16 @@ int runGame(Host& host) {
 
 int launch(int argc, char** argv) {
   try {
-    Options options = parseCommandLine({argv + 1, argv + argc});
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    Options options = parseCommandLine(arguments);
+    if (options.printConfig) {
+      std::cout << defaultConfigText();
+      return 0;
+    }
+    // The config file holds the window's and the controls' settings: a headless run has none.
+    if (!options.headless && !options.help && !options.version) {
+      options = withConfigFile(arguments);
+    }
     if (options.help) {
       std::cout << usageText();
       return 0;

@@ -7,9 +7,6 @@
 namespace kestrum {
 namespace {
 
-constexpr int maxScale = 16;
-constexpr int maxFps = 1000;
-
 template <typename Number>
 Number number(const std::string& option, const std::string& text, Number low, Number high) {
   Number value{};
@@ -58,14 +55,28 @@ const std::vector<OptionRule>& optionRules() {
       {"--no-aspect", false, [](Options& o, const std::string&) { o.noAspect = true; }},
       {"--fullscreen", false, [](Options& o, const std::string&) { o.fullscreen = true; }},
       {"--stats", false, [](Options& o, const std::string&) { o.stats = true; }},
+      {"--print-config", false, [](Options& o, const std::string&) { o.printConfig = true; }},
+      // Each setting the config file can turn on has its way back here, so that the command
+      // line always wins.
+      {"--aspect", false, [](Options& o, const std::string&) { o.noAspect = false; }},
+      {"--windowed", false, [](Options& o, const std::string&) { o.fullscreen = false; }},
+      {"--no-stats", false, [](Options& o, const std::string&) { o.stats = false; }},
+      {"--title", false, [](Options& o, const std::string&) { o.title = true; }},
+      {"--no-title", false, [](Options& o, const std::string&) { o.title = false; }},
+      {"--classic-keys", false, [](Options& o, const std::string&) { o.classicKeys = true; }},
+      {"--modern-keys", false, [](Options& o, const std::string&) { o.classicKeys = false; }},
+      {"--focus-pause", false, [](Options& o, const std::string&) { o.focusPause = true; }},
+      {"--no-focus-pause", false, [](Options& o, const std::string&) { o.focusPause = false; }},
+      {"--gamepad", false, [](Options& o, const std::string&) { o.gamepad = true; }},
+      {"--no-gamepad", false, [](Options& o, const std::string&) { o.gamepad = false; }},
   };
   return rules;
 }
 
 }  // namespace
 
-Options parseCommandLine(const std::vector<std::string>& arguments) {
-  Options options;
+Options parseCommandLine(const std::vector<std::string>& arguments, Options base) {
+  Options options = std::move(base);
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const auto equals = argument.find('=');

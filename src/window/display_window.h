@@ -7,15 +7,18 @@
 #include <optional>
 #include <string>
 
+#include "app/window_state.h"
 #include "window/presenter.h"
+#include "window/screen_layout.h"
 #include "window/sdl_handles.h"
 
 namespace kestrum {
 
 struct WindowSettings {
-  std::optional<int> scale;  // whole multiples of the screen; default: what fits the desktop
+  std::optional<int> scale;  // whole multiples of the screen; default: remembered, else what fits
   bool fourByThree = true;
   bool fullscreen = false;
+  RememberedWindow remembered;  // the size the window had when the last run ended
 };
 
 class DisplayWindow {
@@ -35,12 +38,24 @@ class DisplayWindow {
   }
   // Desktop fullscreen on and off; the screen keeps its scaling rules in both.
   void toggleFullscreen();
+  bool fullscreen() const;
+  // Keeps track of the window's size out of fullscreen.
+  void windowEvent(const SDL_WindowEvent& event);
+  // Size and fullscreen state, for the next run.
+  RememberedWindow state() const;
+  SDL_Window* window() const { return window_.get(); }
 
  private:
+  // With no window manager, nobody makes the window as big as the desktop: it does it itself.
+  void fullscreenWithoutManager(bool full);
+
   SdlVideo video_;  // first in, last out: the window and renderer go before SDL itself
   WindowPtr window_;
   RendererPtr renderer_;
   std::optional<Presenter> presenter_;
+  bool fourByThree_ = true;
+  WindowSize windowedSize_;
+  SDL_Rect windowedArea_{};  // where the window was before fullscreen, without a manager
 };
 
 }  // namespace kestrum

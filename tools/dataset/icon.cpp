@@ -43,9 +43,7 @@ Canvas badge(int size) {
   return art;
 }
 
-}  // namespace
-
-void writeIcon(const std::string& path, int size) {
+std::vector<std::uint8_t> iconPixels(int size) {
   const Canvas art = badge(size);
   const std::vector<Rgb8> colours = widenPalette(standardPalette());
   std::vector<std::uint8_t> rgba;
@@ -53,6 +51,13 @@ void writeIcon(const std::string& path, int size) {
     const Rgb8& c = colours[index];
     rgba.insert(rgba.end(), {c.red, c.green, c.blue, static_cast<std::uint8_t>(index ? 255 : 0)});
   }
+  return rgba;
+}
+
+}  // namespace
+
+void writeIcon(const std::string& path, int size) {
+  const std::vector<std::uint8_t> rgba = iconPixels(size);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(size);
@@ -68,6 +73,21 @@ void writeIcon(const std::string& path, int size) {
   }
   file.resize(length);
   writeFileAtomically(path, file);
+}
+
+void writeIconHeader(const std::string& path, int size) {
+  const std::vector<std::uint8_t> rgba = iconPixels(size);
+  std::string text =
+      "// Drawn by kestrum-dataset: the window's icon, the desktop icon's pixels as RGBA bytes, so\n"
+      "// that the window needs no image decoder to show it.\n"
+      "#pragma once\n\n"
+      "inline constexpr int windowIconSize = " + std::to_string(size) + ";\n"
+      "inline constexpr unsigned char windowIconPixels[] = {";
+  for (std::size_t i = 0; i < rgba.size(); ++i) {
+    text += (i % 16 == 0 ? "\n    " : " ") + std::to_string(rgba[i]) + ",";
+  }
+  text += "\n};\n";
+  writeFileAtomically(path, Bytes(text.begin(), text.end()));
 }
 
 }  // namespace kestrum::art

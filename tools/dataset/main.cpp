@@ -14,7 +14,8 @@ constexpr const char* usage =
     "Usage: kestrum-dataset DATA_DIR [ICON_DIR]\n"
     "       kestrum-dataset --chart FILE\n"
     "Draws the game's data files da1.dat to da6.dat into DATA_DIR and, when ICON_DIR is\n"
-    "given, the desktop icon into ICON_DIR as kestrum-64.png and kestrum-128.png.\n"
+    "given, the desktop icon into ICON_DIR as kestrum-64.png and kestrum-128.png, and the\n"
+    "64-pixel one as window_icon_pixels.h, the window's icon built into the game.\n"
     "--chart writes a picture file of all 256 palette entries side by side, 16 a row, for\n"
     "looking at a palette with kestrum-pic to-png --palette.\n";
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
         kestrum::art::writeIcon((icons / ("kestrum-" + std::to_string(size) + ".png")).string(),
                                 size);
       }
+      kestrum::art::writeIconHeader((icons / "window_icon_pixels.h").string(), 64);
     }
     return 0;
   } catch (const std::exception& error) {

@@ -19,5 +19,7 @@ PixelMemory closingPicture();
 Palette closingPalette();
 // The desktop icon, `size` pixels square (64 or 128), as a PNG with a see-through corner.
 void writeIcon(const std::string& path, int size);
+// The same icon's pixels as a C++ header of RGBA bytes, for the window to build in.
+void writeIconHeader(const std::string& path, int size);
 
 }  // namespace kestrum::art

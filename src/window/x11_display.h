@@ -1,0 +1,29 @@
+// What the window needs from X11 beyond SDL: a display that goes away ends the game cleanly,
+// and fullscreen without a window manager. Elsewhere than on X11 these do nothing.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "window/screen_layout.h"
+
+namespace kestrum {
+
+// From now on a lost connection to the X server ends the program with status 0 and a message
+// instead of Xlib's exit with status 1, and errors about the window, once it has been destroyed
+// by another program, mark it gone instead of ending the process.
+void watchTheDisplay(SDL_Window* window);
+// Whether the window was destroyed by another program (seen as an event or an error).
+bool windowDestroyedFromOutside();
+// Looks at a raw window-system event (SDL_SYSWMEVENT) for the window's destruction.
+void noteSystemEvent(const SDL_Event& event, SDL_Window* window);
+
+// Whether a window manager runs on the window's display; nothing when not on X11.
+std::optional<bool> windowManagerRuns(SDL_Window* window);
+// The size the X window really has, which can differ from the one SDL asked for.
+std::optional<WindowSize> realWindowSize(SDL_Window* window);
+// Moves and sizes the window where no window manager would do it.
+void placeWithoutManager(SDL_Window* window, const SDL_Rect& area);
+
+}  // namespace kestrum
