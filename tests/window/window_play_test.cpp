@@ -65,7 +65,8 @@ TEST_F(WindowPlay, AKeyScriptPlaysAGameToThePromptAndQuitsInRealTime) {
 }
 
 TEST_F(WindowPlay, RealKeysAreRecordedAndReplayHeadlessToTheSameScreen) {
-  auto game = launch({"--no-aspect", "--scale", "1", "--record", (start / "real.rec").string(),
+  auto game = launch({"--no-title", "--no-aspect", "--scale", "1", "--record",
+                      (start / "real.rec").string(),
                       "--dump-end", (start / "window.png").string()});
   const unsigned long window = windowOf(*game);
   ASSERT_NE(window, 0u);
@@ -167,7 +168,7 @@ class ErrorOnTheConsole : public WindowTest, public ::testing::WithParamInterfac
 TEST_P(ErrorOnTheConsole, ShowsTheReportInTheWindowAndWaitsForTheWindow) {
   std::filesystem::remove(data / "da5.dat");  // the first picture the game loads
   Terminal terminal;
-  auto game = launch({"--no-aspect", "--scale", "2"}, terminal.slave());
+  auto game = launch({"--no-title", "--no-aspect", "--scale", "2"}, terminal.slave());
   const std::string hitAnyKey = "Hit any key to return to system";
   ASSERT_TRUE(terminal.waitFor(hitAnyKey, milliseconds(20000))) << terminal.read(milliseconds(0));
   const unsigned long window = windowOf(*game);
