@@ -84,6 +84,7 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
   SDL_ShowWindow(display->window_.get());
   SDL_StartTextInput();
   watchTheDisplay(display->window_.get());
+  display->sync_ = DisplaySync(display->window_.get());
   if (settings.fullscreen) display->fullscreenWithoutManager(true);
   return display;
 }

@@ -11,6 +11,7 @@
 #include "window/presenter.h"
 #include "window/screen_layout.h"
 #include "window/sdl_handles.h"
+#include "window/x11_display.h"
 
 namespace kestrum {
 
@@ -50,6 +51,7 @@ class DisplayWindow {
   void fullscreenWithoutManager(bool full);
 
   SdlVideo video_;  // first in, last out: the window and renderer go before SDL itself
+  DisplaySync sync_;  // after the window has gone, before SDL
   WindowPtr window_;
   RendererPtr renderer_;
   std::optional<Presenter> presenter_;

@@ -64,6 +64,20 @@ void watchTheDisplay(SDL_Window* window) {
 #endif
 }
 
+DisplaySync::DisplaySync(SDL_Window* window) {
+#ifdef KESTRUM_HAVE_X11
+  if (const auto x = xWindowOf(window)) display_ = x->first;
+#else
+  (void)window;
+#endif
+}
+
+DisplaySync::~DisplaySync() {
+#ifdef KESTRUM_HAVE_X11
+  if (display_ != nullptr) XSync(static_cast<Display*>(display_), False);
+#endif
+}
+
 bool windowDestroyedFromOutside() {
   return destroyedFromOutside;
 }

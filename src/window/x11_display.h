@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <utility>
 
 #include "window/screen_layout.h"
 
@@ -18,6 +19,26 @@ void watchTheDisplay(SDL_Window* window);
 bool windowDestroyedFromOutside();
 // Looks at a raw window-system event (SDL_SYSWMEVENT) for the window's destruction.
 void noteSystemEvent(const SDL_Event& event, SDL_Window* window);
+
+// At its end, waits until the X server has answered every request sent so far, so that errors
+// about a window destroyed from outside reach the handler above and not Xlib's default one,
+// which SDL puts back when it closes the display.
+class DisplaySync {
+ public:
+  DisplaySync() = default;
+  explicit DisplaySync(SDL_Window* window);
+  ~DisplaySync();
+  DisplaySync(const DisplaySync&) = delete;
+  DisplaySync& operator=(const DisplaySync&) = delete;
+  DisplaySync(DisplaySync&& other) noexcept : display_(other.display_) { other.display_ = nullptr; }
+  DisplaySync& operator=(DisplaySync&& other) noexcept {
+    std::swap(display_, other.display_);
+    return *this;
+  }
+
+ private:
+  void* display_ = nullptr;  // the Xlib connection, kept out of this header
+};
 
 // Whether a window manager runs on the window's display; nothing when not on X11.
 std::optional<bool> windowManagerRuns(SDL_Window* window);

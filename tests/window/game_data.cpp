@@ -42,12 +42,16 @@ void writeDataSet(const std::filesystem::path& directory) {
   picture("da3.dat", [](int column, int) { return rampIndex(column); });
   picture("da4.dat", patternIndex);
   // The sprite sheet: something in each of the three sprites' rectangles.
-  picture("da5.dat", [](int column, int row) { return 32 + (column / 4 + row / 4) % 64; });
+  picture("da5.dat", spriteSheetIndex);
   Bytes palette;
   for (const Rgb6& entry : dataSetPalette()) {
     palette.insert(palette.end(), {entry.blue, entry.green, entry.red});  // stored blue first
   }
   writeFile(directory / "da6.dat", palette);
+}
+
+std::uint8_t spriteSheetIndex(int column, int row) {
+  return static_cast<std::uint8_t>(32 + (column / 4 + row / 4) % 64);
 }
 
 Rgb shown(const Rgb6& colour) {

@@ -21,6 +21,7 @@ void writeDataSet(const std::filesystem::path& directory);
 
 std::uint8_t rampIndex(int column);              // "da3.dat"
 std::uint8_t patternIndex(int column, int row);  // "da4.dat"
+std::uint8_t spriteSheetIndex(int column, int row);  // "da5.dat"
 const Palette& dataSetPalette();                 // what "da6.dat" loads
 
 // A 6-bit colour as the window shows it.

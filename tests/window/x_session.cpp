@@ -1,8 +1,10 @@
 // Xvfb, background processes, xdotool, xwininfo and a little Xlib for the tests.
 #include "window/x_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -282,6 +284,75 @@ void VirtualDisplay::closeWindow(unsigned long window) const {
   XSendEvent(display, window, False, NoEventMask, &event);
   XFlush(display);
   XCloseDisplay(display);
+}
+
+PlainWindow::PlainWindow(const VirtualDisplay& display)
+    : display_(XOpenDisplay(display.name().c_str())) {
+  if (display_ == nullptr) throw std::runtime_error("cannot open " + display.name());
+  auto* x = static_cast<Display*>(display_);
+  XSetErrorHandler(ignoreXError);
+  window_ = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 100, 0, 0, 0);
+  XStoreName(x, window_, "other program");
+  XSelectInput(x, window_, StructureNotifyMask);
+  XMapWindow(x, window_);
+  for (XEvent event; XNextEvent(x, &event) == 0 && event.type != MapNotify;) {
+  }
+}
+
+PlainWindow::~PlainWindow() {
+  XCloseDisplay(static_cast<Display*>(display_));
+}
+
+void PlainWindow::destroy(unsigned long window) {
+  auto* x = static_cast<Display*>(display_);
+  XDestroyWindow(x, window);
+  XSync(x, False);
+}
+
+std::optional<bool> arrowVisible(const VirtualDisplay& display) {
+  Display* x = XOpenDisplay(display.name().c_str());
+  if (x == nullptr) return std::nullopt;
+  std::optional<bool> visible;
+  if (XFixesCursorImage* image = XFixesGetCursorImage(x)) {
+    visible = false;
+    for (int i = 0; i < image->width * image->height; ++i) {
+      if ((image->pixels[i] >> 24) != 0) visible = true;  // any pixel not see-through
+    }
+    XFree(image);
+  }
+  XCloseDisplay(x);
+  return visible;
+}
+
+std::vector<unsigned long> windowIcon(const VirtualDisplay& display, unsigned long window) {
+  Display* x = XOpenDisplay(display.name().c_str());
+  if (x == nullptr) return {};
+  std::vector<unsigned long> icon;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                         XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+      data != nullptr) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);  // format 32: longs
+    icon.assign(values, values + items);
+  }
+  if (data != nullptr) XFree(data);
+  XCloseDisplay(x);
+  return icon;
+}
+
+double cpuSecondsOf(pid_t pid) {
+  std::istringstream stat(readText("/proc/" + std::to_string(pid) + "/stat"));
+  std::string field;
+  // The name in parentheses may hold blanks; the figures start after it.
+  std::getline(stat, field, ')');
+  std::vector<std::string> fields;
+  while (stat >> field) fields.push_back(field);
+  if (fields.size() < 13) return 0;
+  // utime and stime are fields 14 and 15 of the line; the state (field 3) is fields[0] here.
+  return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 PixelProbe::PixelProbe(const VirtualDisplay& display, unsigned long window)
