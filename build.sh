@@ -7,11 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # What building and playing needs; the tests need the rest too (a virtual X server and tools
-# to drive it, clang for the fuzzers, setpriv to run as another user).
+# to drive it, a window manager, clang for the fuzzers, setpriv to run as another user).
 play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
   libbenchmark-dev)
-test_packages=("${play_packages[@]}" xvfb xauth imagemagick x11-utils xdotool time clang-16
-  libclang-rt-16-dev util-linux)
+test_packages=("${play_packages[@]}" xvfb xauth imagemagick x11-utils xdotool openbox
+  libxfixes-dev time clang-16 libclang-rt-16-dev util-linux)
 
 install_missing() {  # install_missing PACKAGE...
   local missing=()

@@ -61,7 +61,8 @@ void takeFrom(const std::string& startDirectory, ScriptOptions& script) {
 }
 
 // The config file's settings under the command line's; a file that is missing is no news, one
-// that is wrong is told, line by line, and the game starts with the defaults.
+// that is wrong is told, line by line, and the game starts with the defaults. The old program
+// had no settings at all; these are the window's and the controls', never the game's.
 Options withConfigFile(const std::vector<std::string>& arguments) {
   Options base;
   const std::string directory = configDirectory();

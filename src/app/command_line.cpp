@@ -103,8 +103,14 @@ Options parseCommandLine(const std::vector<std::string>& arguments, Options base
 }
 
 std::string usageText() {
-  return R"(Usage: kestrum [OPTION]...
-Dodge the missile: "8" moves the craft up, "2" down. With no options the game opens a window.
+  // The question's "(J/N)" would end a plain raw string.
+  return R"usage(Usage: kestrum [OPTION]...
+Dodge the missile. With no options the game opens a window on its title; any key starts.
+
+Keys: 8, Up or keypad 8 move the craft up; 2, Down or keypad 2 down. At the question "Will
+du Play again (J/N)", J plays again and N ends. Ctrl+Q or F10 quits, F11 or Alt+Enter toggles
+fullscreen, PrintScreen saves a PNG. Gamepad: d-pad or left stick up and down, A or Start
+for J, B or Back for N, Guide (or Back and Start) quits.
 
 Data:
   --data DIR          read the data files da1.dat to da6.dat in DIR
@@ -113,11 +119,29 @@ Data:
                       installed data directory, the first that holds da5.dat)
 
 Window:
-  --scale N           window size as a whole multiple of 320x200 (1 to 16)
+  --scale N           window size as a whole multiple of 320x200 (1 to 16); without it
+                      the size the window had last time, else what fits the desktop
   --fps N             frames per second (1 to 1000; default 70)
   --no-aspect         square pixels instead of the 4:3 shape of the old display
-  --fullscreen        start in fullscreen (Alt+Enter toggles it; PrintScreen saves a PNG)
+  --aspect            the 4:3 shape (the default)
+  --fullscreen        start in fullscreen
+  --windowed          start in a window (without either: as the game was left last time)
+  --no-title          start the game at once, without the title picture
+  --title             show the title picture until a key is pressed (the default)
+  --classic-keys      every key types what it typed on the old machine: only 8 and 2
+                      move, and there is no quit key but closing the window
+  --modern-keys       the arrows and the keypad move, Ctrl+Q and F10 quit (the default)
+  --no-focus-pause    play on while the window has no focus or is minimised
+  --focus-pause       wait while the window has no focus (the default)
+  --no-gamepad        ignore gamepads
+  --gamepad           play with gamepads too (the default)
   --stats             print frame-rate and CPU-time figures on stderr at the end
+  --no-stats          do not (the default)
+
+Settings:
+  Each window option can also be set in $XDG_CONFIG_HOME/kestrum/kestrum.conf (by default
+  ~/.config/kestrum/kestrum.conf), "key = value" lines; the command line wins over it.
+  --print-config      write a config file of the defaults, each explained, and exit
 
 Runs without a window:
   --headless          no window and no real time; pauses take no time and the error report
@@ -130,11 +154,12 @@ Runs without a window:
                       (may be given more than once)
   --dump-end FILE     save the screen as a PNG when the program ends
   --stop-after N      end the program when N key polls have been served
+  A key script, --dump-at and --stop-after also skip the window's title.
 
   --help              show this text
   --version           show the version
 Exit status: 0 when the game ran (even after a run-time error report), 2 for bad options.
-)";
+)usage";
 }
 
 }  // namespace kestrum

@@ -24,8 +24,8 @@ std::optional<bool> yesOrNo(const std::string& value) {
 std::optional<int> wholeNumber(const std::string& value, int low, int high) {
   int number = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (value.empty() || error != std::errc{} || end != value.data() + value.size() ||
-      number < low || number > high) {
+  if (value.empty() || error != std::errc{} || end != value.data() + value.size() || number < low ||
+      number > high) {
     return std::nullopt;
   }
   return number;

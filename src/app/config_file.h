@@ -38,8 +38,7 @@ struct ConfigOutcome {
 
 // Applies the file's settings to `options`. One unknown key or bad value and the whole file is
 // set aside, so that a half-read file never gives a mix nobody asked for.
-ConfigOutcome applyConfigText(std::string_view text, const std::string& fileName,
-                              Options& options);
+ConfigOutcome applyConfigText(std::string_view text, const std::string& fileName, Options& options);
 
 // The text of a config file that sets every option to its default, each one explained.
 std::string defaultConfigText();

@@ -52,8 +52,8 @@ RememberedWindow loadWindowState(const std::string& stateDirectory) {
   if (stateDirectory.empty()) return {};
   try {
     const auto bytes = readWholeFile(stateDirectory + "/" + fileName);
-    return parseWindowState(std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                             bytes.size()));
+    return parseWindowState(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   } catch (const FileError&) {
     return {};  // never saved, or unreadable: the window starts as a first run's would
   }

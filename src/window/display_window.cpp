@@ -47,8 +47,8 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
   SDL_Rect usable{0, 0, desktop.w, desktop.h};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, desktop.w, desktop.h};
   const WindowPlacement placement =
-      placeWindow(settings.scale, settings.remembered, {desktop.w, desktop.h},
-                  {usable.w, usable.h}, settings.fourByThree);
+      placeWindow(settings.scale, settings.remembered, {desktop.w, desktop.h}, {usable.w, usable.h},
+                  settings.fourByThree);
   if (!placement.note.empty()) std::cerr << "kestrum: " << placement.note << "\n";
   const WindowSize size = placement.size;
   display->fourByThree_ = settings.fourByThree;

@@ -50,7 +50,7 @@ class DisplayWindow {
   // With no window manager, nobody makes the window as big as the desktop: it does it itself.
   void fullscreenWithoutManager(bool full);
 
-  SdlVideo video_;  // first in, last out: the window and renderer go before SDL itself
+  SdlVideo video_;    // first in, last out: the window and renderer go before SDL itself
   DisplaySync sync_;  // after the window has gone, before SDL
   WindowPtr window_;
   RendererPtr renderer_;

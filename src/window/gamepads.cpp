@@ -20,15 +20,15 @@ Gamepads::~Gamepads() {
 }
 
 Gamepads::Pad* Gamepads::find(SDL_JoystickID id) {
-  const auto at = std::find_if(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.id == id; });
+  const auto at =
+      std::find_if(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.id == id; });
   return at == pads_.end() ? nullptr : &*at;
 }
 
 void Gamepads::added(int deviceIndex) {
   GameControllerPtr controller(SDL_GameControllerOpen(deviceIndex));
   if (!controller) return;  // a joystick SDL has no game controller mapping for
-  const SDL_JoystickID id =
-      SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get()));
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get()));
   if (find(id) != nullptr) return;  // reported twice: already open
   Pad pad;
   pad.controller = std::move(controller);

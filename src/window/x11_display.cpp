@@ -42,7 +42,8 @@ extern "C" int onXError(Display*, XErrorEvent* error) {
 
 extern "C" int onXConnectionLost(Display*) {
   // Xlib ends the process once this returns; the game's state cannot be saved any more.
-  static constexpr char message[] = "kestrum: the connection to the display was lost; the game ends\n";
+  static constexpr char message[] =
+      "kestrum: the connection to the display was lost; the game ends\n";
   [[maybe_unused]] const auto written = ::write(2, message, sizeof message - 1);
   std::fflush(stdout);
   ::_exit(0);
@@ -111,10 +112,10 @@ std::optional<bool> windowManagerRuns(SDL_Window* window) {
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                        AnyPropertyType, &type, &format, &items, &after,
-                                        &data) == Success &&
-                     items == 1;
+  const bool found =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                         &type, &format, &items, &after, &data) == Success &&
+      items == 1;
   if (data != nullptr) XFree(data);
   return found;
 #else

@@ -31,9 +31,8 @@ TEST(ConfigFile, EveryKeyAndItsValues) {
       {"controls = modern", [](const Options& o) { return !o.classicKeys; }},
       {"pause-when-unfocused = 0", [](const Options& o) { return !o.focusPause; }},
       {"gamepad = off", [](const Options& o) { return !o.gamepad; }},
-      {"  title=no   # spaces and a comment after the value", [](const Options& o) {
-         return !o.title;
-       }},
+      {"  title=no   # spaces and a comment after the value",
+       [](const Options& o) { return !o.title; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -47,7 +46,8 @@ TEST(ConfigFile, EveryKeyAndItsValues) {
 
 TEST(ConfigFile, CommentsAndBlankLinesAreNothing) {
   Options options;
-  const auto outcome = applyConfigText("# a comment\n\n   \n\t# indented\r\nfps = 50\r\n", "k", options);
+  const auto outcome =
+      applyConfigText("# a comment\n\n   \n\t# indented\r\nfps = 50\r\n", "k", options);
   EXPECT_TRUE(outcome.applied);
   EXPECT_EQ(options.fps, 50);
 }
@@ -60,10 +60,12 @@ struct BadCase {
 TEST(ConfigFile, AnUnknownKeyOrBadValueNamesTheFileAndLineAndTheDefaultsStay) {
   const BadCase cases[] = {
       {"fps = 50\nzoom = 2\n", "/home/p/kestrum.conf:2: unknown key 'zoom'"},
-      {"scale = 17", "/home/p/kestrum.conf:1: scale wants auto or a whole number from 1 to 16, "
-                     "not '17'"},
-      {"\n\nfps = fast", "/home/p/kestrum.conf:3: fps wants a whole number from 1 to 1000, "
-                         "not 'fast'"},
+      {"scale = 17",
+       "/home/p/kestrum.conf:1: scale wants auto or a whole number from 1 to 16, "
+       "not '17'"},
+      {"\n\nfps = fast",
+       "/home/p/kestrum.conf:3: fps wants a whole number from 1 to 1000, "
+       "not 'fast'"},
       {"title = maybe", "/home/p/kestrum.conf:1: title wants yes or no, not 'maybe'"},
       {"controls = retro", "/home/p/kestrum.conf:1: controls wants modern or classic, not 'retro'"},
       {"fullscreen", "/home/p/kestrum.conf:1: 'fullscreen' is not \"key = value\""},
@@ -84,8 +86,8 @@ TEST(ConfigFile, AnUnknownKeyOrBadValueNamesTheFileAndLineAndTheDefaultsStay) {
 TEST(ConfigFile, EveryBadLineIsTold) {
   Options options;
   const auto outcome = applyConfigText("a = 1\nfps = 20\nb = 2\n", "k", options);
-  EXPECT_EQ(outcome.messages, (std::vector<std::string>{"k:1: unknown key 'a'",
-                                                        "k:3: unknown key 'b'"}));
+  EXPECT_EQ(outcome.messages,
+            (std::vector<std::string>{"k:1: unknown key 'a'", "k:3: unknown key 'b'"}));
 }
 
 TEST(ConfigFile, TheCommandLineWinsOverTheFile) {

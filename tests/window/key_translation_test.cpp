@@ -235,7 +235,8 @@ constexpr auto quit = HostCommand::quit;
 constexpr Uint16 numLock = KMOD_NUM;
 
 const Case modernCases[] = {
-    {"up and down arrows", {keyDown(SDL_SCANCODE_UP, SDLK_UP), keyDown(SDL_SCANCODE_DOWN, SDLK_DOWN)},
+    {"up and down arrows",
+     {keyDown(SDL_SCANCODE_UP, SDLK_UP), keyDown(SDL_SCANCODE_DOWN, SDLK_DOWN)},
      {ch('8'), ch('2')}},
     {"arrows with Shift", {keyDown(SDL_SCANCODE_UP, SDLK_UP, shift)}, {ch('8')}},
     {"a held arrow repeats",

@@ -119,8 +119,8 @@ struct ControlsCase {
 class Controls : public Manners, public ::testing::WithParamInterface<ControlsCase> {};
 
 TEST_P(Controls, ArrowsAndTheKeypadTypeTheDigitsUnlessClassic) {
-  std::vector<std::string> options{"--no-title", "--no-aspect", "--scale", "1", "--record",
-                                   (start / "keys.rec").string()};
+  std::vector<std::string> options{"--no-title", "--no-aspect", "--scale",
+                                   "1",          "--record",    (start / "keys.rec").string()};
   options.insert(options.end(), GetParam().options.begin(), GetParam().options.end());
   auto game = launch(options);
   const unsigned long window = windowOf(*game);
@@ -149,10 +149,9 @@ TEST_P(QuitKey, EndsTheGameAsClosingTheWindowDoes) {
   EXPECT_EQ(game->waitFor(milliseconds(3000)), 0) << game->err();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, QuitKey, ::testing::Values("ctrl+q", "F10"),
-                         [](const auto& info) {
-                           return std::string(info.param) == "F10" ? "F10" : "CtrlQ";
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, QuitKey, ::testing::Values("ctrl+q", "F10"), [](const auto& info) {
+  return std::string(info.param) == "F10" ? "F10" : "CtrlQ";
+});
 
 TEST_F(Manners, ClassicKeysGiveF10ToTheGame) {
   auto game = launch({"--no-title", "--classic-keys", "--no-aspect", "--scale", "1", "--record",
@@ -181,7 +180,8 @@ TEST_F(Manners, FullscreenWithoutAWindowManagerShowsTheWholePicture) {
   const IndexedImage prompt = promptScreen();
   ::testing::AssertionResult shown = ::testing::AssertionFailure();
   for (const auto deadline = Clock::now() + milliseconds(5000);
-       !(shown = showsScaled(display.capture(window), prompt, 4, 0, 112)) && Clock::now() < deadline;) {
+       !(shown = showsScaled(display.capture(window), prompt, 4, 0, 112)) &&
+       Clock::now() < deadline;) {
     std::this_thread::sleep_for(milliseconds(100));
   }
   EXPECT_TRUE(shown);
@@ -280,8 +280,9 @@ class FocusPause : public Manners, public ::testing::WithParamInterface<bool> {}
 TEST_P(FocusPause, TimeStopsAtThePollAndKeysTypedElsewhereNeverArrive) {
   const bool pauses = GetParam();
   // Five frames a second: the missile moves a column each fifth of a second.
-  std::vector<std::string> options{"--no-title", "--no-aspect", "--scale", "1", "--fps", "5",
-                                   "--record", (start / "keys.rec").string()};
+  std::vector<std::string> options{
+      "--no-title", "--no-aspect", "--scale",  "1",
+      "--fps",      "5",           "--record", (start / "keys.rec").string()};
   if (!pauses) options.push_back("--no-focus-pause");
   auto game = launch(options);
   const unsigned long window = windowOf(*game);
@@ -380,8 +381,8 @@ TEST_F(Manners, TheWindowHasTheProjectsIcon) {
   int differing = 0, opaque = 0;
   for (int i = 0; i < windowIconSize * windowIconSize; ++i) {
     const unsigned char* p = &windowIconPixels[4 * i];
-    const unsigned long argb = (static_cast<unsigned long>(p[3]) << 24) | (p[0] << 16) |
-                               (p[1] << 8) | p[2];
+    const unsigned long argb =
+        (static_cast<unsigned long>(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2];
     differing += (icon[2 + i] & 0xFFFFFFFFul) != argb;
     opaque += p[3] != 0;
   }
@@ -405,9 +406,9 @@ TEST_F(Manners, ARunTimeErrorWithoutATerminalIsAlsoShownInAMessageBox) {
     if (!box) std::this_thread::sleep_for(milliseconds(100));
   }
   ASSERT_TRUE(box) << game->err();
-  EXPECT_TRUE(std::regex_match(game->out(),
-                               std::regex("\r\nFile not found in module KESTRUM  at address "
-                                          "[0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+  EXPECT_TRUE(
+      std::regex_match(game->out(), std::regex("\r\nFile not found in module KESTRUM  at address "
+                                               "[0-9A-F]{4}:[0-9A-F]{4}\r\n")))
       << "the report on standard output stays as it is: " << game->out();
   EXPECT_FALSE(game->waitFor(milliseconds(1000))) << "the box waits for the player";
   display.tool("xdotool windowfocus --sync " + std::to_string(*box) + " key Return");

@@ -40,8 +40,7 @@ TEST(WindowPlacement, TheRememberedSizeComesBackWithinTheDesktop) {
   EXPECT_EQ(placeWindow(std::nullopt, huge, fullHd, fullHdWithPanel, true).size,
             (WindowSize{1920, 1040 - titleBarAllowance}));
   // A scale asked for wins over what was remembered.
-  EXPECT_EQ(placeWindow(1, remembered, fullHd, fullHdWithPanel, true).size,
-            (WindowSize{320, 240}));
+  EXPECT_EQ(placeWindow(1, remembered, fullHd, fullHdWithPanel, true).size, (WindowSize{320, 240}));
 }
 
 TEST(WindowPlacement, WithNothingAskedTheDefaultFitsTheDesktop) {
@@ -51,8 +50,7 @@ TEST(WindowPlacement, WithNothingAskedTheDefaultFitsTheDesktop) {
   EXPECT_EQ(placeWindow(std::nullopt, {}, {1024, 768}, {1024, 728}, true).size,
             (WindowSize{640, 480}));
   // Unless the usable area is much smaller than the desktop.
-  EXPECT_EQ(placeWindow(std::nullopt, {}, fullHd, {1920, 560}, true).size,
-            (WindowSize{640, 480}));
+  EXPECT_EQ(placeWindow(std::nullopt, {}, fullHd, {1920, 560}, true).size, (WindowSize{640, 480}));
 }
 
 TEST(WindowPlacement, ScaleOfAWindow) {

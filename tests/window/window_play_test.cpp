@@ -65,9 +65,9 @@ TEST_F(WindowPlay, AKeyScriptPlaysAGameToThePromptAndQuitsInRealTime) {
 }
 
 TEST_F(WindowPlay, RealKeysAreRecordedAndReplayHeadlessToTheSameScreen) {
-  auto game = launch({"--no-title", "--no-aspect", "--scale", "1", "--record",
-                      (start / "real.rec").string(),
-                      "--dump-end", (start / "window.png").string()});
+  auto game =
+      launch({"--no-title", "--no-aspect", "--scale", "1", "--record",
+              (start / "real.rec").string(), "--dump-end", (start / "window.png").string()});
   const unsigned long window = windowOf(*game);
   ASSERT_NE(window, 0u);
   display.type(window, "8 8 2 8");

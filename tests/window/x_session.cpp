@@ -352,7 +352,8 @@ double cpuSecondsOf(pid_t pid) {
   while (stat >> field) fields.push_back(field);
   if (fields.size() < 13) return 0;
   // utime and stime are fields 14 and 15 of the line; the state (field 3) is fields[0] here.
-  return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  return (std::stod(fields[11]) + std::stod(fields[12])) /
+         static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 PixelProbe::PixelProbe(const VirtualDisplay& display, unsigned long window)

@@ -78,10 +78,13 @@ void writeIcon(const std::string& path, int size) {
 void writeIconHeader(const std::string& path, int size) {
   const std::vector<std::uint8_t> rgba = iconPixels(size);
   std::string text =
-      "// Drawn by kestrum-dataset: the window's icon, the desktop icon's pixels as RGBA bytes, so\n"
+      "// Drawn by kestrum-dataset: the window's icon, the desktop icon's pixels as RGBA bytes, "
+      "so\n"
       "// that the window needs no image decoder to show it.\n"
       "#pragma once\n\n"
-      "inline constexpr int windowIconSize = " + std::to_string(size) + ";\n"
+      "inline constexpr int windowIconSize = " +
+      std::to_string(size) +
+      ";\n"
       "inline constexpr unsigned char windowIconPixels[] = {";
   for (std::size_t i = 0; i < rgba.size(); ++i) {
     text += (i % 16 == 0 ? "\n    " : " ") + std::to_string(rgba[i]) + ",";
