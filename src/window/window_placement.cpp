@@ -33,6 +33,13 @@ WindowPlacement placeWindow(std::optional<int> requestedScale, const RememberedW
             "scale " + std::to_string(*requestedScale) + " does not fit the desktop's usable " +
                 "area of " + area + "; using scale " + std::to_string(largest)};
   }
+  // A window left at a whole scale of the other shape (the aspect setting changed since) comes
+  // back at that scale in this shape, rather than the same size with black bars.
+  if (remembered.scale && remembered.width && remembered.height &&
+      windowSizeAtScale(*remembered.scale, !fourByThree) ==
+          WindowSize{*remembered.width, *remembered.height}) {
+    return {windowSizeAtScale(std::min(*remembered.scale, largest), fourByThree), {}};
+  }
   if (remembered.width && remembered.height) {
     const WindowSize smallest = windowSizeAtScale(1, fourByThree);
     const WindowSize size{

@@ -124,19 +124,6 @@ std::optional<bool> windowManagerRuns(SDL_Window* window) {
 #endif
 }
 
-std::optional<WindowSize> realWindowSize(SDL_Window* window) {
-#ifdef KESTRUM_HAVE_X11
-  const auto x = xWindowOf(window);
-  if (!x) return std::nullopt;
-  XWindowAttributes attributes{};
-  if (XGetWindowAttributes(x->first, x->second, &attributes) == 0) return std::nullopt;
-  return WindowSize{attributes.width, attributes.height};
-#else
-  (void)window;
-  return std::nullopt;
-#endif
-}
-
 void placeWithoutManager(SDL_Window* window, const SDL_Rect& area) {
 #ifdef KESTRUM_HAVE_X11
   const auto x = xWindowOf(window);

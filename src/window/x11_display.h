@@ -7,8 +7,6 @@
 #include <optional>
 #include <utility>
 
-#include "window/screen_layout.h"
-
 namespace kestrum {
 
 // From now on a lost connection to the X server ends the program with status 0 and a message
@@ -42,8 +40,6 @@ class DisplaySync {
 
 // Whether a window manager runs on the window's display; nothing when not on X11.
 std::optional<bool> windowManagerRuns(SDL_Window* window);
-// The size the X window really has, which can differ from the one SDL asked for.
-std::optional<WindowSize> realWindowSize(SDL_Window* window);
 // Moves and sizes the window where no window manager would do it.
 void placeWithoutManager(SDL_Window* window, const SDL_Rect& area);
 

@@ -43,6 +43,19 @@ TEST(WindowPlacement, TheRememberedSizeComesBackWithinTheDesktop) {
   EXPECT_EQ(placeWindow(1, remembered, fullHd, fullHdWithPanel, true).size, (WindowSize{320, 240}));
 }
 
+TEST(WindowPlacement, AWholeScaleOfTheOtherShapeKeepsItsScale) {
+  // Left at scale 3 in the 4:3 shape, started with square pixels: scale 3 of those.
+  const RememberedWindow fourByThree{960, 720, 3, false};
+  EXPECT_EQ(placeWindow(std::nullopt, fourByThree, fullHd, fullHdWithPanel, false).size,
+            (WindowSize{960, 600}));
+  EXPECT_EQ(placeWindow(std::nullopt, fourByThree, fullHd, fullHdWithPanel, true).size,
+            (WindowSize{960, 720}));
+  // A size of its own, made by hand, stays as it was.
+  const RememberedWindow dragged{1000, 700, 3, false};
+  EXPECT_EQ(placeWindow(std::nullopt, dragged, fullHd, fullHdWithPanel, false).size,
+            (WindowSize{1000, 700}));
+}
+
 TEST(WindowPlacement, WithNothingAskedTheDefaultFitsTheDesktop) {
   // The largest whole scale within 80% of the desktop.
   EXPECT_EQ(placeWindow(std::nullopt, {}, fullHd, fullHdWithPanel, true).size,
