@@ -350,6 +350,35 @@ TEST_F(Manners, MinimisedTheGameWaitsAndUsesNoProcessor) {
   endWith(*game);
 }
 
+TEST_F(Manners, MinimisedWithoutThePauseTheGamePlaysOnButNothingIsDrawn) {
+  Child::Setup manager;
+  manager.argv = {"/usr/bin/openbox", "--sm-disable"};
+  manager.environment = display.environment();
+  Child openbox(manager);
+  std::this_thread::sleep_for(milliseconds(1000));
+  // Ten frames a second, and every frame of play moves the missile: each one is drawn, but
+  // those while the window is minimised.
+  auto game = launch(
+      {"--no-title", "--no-focus-pause", "--no-aspect", "--scale", "1", "--fps", "10", "--stats"});
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  std::this_thread::sleep_for(milliseconds(500));
+  display.tool("xdotool windowminimize --sync " + std::to_string(window));
+  std::this_thread::sleep_for(milliseconds(2000));
+  display.tool("xdotool windowactivate --sync " + std::to_string(window));
+  std::this_thread::sleep_for(milliseconds(500));
+  endWith(*game);
+  std::smatch found;
+  const std::string err = game->err();
+  ASSERT_TRUE(std::regex_search(err, found,
+                                std::regex("([0-9]+) frames presented in [0-9.]+ s "
+                                           "\\(([0-9]+) drawn")))
+      << err;
+  const int presented = std::stoi(found[1]), drawn = std::stoi(found[2]);
+  EXPECT_GE(presented, 25) << "the game played on while minimised";
+  EXPECT_LE(drawn, presented - 15) << "about 20 frames fell while it was minimised";
+}
+
 TEST_F(Manners, TheMouseArrowHidesAfterASecondAndInFullscreen) {
   auto game = launch({"--no-aspect", "--scale", "2", "--keys", keys(holdThePrompt)});
   const unsigned long window = windowOf(*game);
