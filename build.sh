@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
   libbenchmark-dev)
 test_packages=("${play_packages[@]}" xvfb xauth imagemagick x11-utils xdotool openbox
-  libxfixes-dev time clang-16 libclang-rt-16-dev util-linux)
+  libxfixes-dev time clang-16 libclang-rt-16-dev util-linux clang-format clang-tidy-16)
 
 install_missing() {  # install_missing PACKAGE...
   local missing=()
@@ -61,23 +61,35 @@ sanitized_tests() {
   return $status
 }
 
-# The suite in a normal build, the suite again with the sanitizers, then each fuzzer for
-# KESTRUM_FUZZ_SECONDS (20 by default). All three run; any failure fails the command.
+# Every C and C++ file as clang-format writes it, and no finding of clang-tidy (.clang-tidy) in
+# the project's own sources, checked with the compile commands of the normal build.
+style_checks() {
+  local status=0
+  git ls-files '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run --Werror || status=1
+  git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' |
+    xargs -P "$(nproc)" -n 8 clang-tidy-16 -p build --quiet 2>/dev/null || status=1
+  return $status
+}
+
+# The style checks, the suite in a normal build, the suite again with the sanitizers, then each
+# fuzzer for KESTRUM_FUZZ_SECONDS (20 by default). All of them run; any failure fails the
+# command. Compiler warnings are errors here.
 test_all() {
   local failed=()
-  build build
+  build build -DKESTRUM_WERROR=ON
+  style_checks || failed+=("style checks")
   ctest --test-dir build --output-on-failure --parallel "$(nproc)" || failed+=("tests")
-  build build-sanitize -DKESTRUM_SANITIZE=ON
+  build build-sanitize -DKESTRUM_SANITIZE=ON -DKESTRUM_WERROR=ON
   sanitized_tests || failed+=("sanitizer tests")
   CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKESTRUM_SANITIZE=ON -DKESTRUM_FUZZ=ON -DKESTRUM_TESTS=OFF >/dev/null
+    -DKESTRUM_SANITIZE=ON -DKESTRUM_FUZZ=ON -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF >/dev/null
   cmake --build build-fuzz --parallel --target fuzzers
   fuzz/run-fuzzers build-fuzz || failed+=("fuzzing")
   if [ ${#failed[@]} -ne 0 ]; then
     echo "FAILED: ${failed[*]}" >&2
     return 1
   fi
-  echo "All passed: tests, sanitizer tests, fuzzing."
+  echo "All passed: style checks, tests, sanitizer tests, fuzzing."
 }
 
 command=${1:-}

@@ -24,9 +24,9 @@
 namespace kestrum::bench {
 namespace {
 
-constexpr int playerWidth = 53;
+constexpr std::size_t playerWidth = 53;
 constexpr int playerHeight = 20;
-constexpr int missileWidth = 16;
+constexpr std::size_t missileWidth = 16;
 constexpr int missileHeight = 11;
 constexpr int starPoints = 40;  // twenty stars drawn, twenty erased
 constexpr std::size_t pictureFileSize = 7 + pixelCount;

@@ -2,12 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "app/script_options.h"
+#include "os/c_file.h"
 #include "runtime/keyboard_queue.h"
 #include "runtime/screen.h"
 
@@ -28,10 +27,7 @@ class ScriptedRun {
   ScriptOptions options_;
   ScreenDumper dump_;
   std::size_t nextKey_ = 0;
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-  std::unique_ptr<std::FILE, FileCloser> record_;
+  CFile record_;
 };
 
 }  // namespace kestrum

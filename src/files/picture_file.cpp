@@ -37,7 +37,7 @@ namespace {
 // Reads the file and stores its data from the real-mode address `start`, or, when there is no
 // start, from the address the header names.
 void load(Screen& screen, const std::string& fileName, std::optional<std::uint32_t> start,
-          const std::source_location& where) {
+          const Here& where) {
   DataFile file = DataFile::openForReading(fileName);
   if (!file.isOpen())
     raise(openErrorCode(file.failure(), fileName, ErrorCode::fileNotFound), where);
@@ -68,12 +68,11 @@ void load(Screen& screen, const std::string& fileName, std::optional<std::uint32
 
 }  // namespace
 
-void loadPicture(Screen& screen, const std::string& fileName, std::source_location where) {
+void loadPicture(Screen& screen, const std::string& fileName, Here where) {
   load(screen, fileName, std::nullopt, where);
 }
 
-void loadPicture(Screen& screen, const std::string& fileName, std::uint16_t offset,
-                 std::source_location where) {
+void loadPicture(Screen& screen, const std::string& fileName, std::uint16_t offset, Here where) {
   load(screen, fileName, std::uint32_t{screen.memorySegment} * 16 + offset, where);
 }
 

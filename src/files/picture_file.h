@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 
+#include "runtime/here.h"
 #include "runtime/screen.h"
 
 namespace kestrum {
@@ -25,12 +25,11 @@ struct PictureHeader {
 
 // Loads the picture where its header says. Errors: 53, 76, 70, 75 when the file cannot be
 // opened; 54 when it ends before its data does (the bytes read are already on the screen).
-void loadPicture(Screen& screen, const std::string& fileName,
-                 std::source_location where = std::source_location::current());
+void loadPicture(Screen& screen, const std::string& fileName, Here where = Here::current());
 
 // The same, but the data goes to the memory segment recorded on the screen, at `offset`; the
 // header's segment and offset are not used, its length still is.
 void loadPicture(Screen& screen, const std::string& fileName, std::uint16_t offset,
-                 std::source_location where = std::source_location::current());
+                 Here where = Here::current());
 
 }  // namespace kestrum

@@ -3,18 +3,16 @@
 
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <vector>
 
 #include "os/data_file.h"
+#include "runtime/here.h"
 
 namespace kestrum {
 
 class RecordFiles {
  public:
-  using Here = std::source_location;
-
   // Opens for reading and writing, creating a missing file empty; a file that may not be
   // written is opened for reading only. An existing file is never truncated or changed.
   void openRecordFile(int fileNumber, const std::string& fileName, int recordLength,

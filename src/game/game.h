@@ -11,7 +11,7 @@ namespace kestrum {
 // directly rather than through shared helpers, or every failure would report the helper.
 class Game {
  public:
-  explicit Game(Runtime& runtime) : rt(runtime) {}
+  explicit Game(Runtime& runtime) : runtime_(runtime) {}
 
   // The program entry: start-up once, then games until the player answers "n" or "N".
   [[noreturn]] void run();
@@ -24,14 +24,14 @@ class Game {
   void showGameOver();
   void askReplay();
 
-  const GameState& state() const { return s; }
+  const GameState& state() const { return state_; }
 
  private:
   void playFrame();
   bool missileHitsPlayer() const;
 
-  Runtime& rt;
-  GameState s;
+  Runtime& runtime_;
+  GameState state_;
 };
 
 }  // namespace kestrum

@@ -14,28 +14,28 @@ void Game::run() {
 }
 
 void Game::startUp() {
-  rt.clearScreen();  // still the text screen the program was started from
-  rt.selectGraphicsMode();
-  loadPicture(rt.screen(), "da5.dat");
-  rt.captureSprite(s.playerSprite, 38, 90, 90, 109);
-  rt.captureSprite(s.missileSprite, 185, 90, 200, 100);
-  rt.captureSprite(s.missileEndSprite, 1, 10, 25, 25);
+  runtime_.clearScreen();  // still the text screen the program was started from
+  runtime_.selectGraphicsMode();
+  loadPicture(runtime_.screen(), "da5.dat");
+  runtime_.captureSprite(state_.playerSprite, 38, 90, 90, 109);
+  runtime_.captureSprite(state_.missileSprite, 185, 90, 200, 100);
+  runtime_.captureSprite(state_.missileEndSprite, 1, 10, 25, 25);
 }
 
 void Game::askReplay() {
-  rt.setCursorRow(17);
-  rt.printLine("Will du Play again (J/N)");
+  runtime_.setCursorRow(17);
+  runtime_.printLine("Will du Play again (J/N)");
   // The old machine spun on this poll as fast as it could. Here each poll is a frame for the
   // host, like a play frame, so a window waits at it instead of keeping a core busy.
   for (;;) {
-    const KeyText answer = rt.pollKey();
-    if (textEquals(answer, "J") || textEquals(answer, "j")) {
-      rt.selectGraphicsMode();  // already in force: pixels, palette and cursor stay
+    const KeyText answer = runtime_.pollKey();
+    if (answer == "J" || answer == "j") {
+      runtime_.selectGraphicsMode();  // already in force: pixels, palette and cursor stay
       return;
     }
-    if (textEquals(answer, "n") || textEquals(answer, "N")) {
-      rt.printLine("Ok, ByE!");  // on row 18, below the question; the end wipes it at once
-      rt.endProgram();
+    if (answer == "n" || answer == "N") {
+      runtime_.printLine("Ok, ByE!");  // on row 18, below the question; the end wipes it at once
+      runtime_.endProgram();
     }
   }
 }

@@ -18,41 +18,41 @@ constexpr std::uint16_t sequencerDataPort = 0x3C5;
 }  // namespace
 
 void Game::showGameOver() {
-  rt.clearScreen();
-  loadPicture(rt.screen(), "da1.dat");
-  rt.pause(shortPause);
-  loadPicture(rt.screen(), "da2.dat");
-  rt.pause(shortPause);
-  loadPicture(rt.screen(), "da3.dat");
+  runtime_.clearScreen();
+  loadPicture(runtime_.screen(), "da1.dat");
+  runtime_.pause(shortPause);
+  loadPicture(runtime_.screen(), "da2.dat");
+  runtime_.pause(shortPause);
+  loadPicture(runtime_.screen(), "da3.dat");
 
-  s.files.openRecordFile(1, "da6.dat", 1);
+  state_.files.openRecordFile(1, "da6.dat", 1);
   float record = 1;
   for (std::int16_t entry = 0; entry <= 255; ++entry) {
     float bytes[3];
     for (float& byte : bytes) {
-      s.files.readRecord(1, toInteger32(record));
-      byte = toSingle(s.files.recordByte());
+      state_.files.readRecord(1, toInteger32(record));
+      byte = toSingle(state_.files.recordByte());
       record = record + 1;
     }
     // The first byte lands in bits 16 to 23 (blue), the third in bits 0 to 7 (red). Each entry
     // is set before the next one's bytes are read: a byte above 63 stops the run right there.
     const double colour = double{bytes[0]} * 65536 + double{bytes[1]} * 256 + bytes[2];
-    rt.setPaletteEntry(toInteger16(entry), toInteger32(colour));
+    runtime_.setPaletteEntry(toInteger16(entry), toInteger32(colour));
   }
-  s.files.closeAllFiles();
+  state_.files.closeAllFiles();
 
   // The picture's header names its place, so the segment chosen here moves nothing.
-  rt.selectMemorySegment(screenSegment);
+  runtime_.selectMemorySegment(screenSegment);
   // The old machine wrote the VGA sequencer's clocking mode (1) and map mask (15) registers.
   // This display has no sequencer; the run-time only keeps the values, which are the ones the
   // 320x200 mode uses anyway, so nothing on the screen may change.
-  rt.writePort(sequencerIndexPort, 1);
-  rt.writePort(sequencerDataPort, 1);
-  loadPicture(rt.screen(), "da4.dat");  // only now, with the palette file closed
-  rt.writePort(sequencerIndexPort, 2);
-  rt.writePort(sequencerDataPort, 15);
-  rt.selectDefaultSegment();
-  rt.pause(finalPause);
+  runtime_.writePort(sequencerIndexPort, 1);
+  runtime_.writePort(sequencerDataPort, 1);
+  loadPicture(runtime_.screen(), "da4.dat");  // only now, with the palette file closed
+  runtime_.writePort(sequencerIndexPort, 2);
+  runtime_.writePort(sequencerDataPort, 15);
+  runtime_.selectDefaultSegment();
+  runtime_.pause(finalPause);
 }
 
 }  // namespace kestrum

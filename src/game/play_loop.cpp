@@ -22,10 +22,10 @@ constexpr std::int16_t replace = 3;
 }  // namespace
 
 void Game::playGame() {
-  s.playerRow = startRow;
-  s.missileColumn = firstMissileColumn;
-  s.missileRow = startRow;
-  rt.clearScreen();
+  state_.playerRow = startRow;
+  state_.missileColumn = firstMissileColumn;
+  state_.missileRow = startRow;
+  runtime_.clearScreen();
   while (playFrameAndPoll()) {
   }
 }
@@ -35,37 +35,39 @@ bool Game::playFrameAndPoll() {
   if (missileHitsPlayer()) return false;  // no key is polled in the frame of the hit
   // The old machine began the next frame at once, so the game ran as fast as the machine did.
   // Here each poll is one frame for the host, which may wait at it so that the pace is steady.
-  const KeyText key = rt.pollKey();
-  if (textEquals(key, "8")) s.playerRow = s.playerRow - keyStep;
-  if (textEquals(key, "2")) s.playerRow = s.playerRow + keyStep;
+  const KeyText key = runtime_.pollKey();
+  if (key == "8") state_.playerRow = state_.playerRow - keyStep;
+  if (key == "2") state_.playerRow = state_.playerRow + keyStep;
   return true;
 }
 
 void Game::playFrame() {
   updateStarField();
 
-  if (s.playerRow >= upperRowLimit) s.playerRow = s.playerRow - limitStep;
-  if (s.playerRow <= lowerRowLimit) s.playerRow = s.playerRow + limitStep;
+  if (state_.playerRow >= upperRowLimit) state_.playerRow = state_.playerRow - limitStep;
+  if (state_.playerRow <= lowerRowLimit) state_.playerRow = state_.playerRow + limitStep;
 
-  rt.drawSprite(s.playerSprite, playerColumn, s.playerRow, replace);
+  runtime_.drawSprite(state_.playerSprite, playerColumn, state_.playerRow, replace);
 
-  if (s.missileColumn <= endColumn) s.missileSpent = 1;
-  if (s.missileSpent == 1) {
-    rt.drawSprite(s.missileEndSprite, s.missileColumn, s.missileRow, replace);
-    s.missileColumn = respawnColumn;
-    s.missileRow = s.playerRow;
-    s.missileSpent = 0;
+  if (state_.missileColumn <= endColumn) state_.missileSpent = 1;
+  if (state_.missileSpent == 1) {
+    runtime_.drawSprite(state_.missileEndSprite, state_.missileColumn, state_.missileRow, replace);
+    state_.missileColumn = respawnColumn;
+    state_.missileRow = state_.playerRow;
+    state_.missileSpent = 0;
   }
-  if (s.missileSpent == 0) rt.drawSprite(s.missileSprite, s.missileColumn, s.missileRow, replace);
-  s.missileColumn = s.missileColumn - missileStep;
+  if (state_.missileSpent == 0)
+    runtime_.drawSprite(state_.missileSprite, state_.missileColumn, state_.missileRow, replace);
+  state_.missileColumn = state_.missileColumn - missileStep;
 }
 
 // On the column after the move, so the missile was drawn one column further right. The rows
 // are whole numbers in singles: the equality tests are exact.
 bool Game::missileHitsPlayer() const {
-  const bool inHitColumns = s.missileColumn >= firstHitColumn && s.missileColumn <= lastHitColumn;
-  return (inHitColumns && s.missileRow - hitRowOffset == s.playerRow) ||
-         (inHitColumns && s.missileRow == s.playerRow);
+  const bool inHitColumns =
+      state_.missileColumn >= firstHitColumn && state_.missileColumn <= lastHitColumn;
+  return (inHitColumns && state_.missileRow - hitRowOffset == state_.playerRow) ||
+         (inHitColumns && state_.missileRow == state_.playerRow);
 }
 
 }  // namespace kestrum

@@ -25,23 +25,23 @@ float scaled(float r, double range) {
 }  // namespace
 
 void Game::updateStarField() {
-  auto& column = s.starColumn;
-  auto& row = s.starRow;
+  auto& column = state_.starColumn;
+  auto& row = state_.starRow;
   // Each star is finished before the next; its random draws come in the order row, row, column.
   for (std::int16_t i = 1; i <= starCount; ++i) {
     if (column[i] <= parkColumn) {
-      row[i] = scaled(rt.nextRandom(), rowRange) + 1;
+      row[i] = scaled(runtime_.nextRandom(), rowRange) + 1;
       column[i] = parkColumn;
     }
     if (row[i] >= rowRange) {
-      row[i] = scaled(rt.nextRandom(), rowRange) + 1;
-      column[i] = scaled(rt.nextRandom(), columnRange) - 1;
+      row[i] = scaled(runtime_.nextRandom(), rowRange) + 1;
+      column[i] = scaled(runtime_.nextRandom(), columnRange) - 1;
     }
     column[i] = column[i] - starSpeed(i);
     // Drawn before the old place is erased, so a later star's erase can take an earlier one's
     // point on the same row.
-    rt.plotPoint(column[i], row[i]);
-    rt.plotPoint(column[i] + starSpeed(i), row[i], 0);
+    runtime_.plotPoint(column[i], row[i]);
+    runtime_.plotPoint(column[i] + starSpeed(i), row[i], 0);
   }
 }
 

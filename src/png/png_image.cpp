@@ -8,15 +8,11 @@
 #include <cstring>
 #include <memory>
 
+#include "os/c_file.h"
 #include "runtime/colour.h"
 
 namespace kestrum {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string systemError(const std::string& what, const std::string& path) {
   return what + " '" + path + "': " + std::strerror(errno);
@@ -55,8 +51,10 @@ bool writePngRows(std::FILE* file, int width, int height, const png_color* colou
 
 std::string writePng(std::FILE* file, const IndexedImage& image) {
   std::vector<png_color> colours;
+  colours.reserve(image.palette.size());
   for (const Rgb8& c : image.palette) colours.push_back({c.red, c.green, c.blue});
   std::vector<png_bytep> rows;
+  rows.reserve(static_cast<std::size_t>(image.height));
   for (int y = 0; y < image.height; ++y) {
     rows.push_back(const_cast<png_bytep>(image.pixels.data()) +
                    static_cast<std::size_t>(y) * image.width);
@@ -118,7 +116,9 @@ bool readPngParts(std::FILE* file, PngHeader* header, png_bytep pixels, std::str
     std::memcpy(header->palette, colours, sizeof(png_color) * header->paletteSize);
   }
   if (pixels != nullptr) {
-    for (png_uint_32 y = 0; y < header->height; ++y) rows[y] = pixels + y * header->width;
+    for (png_uint_32 y = 0; y < header->height; ++y) {
+      rows[y] = pixels + std::size_t{y} * header->width;
+    }
     png_read_image(png, rows);
     png_read_end(png, nullptr);
   }
@@ -141,7 +141,7 @@ void writeIndexedPng(const std::string& path, const IndexedImage& image) {
   const std::string temporary = path + ".part";
   std::string error;
   {
-    File file(std::fopen(temporary.c_str(), "wb"));
+    CFile file(std::fopen(temporary.c_str(), "wb"));
     if (!file) throw PngError(systemError("cannot write", temporary));
     error = writePng(file.get(), image);
     if (error.empty() && std::fflush(file.get()) != 0) error = std::strerror(errno);
@@ -160,7 +160,7 @@ void writeScreenPng(const std::string& path, const Screen& screen) {
 }
 
 PngFile readPng(const std::string& path) {
-  File file(std::fopen(path.c_str(), "rb"));
+  CFile file(std::fopen(path.c_str(), "rb"));
   if (!file) throw PngError(systemError("cannot read", path));
   unsigned char signature[8] = {};
   if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||

@@ -3,8 +3,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <source_location>
 
+#include "runtime/here.h"
 #include "runtime/run_time_error.h"
 
 namespace kestrum {
@@ -25,15 +25,13 @@ inline double roundToEven(double x) {
 }
 
 // x rounded to the nearest whole number, ties to even; error 6 outside the integer's range.
-inline std::int16_t toInteger16(double x,
-                                std::source_location where = std::source_location::current()) {
+inline std::int16_t toInteger16(double x, Here where = Here::current()) {
   const double rounded = roundToEven(x);
   if (!(rounded >= -32768.0 && rounded <= 32767.0)) raise(ErrorCode::overflow, where);
   return static_cast<std::int16_t>(rounded);
 }
 
-inline std::int32_t toInteger32(double x,
-                                std::source_location where = std::source_location::current()) {
+inline std::int32_t toInteger32(double x, Here where = Here::current()) {
   const double rounded = roundToEven(x);
   if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) raise(ErrorCode::overflow, where);
   return static_cast<std::int32_t>(rounded);

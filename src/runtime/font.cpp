@@ -9,15 +9,15 @@
 namespace kestrum {
 namespace {
 
-constexpr std::uint8_t kFirstCode = 0x20;
-constexpr std::uint8_t kLastCode = 0x7E;
-constexpr std::size_t kGlyphCount = kLastCode - kFirstCode + 1;
-constexpr std::size_t kRows = 8;
-constexpr std::size_t kColumns = 8;
+constexpr std::uint8_t firstCode = 0x20;
+constexpr std::uint8_t lastCode = 0x7E;
+constexpr std::size_t glyphCount = lastCode - firstCode + 1;
+constexpr std::size_t glyphRows = 8;
+constexpr std::size_t glyphColumns = 8;
 
 struct Drawing {
   char code;  // Repeated here so a drawing that slips out of order fails to compile.
-  const char* rows[kRows];
+  const char* rows[glyphRows];
 };
 
 // Design rules, kept the same for every glyph so mixed text lines up:
@@ -31,7 +31,7 @@ struct Drawing {
 // - 0 carries a slash, I has serifs at both ends, l a foot to the right and 1 a flag
 //   and a base, so none of them can be taken for another.
 // clang-format off
-constexpr Drawing kDrawings[] = {
+constexpr Drawing drawings[] = {
     {' ', {
         "........",
         "........",
@@ -985,24 +985,24 @@ constexpr Drawing kDrawings[] = {
 };
 // clang-format on
 
-static_assert(std::size(kDrawings) == kGlyphCount, "one drawing per printable character");
+static_assert(std::size(drawings) == glyphCount, "one drawing per printable character");
 
 constexpr bool isWellFormedRow(const char* row) {
   if (row == nullptr) return false;  // A drawing with fewer than 8 rows.
-  for (std::size_t x = 0; x < kColumns; ++x) {
+  for (std::size_t x = 0; x < glyphColumns; ++x) {
     if (row[x] != '#' && row[x] != '.') return false;  // Also stops early at a short row's end.
   }
-  return row[kColumns] == '\0';
+  return row[glyphColumns] == '\0';
 }
 
 // The code of the first badly drawn glyph, or 0 if all are fine; the compiler prints the
 // value when the static_assert below fails, which points straight at the glyph.
 constexpr int firstMalformedGlyph() {
-  for (std::size_t i = 0; i < kGlyphCount; ++i) {
-    const Drawing& drawing = kDrawings[i];
-    bool ok = static_cast<unsigned char>(drawing.code) == kFirstCode + i;
+  for (std::size_t i = 0; i < glyphCount; ++i) {
+    const Drawing& drawing = drawings[i];
+    bool ok = static_cast<unsigned char>(drawing.code) == firstCode + i;
     for (const char* row : drawing.rows) ok = ok && isWellFormedRow(row);
-    if (!ok) return static_cast<int>(kFirstCode + i);
+    if (!ok) return static_cast<int>(firstCode + i);
   }
   return 0;
 }
@@ -1011,29 +1011,29 @@ static_assert(firstMalformedGlyph() == 0,
 
 constexpr std::uint8_t rowBits(const char* row) {
   std::uint8_t bits = 0;
-  for (std::size_t x = 0; x < kColumns; ++x) {
+  for (std::size_t x = 0; x < glyphColumns; ++x) {
     bits = static_cast<std::uint8_t>((bits << 1) | (row[x] == '#' ? 1 : 0));
   }
   return bits;
 }
 
-constexpr std::array<Glyph, kGlyphCount> buildGlyphs() {
-  std::array<Glyph, kGlyphCount> glyphs{};
-  for (std::size_t i = 0; i < kGlyphCount; ++i) {
-    for (std::size_t y = 0; y < kRows; ++y) glyphs[i][y] = rowBits(kDrawings[i].rows[y]);
+constexpr std::array<Glyph, glyphCount> buildGlyphs() {
+  std::array<Glyph, glyphCount> glyphs{};
+  for (std::size_t i = 0; i < glyphCount; ++i) {
+    for (std::size_t y = 0; y < glyphRows; ++y) glyphs[i][y] = rowBits(drawings[i].rows[y]);
   }
   return glyphs;
 }
 
 // Built at compile time so lookups never depend on static initialisation order.
-constexpr std::array<Glyph, kGlyphCount> kGlyphs = buildGlyphs();
-constexpr Glyph kBlank{};
+constexpr std::array<Glyph, glyphCount> glyphTable = buildGlyphs();
+constexpr Glyph blankGlyph{};
 
 }  // namespace
 
 const Glyph& glyphFor(std::uint8_t code) {
-  if (code < kFirstCode || code > kLastCode) return kBlank;
-  return kGlyphs[code - kFirstCode];
+  if (code < firstCode || code > lastCode) return blankGlyph;
+  return glyphTable[code - firstCode];
 }
 
 }  // namespace kestrum

@@ -2,14 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
+#include "runtime/here.h"
 #include "runtime/screen.h"
 #include "runtime/sprite.h"
 
 namespace kestrum {
-
-using Here = std::source_location;
 
 // The mode's defaults: every pixel 0, the standard palette, colours 15 on 0, cursor home.
 void resetGraphicsMode(Screen& screen);

@@ -26,9 +26,4 @@ struct Key {
   friend bool operator==(const Key&, const Key&) = default;
 };
 
-// Same length and the same 8-bit codes; case matters.
-inline bool textEquals(std::string_view a, std::string_view b) {
-  return a == b;
-}
-
 }  // namespace kestrum

@@ -34,7 +34,7 @@ std::string_view messageText(ErrorCode code) {
   return "Unprintable error";
 }
 
-CallSite CallSite::of(const std::source_location& where) {
+CallSite CallSite::of(const Here& where) {
   std::string_view file = where.file_name();
   if (auto slash = file.rfind('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
   // FNV-1a of the file's own name, so the value does not depend on where the tree was built.
@@ -54,7 +54,7 @@ const char* RunTimeError::what() const noexcept {
   return messageText(code_).data();
 }
 
-void raise(ErrorCode code, const std::source_location& where) {
+void raise(ErrorCode code, const Here& where) {
   throw RunTimeError(code, CallSite::of(where));
 }
 

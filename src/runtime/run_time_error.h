@@ -1,9 +1,10 @@
 // Numbered run-time errors: the one way a service fails.
 #pragma once
 
+#include "runtime/here.h"
+
 #include <cstdint>
 #include <exception>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,7 @@ struct CallSite {
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
 
-  static CallSite of(const std::source_location& where);
+  static CallSite of(const Here& where);
   std::string text() const;
   friend bool operator==(const CallSite&, const CallSite&) = default;
 };
@@ -50,7 +51,7 @@ class RunTimeError : public std::exception {
   CallSite site_;
 };
 
-[[noreturn]] void raise(ErrorCode code, const std::source_location& where);
+[[noreturn]] void raise(ErrorCode code, const Here& where);
 
 // Thrown by the program end and by a host that must stop the run (window closed, signal,
 // --stop-after): it unwinds to the top, where the program ends with exit code 0.

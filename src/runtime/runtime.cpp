@@ -66,12 +66,10 @@ void Runtime::writePort(std::uint16_t port, std::uint8_t value) {
 KeyText Runtime::pollKey() {
   ++polls_;
   host_.beforePoll(polls_, screen_, keyboard_);
-  KeyText text;
-  while (auto key = keyboard_.take()) {
-    if (key->ctrlBreak) continue;  // Ctrl-Break is no key: it neither stops the game nor counts
-    text = key->text();
-    break;
-  }
+  // Ctrl-Break is no key: it neither stops the game nor counts.
+  std::optional<Key> key = keyboard_.take();
+  while (key.has_value() && key->ctrlBreak) key = keyboard_.take();
+  KeyText text = key.has_value() ? key->text() : KeyText{};
   host_.afterPoll(polls_, text);
   return text;
 }

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string_view>
 
+#include "runtime/here.h"
 #include "runtime/host.h"
 #include "runtime/key.h"
 #include "runtime/keyboard_queue.h"
@@ -16,8 +16,6 @@ namespace kestrum {
 
 class Runtime {
  public:
-  using Here = std::source_location;
-
   explicit Runtime(Host& host) : host_(host) {}
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;

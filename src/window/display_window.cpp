@@ -76,7 +76,8 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
     return nullptr;
   }
   try {
-    display->presenter_.emplace(display->renderer_.get(), settings.fourByThree);
+    display->presenter_ =
+        std::make_unique<Presenter>(display->renderer_.get(), settings.fourByThree);
   } catch (const std::exception& error) {
     why = error.what();
     return nullptr;

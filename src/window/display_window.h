@@ -54,7 +54,7 @@ class DisplayWindow {
   DisplaySync sync_;  // after the window has gone, before SDL
   WindowPtr window_;
   RendererPtr renderer_;
-  std::optional<Presenter> presenter_;
+  std::unique_ptr<Presenter> presenter_;  // made once the renderer is there
   bool fourByThree_ = true;
   WindowSize windowedSize_;
   SDL_Rect windowedArea_{};  // where the window was before fullscreen, without a manager

@@ -14,7 +14,8 @@ double milliseconds(Clock::duration duration) {
 
 // The nearest-rank percentile of sorted values.
 double percentile(const std::vector<double>& sorted, double percent) {
-  const auto rank = static_cast<std::size_t>(std::ceil(percent / 100.0 * sorted.size()));
+  const auto count = static_cast<double>(sorted.size());
+  const auto rank = static_cast<std::size_t>(std::ceil(percent / 100.0 * count));
   return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
 }
 

@@ -21,11 +21,10 @@ std::filesystem::path screenshotPath(
 
 std::filesystem::path saveScreenshot(const Screen& screen, const std::filesystem::path& directory) {
   const std::time_t now = std::time(nullptr);
-  const auto path =
-      screenshotPath(directory, localTime(now), [](const std::filesystem::path& candidate) {
-        std::error_code ignored;
-        return std::filesystem::exists(candidate, ignored);
-      });
+  auto path = screenshotPath(directory, localTime(now), [](const std::filesystem::path& candidate) {
+    std::error_code ignored;
+    return std::filesystem::exists(candidate, ignored);
+  });
   writeScreenPng(path.string(), screen);
   return path;
 }

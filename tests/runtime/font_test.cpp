@@ -11,8 +11,8 @@
 namespace kestrum {
 namespace {
 
-constexpr int kFirstPrintable = 0x20;
-constexpr int kLastPrintable = 0x7E;
+constexpr int firstPrintable = 0x20;
+constexpr int lastPrintable = 0x7E;
 
 const Glyph& glyph(int code) {
   return glyphFor(static_cast<std::uint8_t>(code));
@@ -59,7 +59,7 @@ int bottomInkRow(const Glyph& g) {
 }
 
 TEST(FontCoverage, EveryPrintableCharacterButSpaceHasInk) {
-  for (int code = kFirstPrintable + 1; code <= kLastPrintable; ++code) {
+  for (int code = firstPrintable + 1; code <= lastPrintable; ++code) {
     EXPECT_NE(topInkRow(glyph(code)), -1) << name(code) << " is blank";
   }
 }
@@ -70,7 +70,7 @@ TEST(FontCoverage, SpaceIsBlank) {
 
 TEST(FontCoverage, CodesOutsideThePrintableRangeAreBlank) {
   for (int code = 0; code <= 0xFF; ++code) {
-    if (code >= kFirstPrintable && code <= kLastPrintable) continue;
+    if (code >= firstPrintable && code <= lastPrintable) continue;
     EXPECT_EQ(glyph(code), Glyph{}) << "code 0x" << std::hex << code << "\n"
                                     << picture(glyph(code));
   }
@@ -114,7 +114,7 @@ TEST(FontMetrics, LettersAndDigitsSitOnTheirLines) {
 
 TEST(FontMetrics, OnlyDescendersAndLowPunctuationReachBelowTheBaseline) {
   const std::string below = ",;_gjpqy";
-  for (int code = kFirstPrintable; code <= kLastPrintable; ++code) {
+  for (int code = firstPrintable; code <= lastPrintable; ++code) {
     const bool reaches = glyph(code)[7] != 0;
     EXPECT_EQ(reaches, below.find(static_cast<char>(code)) != std::string::npos)
         << name(code) << "\n"
@@ -123,8 +123,8 @@ TEST(FontMetrics, OnlyDescendersAndLowPunctuationReachBelowTheBaseline) {
 }
 
 TEST(FontLegibility, AllPrintableGlyphsAreDistinct) {
-  for (int a = kFirstPrintable; a <= kLastPrintable; ++a) {
-    for (int b = a + 1; b <= kLastPrintable; ++b) {
+  for (int a = firstPrintable; a <= lastPrintable; ++a) {
+    for (int b = a + 1; b <= lastPrintable; ++b) {
       EXPECT_NE(glyph(a), glyph(b)) << name(a) << " and " << name(b) << " look the same\n"
                                     << picture(glyph(a));
     }

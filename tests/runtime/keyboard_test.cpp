@@ -79,8 +79,8 @@ TEST(PollKey, ExtendedKeysAreCodeZeroThenTheScanCode) {
   EXPECT_EQ(texts[1], "\0\x50"s);
   EXPECT_EQ(texts[2], "\0\x85"s);
   EXPECT_EQ(texts[0].size(), 2u);
-  EXPECT_FALSE(textEquals(texts[0], "8"));
-  EXPECT_FALSE(textEquals(texts[1], "2"));
+  EXPECT_NE(texts[0], "8");  // the arrow keys are not the digits
+  EXPECT_NE(texts[1], "2");
 }
 
 TEST(PollKey, CtrlCIsTheCharacterThree) {
@@ -116,31 +116,6 @@ TEST(PollKey, HostSeesEveryPollNumberedFromOneWithWhatItTook) {
       {1, ""}, {2, "8"}, {3, ""}, {4, ""}};
   EXPECT_EQ(host.taken, expected);
   EXPECT_EQ(runtime.pollsServed(), 4u);
-}
-
-struct TextPair {
-  std::string a, b;
-  bool equal;
-};
-
-TEST(TextEquals, SameLengthAndSameCodesOnly) {
-  const TextPair cases[] = {
-      {"", "8", false},
-      {"J", "j", false},
-      {"n", "n", true},
-      {"", "", true},
-      {"\0\x48"s, "8", false},
-      {"\0\x48"s, "\0\x48"s, true},
-      {"\0\x48"s, "\0\x50"s, false},
-      {"\0"s, "\0\x00"s, false},
-      {"\xFF", "\xFF", true},
-      {"\xFF", "\x7F", false},
-      {"Ok", "Ok!", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(textEquals(c.a, c.b), c.equal) << "'" << c.a << "' vs '" << c.b << "'";
-    EXPECT_EQ(textEquals(c.b, c.a), c.equal) << "'" << c.b << "' vs '" << c.a << "'";
-  }
 }
 
 }  // namespace

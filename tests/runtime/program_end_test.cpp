@@ -58,7 +58,7 @@ TEST(CallSiteText, FourUpperCaseHexDigitsEachSide) {
   for (const auto& [site, text] : cases) EXPECT_EQ(site.text(), text);
 }
 
-CallSite siteOf(std::source_location where = std::source_location::current()) {
+CallSite siteOf(Here where = Here::current()) {
   return CallSite::of(where);
 }
 

@@ -64,7 +64,7 @@ PixelMemory craftBursts() {
     picture.line(
         static_cast<int>(cx + std::cos(a) * r0 * 1.3), static_cast<int>(cy + std::sin(a) * r0),
         static_cast<int>(cx + std::cos(a) * r1 * 1.3), static_cast<int>(cy + std::sin(a) * r1),
-        fire[scatter.between(5, fire.size() - 1)]);
+        fire[scatter.between(5, static_cast<int>(fire.size()) - 1)]);
   }
   return picture.screen();
 }

@@ -8,7 +8,8 @@ namespace kestrum::art {
 
 class Mask {
  public:
-  Mask(int width, int height) : width_(width), height_(height), bits_(width * height, false) {}
+  Mask(int width, int height)
+      : width_(width), height_(height), bits_(static_cast<std::size_t>(width) * height, false) {}
   int width() const { return width_; }
   int height() const { return height_; }
   // Nothing is covered outside.

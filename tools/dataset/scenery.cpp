@@ -15,7 +15,8 @@ void scatterStars(Canvas& canvas, Scatter& scatter, int count, const Box& area,
     const int y = scatter.between(area.top, area.bottom);
     // The colours further down the list are rarer.
     const double pick = scatter.unit();
-    const std::uint8_t colour = colours[static_cast<std::size_t>(pick * pick * colours.size())];
+    const auto count = static_cast<double>(colours.size());
+    const std::uint8_t colour = colours[static_cast<std::size_t>(pick * pick * count)];
     if (canvas.at(x, y) != 0 || (allowed && !allowed(x, y))) continue;
     canvas.plot(x, y, colour);
     ++placed;

@@ -8,7 +8,7 @@ namespace kestrum {
 
 using Arguments = std::vector<std::string>;
 
-// Each throws UsageError for arguments it cannot use and ToolError for bad input.
+// Each throws CommandLineError for arguments it cannot use and ToolError for bad input.
 void pictureToPng(const Arguments& arguments);
 void pictureFromPng(const Arguments& arguments);
 void paletteToGpl(const Arguments& arguments);
