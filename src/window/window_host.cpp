@@ -286,7 +286,7 @@ int WindowHost::pumpEvents(const Screen& screen, KeyboardQueue* keys) {
       typed += apply(typedKeysOf(action), screen, keys);
     }
   }
-  if (display_) mouse_->update(now, display_->fullscreen());
+  if (mouse_) mouse_->update(now, display_->fullscreen());
   return typed;
 }
 
@@ -302,7 +302,7 @@ int WindowHost::handle(const SDL_Event& event, const Screen& screen, KeyboardQue
       display_->invalidate();  // shown, uncovered, resized: whatever it was, draw it again
       return 0;
     case SDL_MOUSEMOTION:
-      mouse_->moved(Clock::now());
+      if (mouse_) mouse_->moved(Clock::now());
       return 0;
     case SDL_SYSWMEVENT:
       noteSystemEvent(event, display_->window());
