@@ -9,7 +9,6 @@
 
 #ifdef KESTRUM_HAVE_X11
 #include <X11/Xlib.h>
-#include <unistd.h>
 #endif
 
 namespace kestrum {
