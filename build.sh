@@ -6,12 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# What building and playing needs; the tests need the rest too (a virtual X server and tools
-# to drive it, a window manager, clang for the fuzzers, setpriv to run as another user).
-play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
-  libbenchmark-dev)
-test_packages=("${play_packages[@]}" xvfb xauth imagemagick x11-utils xdotool openbox
-  libxfixes-dev time clang-16 libclang-rt-16-dev util-linux clang-format clang-tidy-16)
+# What building and playing needs; the tests need the rest too (GoogleTest, Google Benchmark,
+# a virtual X server and tools to drive it, a window manager, clang for the fuzzers, setpriv to
+# run as another user, the style checkers).
+play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev)
+test_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth imagemagick x11-utils
+  xdotool openbox libxfixes-dev time clang-16 libclang-rt-16-dev util-linux clang-format
+  clang-tidy-16)
 
 install_missing() {  # install_missing PACKAGE...
   local missing=()
@@ -37,14 +38,14 @@ build() {  # build DIR [CMAKE OPTION]...
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer. Every report, from a test or
 # from a program a test runs (as any user), goes to a file: a report fails the run even when the
 # test that caused it did not look. Memory that system libraries keep until the end is listed in
-# tests/reliability/leak-suppressions.txt. The window draws through SDL's software renderer
+# tests/e2e/reliability/leak-suppressions.txt. The window draws through SDL's software renderer
 # here: the OpenGL driver of the virtual display leaks, and unloads itself before the leak check
 # could name it.
 sanitized_tests() {
   local reports
   reports=$(mktemp -d /tmp/kestrum-sanitizers-XXXXXX)
   chmod 1777 "$reports"
-  cp tests/reliability/leak-suppressions.txt "$reports/leaks.supp"
+  cp tests/e2e/reliability/leak-suppressions.txt "$reports/leaks.supp"
   chmod 644 "$reports/leaks.supp"
   local status=0
   SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
@@ -76,10 +77,12 @@ style_checks() {
 # command. Compiler warnings are errors here.
 test_all() {
   local failed=()
-  build build -DKESTRUM_WERROR=ON
+  # Everything, whatever a build for playing left in the cache.
+  local everything=(-DKESTRUM_TESTS=ON -DKESTRUM_BENCH=ON -DKESTRUM_WERROR=ON)
+  build build "${everything[@]}"
   style_checks || failed+=("style checks")
   ctest --test-dir build --output-on-failure --parallel "$(nproc)" || failed+=("tests")
-  build build-sanitize -DKESTRUM_SANITIZE=ON -DKESTRUM_WERROR=ON
+  build build-sanitize "${everything[@]}" -DKESTRUM_SANITIZE=ON
   sanitized_tests || failed+=("sanitizer tests")
   CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKESTRUM_SANITIZE=ON -DKESTRUM_FUZZ=ON -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF >/dev/null
@@ -97,7 +100,7 @@ command=${1:-}
 case "$command" in
   play)
     install_missing "${play_packages[@]}"
-    build build
+    build build -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF
     exec build/src/kestrum --data build/data "$@"
     ;;
   test)

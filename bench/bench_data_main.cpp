@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "bench_data.h"
+#include "support/data_set.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -11,8 +11,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    std::filesystem::create_directories(argv[1]);
-    kestrum::bench::writeBenchData(argv[1]);
+    kestrum::testing::writeDataFiles(argv[1], kestrum::testing::patternDataSet());
   } catch (const std::exception& error) {
     std::cerr << "kestrum-bench-data: " << error.what() << "\n";
     return 1;

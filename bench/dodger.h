@@ -17,7 +17,8 @@ namespace kestrum::bench {
 std::optional<Key> dodgeKey(const GameState& state);
 
 // Puts the dodging key in the queue before each poll, on top of another host that does the
-// rest. Before the game is watched it types nothing.
+// rest: every other call goes to that host as it is. Before the game is watched it types
+// nothing.
 class DodgingHost final : public Host {
  public:
   using Typed = std::function<void(std::uint64_t poll, Key key)>;
@@ -43,6 +44,7 @@ class DodgingHost final : public Host {
     inner_.paletteChanged(screen, keys);
   }
   bool consoleAttached() const override { return inner_.consoleAttached(); }
+  bool outputIsConsole() const override { return inner_.outputIsConsole(); }
   void writeConsole(std::string_view text) override { inner_.writeConsole(text); }
   void waitForKey(const Screen& screen, KeyboardQueue& keys) override {
     inner_.waitForKey(screen, keys);

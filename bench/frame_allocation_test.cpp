@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "allocation_counter.h"
-#include "bench_data.h"
 #include "play_rig.h"
+#include "support/data_set.h"
+#include "support/temp_dir.h"
 #include "window/pixel_conversion.h"
 
 namespace kestrum::bench {
@@ -34,13 +35,13 @@ TEST(AllocationCounter, CountsEveryAllocationThroughNew) {
 class FrameAllocations : public ::testing::Test {
  protected:
   FrameAllocations() : previous_(std::filesystem::current_path()) {
-    writeBenchData(scratch_.path());
+    testing::writeDataFiles(scratch_.path(), testing::patternDataSet());
     std::filesystem::current_path(scratch_.path());
   }
   ~FrameAllocations() override { std::filesystem::current_path(previous_); }
 
  private:
-  ScratchDirectory scratch_;
+  testing::TempDir scratch_;
   std::filesystem::path previous_;
 };
 

@@ -4,21 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include "bench_data.h"
 #include "dodge_script.h"
-#include "support/test_support.h"
+#include "support/data_set.h"
+#include "support/program_run.h"
+#include "support/screen_dump.h"
+#include "support/temp_dir.h"
 
 namespace kestrum::bench {
 namespace {
 
+using kestrum::testing::patternDataSet;
+using kestrum::testing::patternPicture;
 using kestrum::testing::readDump;
 using kestrum::testing::runKestrum;
 using kestrum::testing::TempDir;
+using kestrum::testing::writeDataFiles;
 
 // How many of the craft's pixels the dump shows at (70, row), out of 53 x 20. The missile
 // passing over it covers at most 176 of them.
 int craftPixelsShown(const IndexedImage& dump, int row) {
-  const PixelMemory sheet = benchPicture(5);
+  const PixelMemory sheet = patternPicture(5);
   int shown = 0;
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 53; ++x) {
@@ -32,7 +37,7 @@ int craftPixelsShown(const IndexedImage& dump, int row) {
 TEST(HeadlessSpeed, AMillionPollsOfDodgingTakeLessThanTenSeconds) {
   constexpr std::uint64_t polls = 1000000;
   TempDir dir;
-  writeBenchData(dir.path());
+  writeDataFiles(dir.path(), patternDataSet());
   {
     std::ofstream script(dir / "dodge.keys");
     EXPECT_GT(writeDodgeScript(script, polls), polls / 135);  // about one key a missile

@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "allocation_counter.h"
-#include "bench_data.h"
 #include "files/picture_file.h"
 #include "play_rig.h"
+#include "support/data_set.h"
+#include "support/temp_dir.h"
 #include "window/pixel_conversion.h"
 
 namespace kestrum::bench {
@@ -288,8 +289,8 @@ void printSummary(const Collector& collector, std::uint64_t frames, std::uint64_
 int run(int argc, char** argv) {
   // Run in a scratch directory holding a data set of our own; the picture file read by the
   // load benchmarks is then in the page cache after the first load.
-  ScratchDirectory scratch;
-  writeBenchData(scratch.path());
+  testing::TempDir scratch;
+  testing::writeDataFiles(scratch.path(), testing::patternDataSet());
   std::filesystem::current_path(scratch.path());
 
   PlayRig rig;

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
 
 namespace kestrum {
 namespace {

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 
-#include "open_descriptors.h"
 #include "runtime/run_time_error.h"
-#include "support/test_support.h"
+#include "support/data_set.h"
+#include "support/file_bytes.h"
+#include "support/open_descriptors.h"
+#include "support/temp_dir.h"
 
 namespace kestrum {
 namespace {

@@ -2,11 +2,7 @@
 #include "window/frame_pacer.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <signal.h>
 #include <time.h>
-
-#include <thread>
 
 namespace kestrum {
 namespace {
@@ -68,34 +64,6 @@ TEST(FramePacer, PacesRealFramesBySleeping) {
   EXPECT_GE(wall, 0.5 - 0.001);  // 35 frames at 70 a second
   EXPECT_LT(wall, 0.6);
   EXPECT_LT(cpu, 0.05 * wall) << "the wait for a frame must sleep, not spin";
-}
-
-TEST(SleepUntil, ReturnsAtOnceForATimeThatHasPassed) {
-  const auto begin = Clock::now();
-  EXPECT_TRUE(sleepUntil(begin - 1s));
-  EXPECT_LT(Clock::now() - begin, 50ms);
-}
-
-extern "C" void ignoreSignal(int) {}
-
-TEST(SleepUntil, ASignalCutsTheSleepShort) {
-  struct sigaction action {};
-  action.sa_handler = ignoreSignal;  // no SA_RESTART, like the stop signals' handlers
-  sigemptyset(&action.sa_mask);
-  struct sigaction previous {};
-  ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
-  const pthread_t sleeper = ::pthread_self();
-  std::thread poker([sleeper] {
-    std::this_thread::sleep_for(50ms);
-    ::pthread_kill(sleeper, SIGUSR1);
-  });
-  const auto begin = Clock::now();
-  const bool slept = sleepUntil(begin + 5s);
-  const auto took = Clock::now() - begin;
-  poker.join();
-  ::sigaction(SIGUSR1, &previous, nullptr);
-  EXPECT_FALSE(slept);
-  EXPECT_LT(took, 1s);
 }
 
 }  // namespace

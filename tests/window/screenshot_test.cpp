@@ -6,7 +6,8 @@
 #include <set>
 
 #include "runtime/colour.h"
-#include "support/test_support.h"
+#include "support/screen_dump.h"
+#include "support/temp_dir.h"
 
 namespace kestrum {
 namespace {

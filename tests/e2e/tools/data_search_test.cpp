@@ -1,0 +1,97 @@
+// Where the game looks for its data set when no --data is given, run as a program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/data_set.h"
+#include "support/file_bytes.h"
+#include "support/program_run.h"
+#include "support/screen_dump.h"
+#include "support/temp_dir.h"
+
+namespace kestrum::testing {
+namespace {
+
+const std::filesystem::path builtData = KESTRUM_BUILT_DATA;
+
+// A copy of the data set whose closing picture is one colour, so a dump tells which was used.
+void writeDataSet(const std::filesystem::path& directory, std::uint8_t closingColour) {
+  DataFiles files;
+  for (const char* name : {"da1.dat", "da2.dat", "da3.dat", "da5.dat", "da6.dat"}) {
+    files[name] = readFile(builtData / name);
+  }
+  PixelMemory closing{};
+  closing.fill(closingColour);
+  files["da4.dat"] = wholeScreenPicture(closing);
+  writeDataFiles(directory, files);
+}
+
+// The game run headless in `directory` with the data directories of the desktop set.
+RunResult runWithDataDirectories(const std::vector<std::string>& arguments,
+                                 const std::filesystem::path& directory,
+                                 const std::filesystem::path& home, const std::string& dirs) {
+  ProcessSetup setup = kestrumSetup(arguments, directory);
+  setup.environment = {{"XDG_DATA_HOME", home.string()}, {"XDG_DATA_DIRS", dirs}};
+  const RunResult run = runProcess(setup);
+  EXPECT_FALSE(run.timedOut);
+  return run;
+}
+
+// The colour in the lower right corner of the closing picture, after the first game.
+int closingColourUsed(const std::filesystem::path& directory, const std::filesystem::path& home,
+                      const std::string& dirs) {
+  const RunResult run =
+      runWithDataDirectories({"--headless", "--dump-at", "100:" + (directory / "shot.png").string(),
+                              "--stop-after", "150"},
+                             directory, home, dirs);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  if (!std::filesystem::exists(directory / "shot.png")) return -1;
+  return readDump(directory / "shot.png").pixels.back();
+}
+
+struct Search {
+  const char* what;
+  bool inCurrent, inHome, inFirstDir, inSecondDir;
+  int expected;  // the closing colour of the set that is used
+};
+
+TEST(DataSearch, TakesTheFirstPlaceThatHoldsTheSpriteSheet) {
+  const Search searches[] = {
+      {"the current directory comes first", true, true, true, true, 1},
+      {"then XDG_DATA_HOME", false, true, true, true, 2},
+      {"then the XDG_DATA_DIRS in their order", false, false, true, true, 3},
+      {"the second of the XDG_DATA_DIRS", false, false, false, true, 4},
+  };
+  for (const Search& search : searches) {
+    SCOPED_TRACE(search.what);
+    TempDir dir;
+    const auto current = dir / "run", home = dir / "home", first = dir / "one",
+               second = dir / "two";
+    std::filesystem::create_directories(current);
+    if (search.inCurrent) writeDataSet(current, 1);
+    if (search.inHome) writeDataSet(home / "kestrum", 2);
+    if (search.inFirstDir) writeDataSet(first / "kestrum", 3);
+    if (search.inSecondDir) writeDataSet(second / "kestrum", 4);
+    EXPECT_EQ(closingColourUsed(current, home, first.string() + ":" + second.string()),
+              search.expected);
+  }
+}
+
+TEST(DataSearch, WhenNoPlaceHoldsTheDataTheRunEndsWithFileNotFoundAndTheListOfPlaces) {
+  TempDir dir;
+  const RunResult run =
+      runWithDataDirectories({"--headless"}, dir.path(), dir / "home",
+                             (dir / "one").string() + ":" + (dir / "two").string());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("File not found"), std::string::npos) << run.out;
+  for (const std::string& place :
+       std::vector<std::string>{".", (dir / "home/kestrum").string(),
+                                (dir / "one/kestrum").string(), (dir / "two/kestrum").string()}) {
+    EXPECT_NE(run.err.find(place), std::string::npos) << place << " missing from: " << run.err;
+  }
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+}  // namespace
+}  // namespace kestrum::testing

@@ -1,0 +1,163 @@
+// The window's pace in real time: the frame rate, the pauses, the palette load, an idle prompt.
+// These run alone, so that other tests do not take their processor time.
+#include <fstream>
+#include <iostream>
+#include <regex>
+
+#include "e2e/window/window_fixture.h"
+#include "runtime/standard_palette.h"
+
+namespace kestrum::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class WindowPace : public WindowTest {};
+
+class FrameRate : public WindowTest, public ::testing::WithParamInterface<int> {};
+
+struct RateFigures {
+  double frames = 0, seconds = 0, mean = 0, median = 0, longest = 0, cpu = 0;
+};
+
+TEST_P(FrameRate, StatsOfAFiveSecondRunGiveTheRateWithinOnePercent) {
+  const int fps = GetParam();
+  // The pacer drops frames that a stall of the whole machine made late, rather than racing to
+  // catch up, so such a stall (a frame interval of a tenth of a second) lowers the mean without
+  // any fault of the pacer's. A run that shows one is taken again, up to three runs.
+  RateFigures figures;
+  for (int run = 1; run <= 3; ++run) {
+    auto game = launch({"--no-aspect", "--scale", "1", "--stats", "--fps", std::to_string(fps),
+                        "--keys", keys(holdThePrompt)});
+    ASSERT_NE(windowOf(*game), 0u);
+    std::this_thread::sleep_for(milliseconds(5000));
+    game->signal(SIGTERM);
+    ASSERT_EQ(game->waitFor(milliseconds(5000)), 0) << game->err();
+
+    std::smatch found;
+    const std::string err = game->err();
+    ASSERT_TRUE(std::regex_search(
+        err, found,
+        std::regex("([0-9]+) frames presented in ([0-9.]+) s \\(([0-9]+) drawn, the others "
+                   "unchanged\\), mean ([0-9.]+) frames/s; frame interval median ([0-9.]+) ms, "
+                   "99th percentile ([0-9.]+) ms, max ([0-9.]+) ms; CPU time ([0-9.]+) s")))
+        << err;
+    std::cout << found[0] << "\n";  // the measured figures, for the log
+    figures = {std::stod(found[1]), std::stod(found[2]), std::stod(found[4]),
+               std::stod(found[5]), std::stod(found[7]), std::stod(found[8])};
+    if (figures.longest < 100) break;
+    std::cout << "the machine stalled for " << figures.longest << " ms; measuring again\n";
+  }
+  EXPECT_GT(figures.seconds, 4.5);
+  EXPECT_NEAR(figures.mean, fps, fps * 0.01);
+  EXPECT_NEAR(figures.median, 1000.0 / fps, 1.0);
+  EXPECT_NEAR(figures.frames, figures.seconds * fps, fps * 0.1 + 1);
+  EXPECT_LT(figures.cpu, 0.5 * figures.seconds) << "it must not keep a core busy";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FrameRate, ::testing::Values(70, 40));
+
+long cpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long user = 0, system = 0;
+  // After the name: state is field 3; user time is field 14 and system time field 15.
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number == 14) user = std::stol(field);
+    if (number == 15) system = std::stol(field);
+  }
+  return user + system;
+}
+
+TEST_F(WindowPace, AtThePromptTheWindowSleeps) {
+  // The default window, with its filtered 4:3 picture, is 960x720 on this display. The dump at
+  // a prompt poll tells when the game has got there.
+  const auto atPrompt = start / "prompt.png";
+  auto game = launch({"--keys", keys(holdThePrompt), "--dump-at",
+                      std::to_string(promptPoll) + ":" + atPrompt.string()});
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  const auto size = display.geometry(window);
+  EXPECT_EQ(size.width, 960);
+  EXPECT_EQ(size.height, 720);
+  const auto deadline = Clock::now() + milliseconds(30000);
+  while (!std::filesystem::exists(atPrompt) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  ASSERT_TRUE(std::filesystem::exists(atPrompt));
+  const long before = cpuTicks(game->pid());
+  std::this_thread::sleep_for(milliseconds(3000));
+  const long used = cpuTicks(game->pid()) - before;
+  const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+  std::cout << "CPU time over 3 s at the prompt: " << static_cast<double>(used) / ticksPerSecond
+            << " s\n";
+  EXPECT_LT(used, ticksPerSecond * 3 / 10) << "more than a tenth of a core at an idle prompt";
+  game->signal(SIGTERM);
+  EXPECT_EQ(game->waitFor(milliseconds(5000)), 0);
+}
+
+TEST_F(WindowPace, PausesAndThePaletteLoadTakeTheirTime) {
+  auto game = launch({"--no-aspect", "--scale", "1", "--keys", keys(holdThePrompt)});
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  PixelProbe probe(display, window);
+  const Palette& standard = standardPalette();
+  const Palette& loaded = dataSetPalette();
+  const int early = 100, late = 250;  // columns of "da3.dat" whose entries are loaded early, late
+  // A step is seen when the pixel shows the colour, or, with `until`, no longer shows it.
+  struct Step {
+    const char* what;
+    int x, y;
+    Rgb8 colour;
+    bool until = false;
+    std::optional<Clock::time_point> seen = {};
+  };
+  Step steps[] = {
+      {"da1.dat", early, 50, widened(standard[1])},
+      {"da2.dat", early, 50, widened(standard[2])},
+      {"da3.dat", early, 50, widened(standard[rampIndex(early)])},
+      {"an early palette entry", early, 50, widened(loaded[rampIndex(early)])},
+      {"a late palette entry", late, 50, widened(loaded[rampIndex(late)])},
+      {"da4.dat", early, 50, widened(loaded[patternIndex(early, 50)])},
+      // The prompt's first letter turns its cell into colours 15 and 0.
+      {"the prompt", 0, 128, widened(loaded[patternIndex(0, 128)]), true},
+  };
+  // Each step is looked for once the one before it has been seen.
+  std::size_t next = 0;
+  const auto deadline = Clock::now() + milliseconds(40000);
+  while (next < std::size(steps) && Clock::now() < deadline) {
+    Step& step = steps[next];
+    const auto colour = probe.at(step.x, step.y);
+    if (colour && (*colour == step.colour) != step.until) {
+      step.seen = Clock::now();
+      ++next;
+    }
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+  for (const Step& step : steps) ASSERT_TRUE(step.seen) << step.what << " never showed";
+  auto between = [&](int a, int b) {
+    return std::chrono::duration<double>(*steps[b].seen - *steps[a].seen).count();
+  };
+  for (std::size_t i = 1; i < std::size(steps); ++i) {
+    std::cout << steps[i].what << ": " << between(static_cast<int>(i) - 1, static_cast<int>(i))
+              << " s after " << steps[i - 1].what << "\n";  // the measured times, for the log
+  }
+  const double slack = 0.05;  // a frame, and the time to look
+  EXPECT_NEAR(between(0, 1), 1.0, slack) << "the first pause";
+  EXPECT_NEAR(between(1, 2), 1.0, slack) << "the second pause";
+  // The load is about half a second; a stall of the machine during it starts its schedule
+  // again, so it gets more room than the pauses.
+  const double loadSlack = 0.12;
+  EXPECT_NEAR(between(2, 3), (rampIndex(early) + 1) * 0.002, loadSlack)
+      << "entry by entry, 2 ms each";
+  EXPECT_NEAR(between(2, 4), (rampIndex(late) + 1) * 0.002, loadSlack);
+  EXPECT_NEAR(between(2, 5), 256 * 0.002, loadSlack) << "the whole palette load";
+  EXPECT_NEAR(between(5, 6), 4.0, slack) << "the final pause";
+  game->signal(SIGTERM);
+  EXPECT_EQ(game->waitFor(milliseconds(5000)), 0);
+}
+
+}  // namespace
+}  // namespace kestrum::testing

@@ -1,0 +1,9 @@
+// This process's open descriptors, to show that a file was closed.
+#pragma once
+
+namespace kestrum::testing {
+
+// How many descriptors this process holds open now.
+int openDescriptorCount();
+
+}  // namespace kestrum::testing

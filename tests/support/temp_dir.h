@@ -1,0 +1,23 @@
+// A scratch directory for one test or one benchmark, removed with everything in it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kestrum::testing {
+
+// A fresh directory under the system's temporary directory.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace kestrum::testing
