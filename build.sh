@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine for kestrum, builds it, and plays the game or runs the tests.
 #   ./build.sh play [OPTION]...   install what is missing, build, start the game
+#   ./build.sh web                install what is missing, build the browser edition into
+#                                 build-web/site and serve it on 127.0.0.1 (KESTRUM_WEB_PORT)
 #   ./build.sh test               install what is missing, then run the whole test suite in a
-#                                 normal and a sanitizer build, and the fuzzers
+#                                 normal and a sanitizer build, the fuzzers, and the browser
+#                                 edition's tests
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,6 +16,10 @@ play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-d
 test_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth imagemagick x11-utils
   xdotool openbox libxfixes-dev time clang-16 libclang-rt-16-dev util-linux clang-format
   clang-tidy-16)
+# The browser edition: Emscripten, and Chromium with Node for its tests. A Node of another
+# origin than Debian's brings its own npm, which Debian's npm package would conflict with.
+web_packages=(emscripten chromium)
+command -v npm >/dev/null || web_packages+=(nodejs npm)
 
 install_missing() {  # install_missing PACKAGE...
   local missing=()
@@ -62,19 +69,48 @@ sanitized_tests() {
   return $status
 }
 
+# The browser edition, from the core libraries of the desktop build's tree and the data set
+# that the desktop build draws (build/data). Debian's emcc finds its own Node modules only
+# through NODE_PATH when the machine's Node is not Debian's.
+build_web() {  # build_web [CMAKE OPTION]...
+  # The data set comes from the desktop build; a new one is configured for the game alone.
+  { [ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF >/dev/null; } &&
+    cmake --build build --parallel --target dataset &&
+    NODE_PATH=${NODE_PATH:-/usr/share/nodejs} emcmake cmake -S . -B build-web -G Ninja \
+      -DCMAKE_BUILD_TYPE=MinSizeRel -DKESTRUM_WEB_DATA="$PWD/build/data" "$@" >/dev/null &&
+    NODE_PATH=${NODE_PATH:-/usr/share/nodejs} cmake --build build-web --parallel
+}
+
+# The browser tests: Node's test runner drives the system's Chromium through playwright-core,
+# installed from the lockfile, which downloads no browser. The tests of time run last, alone.
+web_tests() {
+  (
+    cd tests/web || exit 1
+    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent || exit 1
+    files=()
+    for file in ./*.test.mjs; do [ "$file" = ./timing.test.mjs ] || files+=("$file"); done
+    status=0
+    node --test "${files[@]}" || status=1
+    node --test ./timing.test.mjs || status=1
+    exit $status
+  )
+}
+
 # Every C and C++ file as clang-format writes it, and no finding of clang-tidy (.clang-tidy) in
 # the project's own sources, checked with the compile commands of the normal build.
 style_checks() {
   local status=0
   git ls-files '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run --Werror || status=1
-  git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' |
+  # The browser edition's own files are compiled by Emscripten only, with no entry here.
+  git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' ':!src/web/' ':!src/os/web/' |
     xargs -P "$(nproc)" -n 8 clang-tidy-16 -p build --quiet 2>/dev/null || status=1
   return $status
 }
 
-# The style checks, the suite in a normal build, the suite again with the sanitizers, then each
-# fuzzer for KESTRUM_FUZZ_SECONDS (20 by default). All of them run; any failure fails the
-# command. Compiler warnings are errors here.
+# The style checks, the suite in a normal build, the suite again with the sanitizers, each
+# fuzzer for KESTRUM_FUZZ_SECONDS (20 by default), then the browser edition and its tests. All
+# of them run; any failure fails the command. Compiler warnings are errors here.
 test_all() {
   local failed=()
   # Everything, whatever a build for playing left in the cache.
@@ -88,11 +124,16 @@ test_all() {
     -DKESTRUM_SANITIZE=ON -DKESTRUM_FUZZ=ON -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF >/dev/null
   cmake --build build-fuzz --parallel --target fuzzers
   fuzz/run-fuzzers build-fuzz || failed+=("fuzzing")
+  if build_web -DKESTRUM_WERROR=ON; then
+    web_tests || failed+=("browser tests")
+  else
+    failed+=("browser build")
+  fi
   if [ ${#failed[@]} -ne 0 ]; then
     echo "FAILED: ${failed[*]}" >&2
     return 1
   fi
-  echo "All passed: style checks, tests, sanitizer tests, fuzzing."
+  echo "All passed: style checks, tests, sanitizer tests, fuzzing, browser tests."
 }
 
 command=${1:-}
@@ -103,12 +144,19 @@ case "$command" in
     build build -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF
     exec build/src/kestrum --data build/data "$@"
     ;;
+  web)
+    install_missing "${play_packages[@]}" "${web_packages[@]}"
+    build_web
+    port=${KESTRUM_WEB_PORT:-8070}
+    echo "kestrum in the browser: open http://127.0.0.1:$port/ (Ctrl+C stops the server)"
+    exec python3 -m http.server --bind 127.0.0.1 --directory build-web/site "$port"
+    ;;
   test)
-    install_missing "${test_packages[@]}"
+    install_missing "${test_packages[@]}" "${web_packages[@]}"
     test_all
     ;;
   *)
-    echo "usage: ./build.sh play [OPTION]... | ./build.sh test" >&2
+    echo "usage: ./build.sh play [OPTION]... | ./build.sh web | ./build.sh test" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,7 @@
 /* kestrum-present-probe.so: times the presents of any program that draws with SDL2.
      PRESENT_PROBE_START_NS=$(date +%s%N) LD_PRELOAD=.../kestrum-present-probe.so COMMAND...
-   Each SDL_RenderPresent is passed on and its end noted. At exit one line goes to standard
+   Each SDL_RenderPresent and SDL_UpdateWindowSurface (a window drawn without a renderer) is
+   passed on and its end noted. At exit one line goes to standard
    error (or is appended to the file PRESENT_PROBE_OUT names): the number of presents, how long
    after PRESENT_PROBE_START_NS (wall clock, in ns; else the moment the probe was loaded) the
    first one ended, and the median, 99th percentile (nearest rank) and longest interval between
@@ -32,12 +33,35 @@ __attribute__((constructor)) static void probeLoaded(void) {
   loadedNs = now(CLOCK_REALTIME);
 }
 
-void SDL_RenderPresent(void* renderer) {
-  static void (*real)(void*);
-  if (real == NULL) *(void**)&real = dlsym(RTLD_NEXT, "SDL_RenderPresent");
-  if (real != NULL) real(renderer);
+/* The real function: next after the probe, or in the SDL2 that a module loaded (kestrum loads
+   its window as a module, with SDL2 out of the global scope). */
+static void* realSymbol(const char* name) {
+  void* symbol = dlsym(RTLD_NEXT, name);
+  if (symbol == NULL) {
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (sdl != NULL) symbol = dlsym(sdl, name);
+  }
+  return symbol;
+}
+
+static void presented(void) {
   if (firstNs < 0) firstNs = now(CLOCK_REALTIME);
   if (presents < maxPresents) presentedNs[presents++] = now(CLOCK_MONOTONIC);
+}
+
+void SDL_RenderPresent(void* renderer) {
+  static void (*real)(void*);
+  if (real == NULL) *(void**)&real = realSymbol("SDL_RenderPresent");
+  if (real != NULL) real(renderer);
+  presented();
+}
+
+int SDL_UpdateWindowSurface(void* window) {
+  static int (*real)(void*);
+  if (real == NULL) *(void**)&real = realSymbol("SDL_UpdateWindowSurface");
+  const int result = real != NULL ? real(window) : -1;
+  presented();
+  return result;
 }
 
 static int byValue(const void* a, const void* b) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 #include "app/command_line.h"
 #include "app/config_file.h"
@@ -11,6 +12,7 @@
 #include "app/key_script_file.h"
 #include "game/game.h"
 #include "os/data_directory.h"
+#include "os/loadable_module.h"
 #include "os/start_directory.h"
 #include "os/user_directories.h"
 #include "os/whole_file.h"
@@ -20,6 +22,9 @@
 
 #ifndef KESTRUM_DATA_DIR
 #define KESTRUM_DATA_DIR "/usr/local/share/kestrum"
+#endif
+#ifndef KESTRUM_MODULE_FROM_BINARY
+#define KESTRUM_MODULE_FROM_BINARY "../lib/kestrum"
 #endif
 #ifndef KESTRUM_VERSION
 #define KESTRUM_VERSION "unknown"
@@ -88,6 +93,24 @@ Options withConfigFile(const std::vector<std::string>& arguments) {
   return parseCommandLine(arguments, base);
 }
 
+// The window host from its module: beside the executable in a build, else where the install
+// put it.
+std::unique_ptr<Host> loadWindowHost(const Options& options, ScriptOptions script,
+                                     ScreenDumper dump, const std::string& startDirectory) {
+  const auto binary = executableDirectory().value_or(".");
+  const std::string name = "kestrum-window.so";
+  std::string why;
+  for (const auto& path : {binary / name, binary / KESTRUM_MODULE_FROM_BINARY / name}) {
+    if (void* entry = moduleSymbol(path, windowHostEntry, why)) {
+      std::unique_ptr<Host> host;
+      reinterpret_cast<WindowHostEntry>(entry)(options, std::move(script), std::move(dump),
+                                               startDirectory, host);
+      return host;
+    }
+  }
+  throw std::runtime_error("cannot load the window (" + why + "); --headless runs without it");
+}
+
 int runGame(Host& host) {
   Runtime runtime(host);
   return runProgram(runtime, [&] {
@@ -128,7 +151,7 @@ int launch(int argc, char** argv) {
       HeadlessHost host(std::move(script), writeScreenPng);
       return runGame(host);
     }
-    auto host = makeWindowHost(options, std::move(script), writeScreenPng, startDirectory);
+    auto host = loadWindowHost(options, std::move(script), writeScreenPng, startDirectory);
     return runGame(*host);
   } catch (const UsageError& error) {
     std::cerr << "kestrum: " << error.what() << "\nTry 'kestrum --help' for more information.\n";

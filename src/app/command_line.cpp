@@ -28,6 +28,12 @@ void addDump(Options& options, const std::string& value) {
   options.script.dumpsAt[poll].push_back(value.substr(colon + 1));
 }
 
+Drawing drawing(const std::string& value) {
+  if (value == "cpu") return Drawing::processor;
+  if (value == "gpu") return Drawing::graphicsCard;
+  throw UsageError("--draw-with wants cpu or gpu, not '" + value + "'");
+}
+
 struct OptionRule {
   std::string_view name;
   bool takesValue;
@@ -55,6 +61,7 @@ const std::vector<OptionRule>& optionRules() {
       {"--no-aspect", false, [](Options& o, const std::string&) { o.noAspect = true; }},
       {"--fullscreen", false, [](Options& o, const std::string&) { o.fullscreen = true; }},
       {"--stats", false, [](Options& o, const std::string&) { o.stats = true; }},
+      {"--draw-with", true, [](Options& o, const std::string& v) { o.drawing = drawing(v); }},
       {"--print-config", false, [](Options& o, const std::string&) { o.printConfig = true; }},
       // Each setting the config file can turn on has its way back here, so that the command
       // line always wins.
@@ -135,8 +142,12 @@ Window:
   --focus-pause       wait while the window has no focus (the default)
   --no-gamepad        ignore gamepads
   --gamepad           play with gamepads too (the default)
-  --stats             print frame-rate and CPU-time figures on stderr at the end
+  --stats             print frame-rate, key-to-present and CPU-time figures on stderr
+                      at the end
   --no-stats          do not (the default)
+  --draw-with WHO     cpu: the processor draws the picture and hands it to the display;
+                      gpu: the graphics card enlarges it (default: the graphics card, unless
+                      its OpenGL runs on the processor)
 
 Settings:
   Each window option can also be set in $XDG_CONFIG_HOME/kestrum/kestrum.conf (by default

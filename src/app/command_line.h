@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/pacing.h"
 #include "app/script_options.h"
 
 namespace kestrum {
+
+// Who draws the window's picture: the processor, the graphics card, or the one that is cheaper.
+enum class Drawing { automatic, processor, graphicsCard };
 
 struct Options {
   bool help = false;
@@ -20,10 +24,11 @@ struct Options {
   bool printConfig = false;
   // The window; each of these can also be set in the config file.
   std::optional<int> scale;  // none: the remembered size, else what fits the desktop
-  int fps = 70;
+  int fps = defaultFramesPerSecond;
   bool noAspect = false;
   std::optional<bool> fullscreen;  // none: as the window was left last time
   bool stats = false;
+  Drawing drawing = Drawing::automatic;
   bool title = true;           // the sprite sheet waits for a key at start-up
   bool classicKeys = false;    // every key gives the old machine's text
   bool focusPause = true;      // the game waits while the window has no focus

@@ -1,5 +1,7 @@
-// Opening the window: size from the scale or the desktop, a renderer without vsync.
+// Opening the window: size from the scale or the desktop, the way to draw, no vsync.
 #include "window/display_window.h"
+
+#include <SDL_syswm.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -10,6 +12,12 @@
 #include "window/window_icon.h"
 #include "window/window_placement.h"
 #include "window/x11_display.h"
+#include "window/software_opengl.h"
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#include <poll.h>
+#endif
 
 namespace kestrum {
 namespace {
@@ -26,6 +34,52 @@ void useVisibleDriversOnly() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+Display* xDisplayOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return nullptr;
+  }
+  return info.info.x11.display;
+}
+#endif
+
+// An X server that offers no direct rendering (DRI2, DRI3, or the GLX of NVIDIA's driver)
+// leaves its clients only Mesa's software rasterizers: then there is no need to load OpenGL to
+// find that out.
+bool mayHaveGraphicsCard(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (Display* display = xDisplayOf(window)) {
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+      int opcode = 0;
+      int event = 0;
+      int error = 0;
+      if (XQueryExtension(display, extension, &opcode, &event, &error) != 0) return true;
+    }
+    return false;
+  }
+#endif
+  static_cast<void>(window);
+  return true;
+}
+
+// Whether the renderer draws on a graphics card: not SDL's software renderer, and not an
+// OpenGL whose renderer string names a software rasterizer.
+bool drawsOnGraphicsCard(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+      (info.flags & SDL_RENDERER_ACCELERATED) == 0) {
+    return false;
+  }
+  if (SDL_GL_GetCurrentContext() == nullptr) return true;  // Direct3D, Metal: a card's
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int rendererName = 0x1F01;  // GL_RENDERER
+  const unsigned char* name = getString != nullptr ? getString(rendererName) : nullptr;
+  return name != nullptr && !isSoftwareOpenGl(reinterpret_cast<const char*>(name));
+}
+
 }  // namespace
 
 std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& settings,
@@ -34,6 +88,9 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The frame clock sets the pace; a present that waited for the display would hold it back.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // The window's own surface goes to the display as it is (under X11 in shared memory), not
+  // through an OpenGL texture, which SDL would otherwise make of it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   useVisibleDriversOnly();
 
   auto display = std::make_unique<DisplayWindow>();
@@ -66,22 +123,28 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
   SDL_SetWindowMinimumSize(display->window_.get(), smallest.width, smallest.height);
   setWindowIcon(display->window_.get());
 
-  display->renderer_.reset(SDL_CreateRenderer(
-      display->window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
-  if (!display->renderer_) {
-    display->renderer_.reset(SDL_CreateRenderer(display->window_.get(), -1, 0));
+  std::optional<PresentationPath> path = settings.path;
+  if (!path && !mayHaveGraphicsCard(display->window_.get())) path = PresentationPath::processor;
+  if (path != PresentationPath::processor) {
+    display->renderer_.reset(
+        SDL_CreateRenderer(display->window_.get(), -1, SDL_RENDERER_ACCELERATED));
+    if (!path && display->renderer_ && !drawsOnGraphicsCard(display->renderer_.get())) {
+      display->renderer_.reset();  // OpenGL on the processor: drawing it ourselves is cheaper
+    }
+    if (!display->renderer_ && path == PresentationPath::graphicsCard) {
+      display->renderer_.reset(SDL_CreateRenderer(display->window_.get(), -1, 0));
+      if (!display->renderer_) {
+        why = SDL_GetError();
+        return nullptr;
+      }
+    }
   }
-  if (!display->renderer_) {
-    why = SDL_GetError();
-    return nullptr;
-  }
-  try {
-    display->presenter_ =
-        std::make_unique<Presenter>(display->renderer_.get(), settings.fourByThree);
-  } catch (const std::exception& error) {
-    why = error.what();
-    return nullptr;
-  }
+  display->presenter_ = std::make_unique<Presenter>(display->window_.get(),
+                                                    display->renderer_.get(), settings.fourByThree);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (Display* x = xDisplayOf(display->window_.get()))
+    display->eventDescriptor_ = ConnectionNumber(x);
+#endif
   SDL_ShowWindow(display->window_.get());
   SDL_StartTextInput();
   watchTheDisplay(display->window_.get());
@@ -92,6 +155,22 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
 
 bool DisplayWindow::fullscreen() const {
   return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void DisplayWindow::waitForEvents(Clock::time_point until) const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (eventDescriptor_ >= 0) {
+    const auto left = until - Clock::now();
+    if (left <= Clock::duration::zero()) return;
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec timeout{static_cast<time_t>(nanoseconds / 1'000'000'000),
+                           static_cast<long>(nanoseconds % 1'000'000'000)};
+    pollfd connection{eventDescriptor_, POLLIN, 0};
+    ::ppoll(&connection, 1, &timeout, nullptr);
+    return;
+  }
+#endif
+  sleepUntil(until);
 }
 
 void DisplayWindow::toggleFullscreen() {

@@ -1,4 +1,4 @@
-// The desktop window with its renderer: opened at start, closed when the display is given back.
+// The desktop window with its presenter: opened at start, closed when the display is given back.
 #pragma once
 
 #include <SDL.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/window_state.h"
+#include "os/clock.h"
 #include "window/presenter.h"
 #include "window/screen_layout.h"
 #include "window/sdl_handles.h"
@@ -19,6 +20,8 @@ struct WindowSettings {
   std::optional<int> scale;  // whole multiples of the screen; default: remembered, else what fits
   bool fourByThree = true;
   bool fullscreen = false;
+  // Unset: the graphics card's way unless OpenGL runs on the processor anyway.
+  std::optional<PresentationPath> path;
   RememberedWindow remembered;  // the size the window had when the last run ended
 };
 
@@ -32,6 +35,7 @@ class DisplayWindow {
 
   // False when the window already showed this screen and was not drawn again.
   bool present(const Screen& screen) { return presenter_->present(screen); }
+  PresentationPath path() const { return presenter_->path(); }
   void invalidate() { presenter_->invalidate(); }
   void contentLost() {
     presenter_->contentLost();
@@ -45,6 +49,9 @@ class DisplayWindow {
   // Size and fullscreen state, for the next run.
   RememberedWindow state() const;
   SDL_Window* window() const { return window_.get(); }
+  // Sleeps until `until` or until the display has events for the window, whichever is first,
+  // so that a key is seen the moment it arrives.
+  void waitForEvents(Clock::time_point until) const;
 
  private:
   // With no window manager, nobody makes the window as big as the desktop: it does it itself.
@@ -53,8 +60,9 @@ class DisplayWindow {
   SdlVideo video_;    // first in, last out: the window and renderer go before SDL itself
   DisplaySync sync_;  // after the window has gone, before SDL
   WindowPtr window_;
-  RendererPtr renderer_;
-  std::unique_ptr<Presenter> presenter_;  // made once the renderer is there
+  RendererPtr renderer_;                  // none on the processor's way
+  std::unique_ptr<Presenter> presenter_;  // made once the way of drawing is chosen
+  int eventDescriptor_ = -1;              // the display connection's socket, when it has one
   bool fourByThree_ = true;
   WindowSize windowedSize_;
   SDL_Rect windowedArea_{};  // where the window was before fullscreen, without a manager

@@ -25,6 +25,16 @@ FrameSummary FrameStats::summary() const {
   FrameSummary summary;
   summary.frames = times_.size();
   summary.drawn = drawn_;
+  if (!keyLatencies_.empty()) {
+    std::vector<double> latencies;
+    latencies.reserve(keyLatencies_.size());
+    for (const auto latency : keyLatencies_) latencies.push_back(milliseconds(latency));
+    std::sort(latencies.begin(), latencies.end());
+    summary.keys = latencies.size();
+    summary.keyMedian = percentile(latencies, 50);
+    summary.keyPercentile90 = percentile(latencies, 90);
+    summary.keyMax = latencies.back();
+  }
   if (times_.size() < 2) return summary;
   std::vector<double> intervals;
   intervals.reserve(times_.size() - 1);
@@ -41,14 +51,17 @@ FrameSummary FrameStats::summary() const {
   return summary;
 }
 
-std::string statsLine(const FrameSummary& summary, double cpuSeconds) {
-  char line[320];
+std::string statsLine(const FrameSummary& summary, double cpuSeconds, const std::string& drawnBy) {
+  char line[512];
   std::snprintf(line, sizeof line,
                 "kestrum: %zu frames presented in %.2f s (%zu drawn, the others unchanged), "
                 "mean %.2f frames/s; frame interval median %.2f ms, 99th percentile %.2f ms, "
-                "max %.2f ms; CPU time %.2f s\n",
+                "max %.2f ms; CPU time %.2f s; key to present: %zu keys, median %.2f ms, "
+                "90th percentile %.2f ms, max %.2f ms; drawn by the %s\n",
                 summary.frames, summary.seconds, summary.drawn, summary.meanRate,
-                summary.medianInterval, summary.percentile99, summary.maxInterval, cpuSeconds);
+                summary.medianInterval, summary.percentile99, summary.maxInterval, cpuSeconds,
+                summary.keys, summary.keyMedian, summary.keyPercentile90, summary.keyMax,
+                drawnBy.c_str());
   return line;
 }
 

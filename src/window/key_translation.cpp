@@ -1,4 +1,4 @@
-// The table from SDL's keys to PC key codes: characters, control codes and extended keys.
+// The table from SDL's keys to the PC keyboard's codes, which every host shares.
 #include "window/key_translation.h"
 
 #include <array>
@@ -6,38 +6,28 @@
 #include <optional>
 #include <string_view>
 
+#include "app/pc_keyboard.h"
+
 namespace kestrum {
 namespace {
 
-// The upper half of code page 437, the PC's character set, from 0x80 on.
-constexpr std::u32string_view upperCodePage =
-    U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"
-    U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
-    U"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
-static_assert(upperCodePage.size() == 128);
-
-// The scan codes of the letter keys, A to Z.
-constexpr std::array<std::uint8_t, 26> letterScanCodes{
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
-// Keys with no character: the scan code alone, with Shift, with Ctrl, with Alt.
+// The keys with no character, by their place on the keyboard.
 struct ExtendedKey {
   SDL_Scancode scancode;
-  std::uint8_t plain, shift, ctrl, alt;
+  PcKey key;
 };
 constexpr std::array<ExtendedKey, 22> extendedKeys{{
-    {SDL_SCANCODE_F1, 0x3B, 0x54, 0x5E, 0x68},     {SDL_SCANCODE_F2, 0x3C, 0x55, 0x5F, 0x69},
-    {SDL_SCANCODE_F3, 0x3D, 0x56, 0x60, 0x6A},     {SDL_SCANCODE_F4, 0x3E, 0x57, 0x61, 0x6B},
-    {SDL_SCANCODE_F5, 0x3F, 0x58, 0x62, 0x6C},     {SDL_SCANCODE_F6, 0x40, 0x59, 0x63, 0x6D},
-    {SDL_SCANCODE_F7, 0x41, 0x5A, 0x64, 0x6E},     {SDL_SCANCODE_F8, 0x42, 0x5B, 0x65, 0x6F},
-    {SDL_SCANCODE_F9, 0x43, 0x5C, 0x66, 0x70},     {SDL_SCANCODE_F10, 0x44, 0x5D, 0x67, 0x71},
-    {SDL_SCANCODE_F11, 0x85, 0x87, 0x89, 0x8B},    {SDL_SCANCODE_F12, 0x86, 0x88, 0x8A, 0x8C},
-    {SDL_SCANCODE_UP, 0x48, 0x48, 0x8D, 0x98},     {SDL_SCANCODE_DOWN, 0x50, 0x50, 0x91, 0xA0},
-    {SDL_SCANCODE_LEFT, 0x4B, 0x4B, 0x73, 0x9B},   {SDL_SCANCODE_RIGHT, 0x4D, 0x4D, 0x74, 0x9D},
-    {SDL_SCANCODE_HOME, 0x47, 0x47, 0x77, 0x97},   {SDL_SCANCODE_END, 0x4F, 0x4F, 0x75, 0x9F},
-    {SDL_SCANCODE_PAGEUP, 0x49, 0x49, 0x84, 0x99}, {SDL_SCANCODE_PAGEDOWN, 0x51, 0x51, 0x76, 0xA1},
-    {SDL_SCANCODE_INSERT, 0x52, 0x52, 0x92, 0xA2}, {SDL_SCANCODE_DELETE, 0x53, 0x53, 0x93, 0xA3},
+    {SDL_SCANCODE_F1, PcKey::f1},         {SDL_SCANCODE_F2, PcKey::f2},
+    {SDL_SCANCODE_F3, PcKey::f3},         {SDL_SCANCODE_F4, PcKey::f4},
+    {SDL_SCANCODE_F5, PcKey::f5},         {SDL_SCANCODE_F6, PcKey::f6},
+    {SDL_SCANCODE_F7, PcKey::f7},         {SDL_SCANCODE_F8, PcKey::f8},
+    {SDL_SCANCODE_F9, PcKey::f9},         {SDL_SCANCODE_F10, PcKey::f10},
+    {SDL_SCANCODE_F11, PcKey::f11},       {SDL_SCANCODE_F12, PcKey::f12},
+    {SDL_SCANCODE_UP, PcKey::up},         {SDL_SCANCODE_DOWN, PcKey::down},
+    {SDL_SCANCODE_LEFT, PcKey::left},     {SDL_SCANCODE_RIGHT, PcKey::right},
+    {SDL_SCANCODE_HOME, PcKey::home},     {SDL_SCANCODE_END, PcKey::end},
+    {SDL_SCANCODE_PAGEUP, PcKey::pageUp}, {SDL_SCANCODE_PAGEDOWN, PcKey::pageDown},
+    {SDL_SCANCODE_INSERT, PcKey::insert}, {SDL_SCANCODE_DELETE, PcKey::del},
 }};
 
 // With Num Lock off the keypad is a second set of cursor keys.
@@ -58,20 +48,6 @@ constexpr std::array<KeypadKey, 10> keypadCursorKeys{{
     {SDL_SCANCODE_KP_PERIOD, SDL_SCANCODE_DELETE},
 }};
 
-// Control codes of the keys that have one besides the letters.
-struct ControlKey {
-  SDL_Keycode key;
-  std::uint8_t code;
-};
-constexpr std::array<ControlKey, 6> controlKeys{{
-    {SDLK_LEFTBRACKET, 27},
-    {SDLK_BACKSLASH, 28},
-    {SDLK_RIGHTBRACKET, 29},
-    {SDLK_6, 30},
-    {SDLK_MINUS, 31},
-    {SDLK_SPACE, 32},
-}};
-
 bool isModifierKey(SDL_Scancode scancode) {
   return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) ||
          scancode == SDL_SCANCODE_CAPSLOCK || scancode == SDL_SCANCODE_NUMLOCKCLEAR ||
@@ -89,11 +65,11 @@ std::optional<int> letterIndex(const SDL_Keysym& keysym) {
   return std::nullopt;
 }
 
-const ExtendedKey* findExtended(SDL_Scancode scancode) {
+std::optional<PcKey> findExtended(SDL_Scancode scancode) {
   for (const auto& key : extendedKeys) {
-    if (key.scancode == scancode) return &key;
+    if (key.scancode == scancode) return key.key;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 std::optional<SDL_Scancode> keypadCursor(SDL_Scancode scancode) {
@@ -105,45 +81,6 @@ std::optional<SDL_Scancode> keypadCursor(SDL_Scancode scancode) {
 
 TypedKeys one(Key key) {
   return {{key}, HostCommand::none};
-}
-
-// Decodes UTF-8, skipping bytes that do not form a character.
-std::vector<char32_t> decodeUtf8(std::string_view text) {
-  std::vector<char32_t> characters;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80           ? 1
-                       : (lead >> 5) == 0x6  ? 2
-                       : (lead >> 4) == 0xE  ? 3
-                       : (lead >> 3) == 0x1E ? 4
-                                             : 0;
-    if (length == 0 || i + length > text.size()) {
-      ++i;
-      continue;
-    }
-    char32_t character = length == 1 ? lead : lead & (0x7F >> length);
-    bool valid = true;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      valid = valid && (next & 0xC0) == 0x80;
-      character = (character << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      ++i;
-      continue;
-    }
-    characters.push_back(character);
-    i += static_cast<std::size_t>(length);
-  }
-  return characters;
-}
-
-// The PC's character code of a character, if it has one.
-std::optional<std::uint8_t> pcCharacter(char32_t character) {
-  if (character >= 0x20 && character < 0x7F) return static_cast<std::uint8_t>(character);
-  const auto at = upperCodePage.find(character);
-  if (at == std::u32string_view::npos) return std::nullopt;
-  return static_cast<std::uint8_t>(0x80 + at);
 }
 
 // The keyboard's inputs of the modern controls.
@@ -254,7 +191,7 @@ TypedKeys KeyTranslator::keyDown(const SDL_KeyboardEvent& event) {
   if (scancode == SDL_SCANCODE_ESCAPE) return one(Key::ofCharacter(27));
   if (scancode == SDL_SCANCODE_BACKSPACE) return one(Key::ofCharacter(control ? 127 : 8));
   if (scancode == SDL_SCANCODE_TAB)
-    return shift ? one(Key::extended(0x0F)) : one(Key::ofCharacter(9));
+    return shift ? one(Key::extended(shiftTabScanCode)) : one(Key::ofCharacter(9));
 
   SDL_Scancode cursor = scancode;
   if (auto keypad = keypadCursor(scancode)) {
@@ -266,30 +203,32 @@ TypedKeys KeyTranslator::keyDown(const SDL_KeyboardEvent& event) {
       return {};  // its digit comes as text
     }
   }
-  if (const ExtendedKey* key = findExtended(cursor)) {
-    return one(Key::extended(alt       ? key->alt
-                             : control ? key->ctrl
-                             : shift   ? key->shift
-                                       : key->plain));
+  if (const auto key = findExtended(cursor)) {
+    const ExtendedCodes codes = extendedCodes(*key);
+    return one(Key::extended(alt       ? codes.alt
+                             : control ? codes.ctrl
+                             : shift   ? codes.shift
+                                       : codes.plain));
   }
 
   if (control) {
     if (auto letter = letterIndex(keysym)) {
       return one(Key::ofCharacter(static_cast<std::uint8_t>(*letter + 1)));
     }
-    if (keysym.sym == SDLK_2) return one(Key::extended(0x03));
-    for (const auto& key : controlKeys) {
-      if (key.key == keysym.sym) return one(Key::ofCharacter(key.code));
+    if (keysym.sym == SDLK_2) return one(Key::extended(ctrlTwoScanCode));
+    // SDL's key codes of these keys are their characters.
+    if (auto code = controlCodeOf(static_cast<char32_t>(keysym.sym))) {
+      return one(Key::ofCharacter(*code));
     }
     return {};
   }
   if (alt) {
-    if (auto letter = letterIndex(keysym)) return one(Key::extended(letterScanCodes[*letter]));
+    if (auto letter = letterIndex(keysym)) return one(Key::extended(letterScanCode(*letter)));
     if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) {
-      return one(Key::extended(static_cast<std::uint8_t>(0x78 + (scancode - SDL_SCANCODE_1))));
+      return one(Key::extended(altDigitScanCode(scancode - SDL_SCANCODE_1)));
     }
-    if (scancode == SDL_SCANCODE_MINUS) return one(Key::extended(0x82));
-    if (scancode == SDL_SCANCODE_EQUALS) return one(Key::extended(0x83));
+    if (scancode == SDL_SCANCODE_MINUS) return one(Key::extended(altMinusScanCode));
+    if (scancode == SDL_SCANCODE_EQUALS) return one(Key::extended(altEqualsScanCode));
     return {};
   }
   return {};  // a character key: its character comes as text

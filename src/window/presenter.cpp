@@ -1,88 +1,117 @@
-// Every frame: convert the indexed pixels, scale them crisply and present the result.
+// Every changed frame: convert and scale the indexed pixels, then hand them to the display.
 #include "window/presenter.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "window/pixel_conversion.h"
 
 namespace kestrum {
 namespace {
 
-constexpr Uint32 textureFormat = SDL_PIXELFORMAT_ARGB8888;
-
 [[noreturn]] void sdlFailure(const char* what) {
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
-TexturePtr makeScreenTexture(SDL_Renderer* renderer) {
-  TexturePtr texture(SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING,
-                                       screenWidth, screenHeight));
-  if (!texture) sdlFailure("cannot create a texture");
-  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
-  return texture;
+// Letterbox bars: the rows above and below the target, and its two sides.
+void fillOutside(SDL_Surface* surface, const PixelRect& target) {
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const SDL_Rect bars[] = {
+      {0, 0, surface->w, target.y},
+      {0, target.y + target.height, surface->w, surface->h - target.y - target.height},
+      {0, target.y, target.x, target.height},
+      {target.x + target.width, target.y, surface->w - target.x - target.width, target.height},
+  };
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+  }
 }
 
-SDL_Rect sdlRect(const PixelRect& rect) {
-  return {rect.x, rect.y, rect.width, rect.height};
+bool holdsArgb(const SDL_Surface* surface) {
+  // The alpha byte of 0xAARRGGBB is unused padding in RGB888.
+  return surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+         surface->format->format == SDL_PIXELFORMAT_RGB888;
 }
 
 }  // namespace
 
-Presenter::Presenter(SDL_Renderer* renderer, bool fourByThree)
-    : renderer_(renderer), fourByThree_(fourByThree), source_(makeScreenTexture(renderer)) {}
+Presenter::Presenter(SDL_Window* window, SDL_Renderer* renderer, bool fourByThree)
+    : window_(window), renderer_(renderer), fourByThree_(fourByThree) {}
 
-bool Presenter::upload(const Screen& screen) {
-  if (uploaded_ && screen.pixels == shownPixels_ && screen.palette == shownPalette_) return false;
-  void* memory = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(source_.get(), nullptr, &memory, &pitch) != 0) sdlFailure("cannot upload");
-  convertPixels(screen.pixels, argbColours(screen.palette), memory, pitch);
-  SDL_UnlockTexture(source_.get());
-  shownPixels_ = screen.pixels;
-  shownPalette_ = screen.palette;
-  uploaded_ = true;
-  return true;
+bool Presenter::unchanged(const Screen& screen) const {
+  return !stale_ && screen.pixels == shownPixels_ && screen.palette == shownPalette_;
 }
 
 void Presenter::fitTo(int outputWidth, int outputHeight) {
-  if (outputWidth == outputWidth_ && outputHeight == outputHeight_) return;
+  if (scaler_ && outputWidth == outputWidth_ && outputHeight == outputHeight_) return;
   stale_ = true;
   outputWidth_ = outputWidth;
   outputHeight_ = outputHeight;
   layout_ = layoutScreen(outputWidth, outputHeight, fourByThree_);
-  prescaled_.reset();
-  if (layout_.needsFiltering() && SDL_RenderTargetSupported(renderer_)) {
-    prescaled_.reset(SDL_CreateTexture(renderer_, textureFormat, SDL_TEXTUREACCESS_TARGET,
-                                       layout_.prescaledWidth, layout_.prescaledHeight));
-    if (prescaled_) SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
-  }
-  // Without render targets one linear step does it, softer but in the right shape.
-  const bool linearSource = layout_.needsFiltering() && !prescaled_;
-  SDL_SetTextureScaleMode(source_.get(), linearSource ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  scaler_ = std::make_unique<ScreenScaler>(layout_, renderer_ == nullptr);
+  if (renderer_ == nullptr) return;
+  picture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   scaler_->width(), scaler_->height()));
+  if (!picture_) sdlFailure("cannot create a texture");
+  // Whole-number steps only: every blend is already in the picture.
+  SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
 }
 
 bool Presenter::present(const Screen& screen) {
-  int width = 0;
-  int height = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) sdlFailure("no output size");
-  fitTo(width, height);
-  if (!upload(screen) && !stale_) return false;
-  stale_ = false;
-
-  SDL_Texture* shown = source_.get();
-  if (prescaled_) {
-    SDL_SetRenderTarget(renderer_, prescaled_.get());
-    SDL_RenderCopy(renderer_, source_.get(), nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    shown = prescaled_.get();
+  if (renderer_ == nullptr) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // made again after a resize
+    if (surface == nullptr) sdlFailure("no window surface");
+    fitTo(surface->w, surface->h);
+    if (unchanged(screen)) return false;
+    drawOnSurface(screen, surface);
+    if (SDL_UpdateWindowSurface(window_) != 0) sdlFailure("cannot show the window surface");
+  } else {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) sdlFailure("no output size");
+    fitTo(width, height);
+    if (unchanged(screen)) return false;
+    drawWithRenderer(screen);
   }
+  stale_ = false;
+  shownPixels_ = screen.pixels;
+  shownPalette_ = screen.palette;
+  return true;
+}
+
+void Presenter::drawOnSurface(const Screen& screen, SDL_Surface* surface) {
+  const PixelRect& target = layout_.target;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) sdlFailure("cannot draw");
+  fillOutside(surface, target);
+  const ArgbColours colours = argbColours(screen.palette);
+  auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
+                 static_cast<std::ptrdiff_t>(target.y) * surface->pitch +
+                 static_cast<std::ptrdiff_t>(target.x) * surface->format->BytesPerPixel;
+  if (holdsArgb(surface)) {
+    scaler_->draw(screen.pixels, colours, corner, surface->pitch);
+  } else {  // a display of another depth: SDL converts the picture
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(target.width) * target.height);
+    scaler_->draw(screen.pixels, colours, picture.data(), target.width * 4);
+    SDL_ConvertPixels(target.width, target.height, SDL_PIXELFORMAT_ARGB8888, picture.data(),
+                      target.width * 4, surface->format->format, corner, surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+void Presenter::drawWithRenderer(const Screen& screen) {
+  void* memory = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(picture_.get(), nullptr, &memory, &pitch) != 0) sdlFailure("cannot upload");
+  scaler_->draw(screen.pixels, argbColours(screen.palette), memory, pitch);
+  SDL_UnlockTexture(picture_.get());
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  const SDL_Rect target = sdlRect(layout_.target);
-  SDL_RenderCopy(renderer_, shown, nullptr, &target);
+  const SDL_Rect target{layout_.target.x, layout_.target.y, layout_.target.width,
+                        layout_.target.height};
+  SDL_RenderCopy(renderer_, picture_.get(), nullptr, &target);
   SDL_RenderPresent(renderer_);
-  return true;
 }
 
 }  // namespace kestrum

@@ -1,21 +1,31 @@
-// Shows the Screen in the window: palette to colours, upload, sharp scaling, letterbox.
+// Shows the Screen in the window: palette to colours, sharp scaling, letterbox.
 #pragma once
 
 #include <SDL.h>
 
-#include <array>
-#include <cstdint>
+#include <memory>
 
 #include "runtime/screen.h"
 #include "window/screen_layout.h"
+#include "window/screen_scaling.h"
 #include "window/sdl_handles.h"
 
 namespace kestrum {
 
+// Both ways give the same picture, to the bit. The processor's way writes the window's pixels
+// itself and hands them to the display (under X11 through shared memory): the cheapest where
+// OpenGL runs on the processor anyway. The graphics card's way uploads the picture, at the
+// screen's width where no blend is needed across, and lets the card enlarge it.
+enum class PresentationPath { processor, graphicsCard };
+
 class Presenter {
  public:
-  Presenter(SDL_Renderer* renderer, bool fourByThree);
+  // `renderer` nullptr: the processor's way, into the window's own surface.
+  Presenter(SDL_Window* window, SDL_Renderer* renderer, bool fourByThree);
 
+  PresentationPath path() const {
+    return renderer_ ? PresentationPath::graphicsCard : PresentationPath::processor;
+  }
   // Shows the screen in the window's drawable, at its size in pixels. A screen that has not
   // changed since it was last drawn, in a window that has not been uncovered or resized, is
   // already on show and is not drawn again: false then.
@@ -23,22 +33,26 @@ class Presenter {
   // The window needs drawing again: it was uncovered, resized or changed to fullscreen.
   void invalidate() { stale_ = true; }
   // The renderer lost its textures' contents (a device reset): upload again.
-  void contentLost() { uploaded_ = false; }
+  void contentLost() {
+    stale_ = true;
+    scaler_.reset();  // the texture is made again
+  }
 
  private:
-  // False when the texture already holds this screen.
-  bool upload(const Screen& screen);
+  bool unchanged(const Screen& screen) const;
   void fitTo(int outputWidth, int outputHeight);
+  void drawOnSurface(const Screen& screen, SDL_Surface* surface);
+  void drawWithRenderer(const Screen& screen);
 
+  SDL_Window* window_;
   SDL_Renderer* renderer_;
   bool fourByThree_;
-  TexturePtr source_;     // 320x200, drawn with nearest-neighbour
-  TexturePtr prescaled_;  // the whole-number enlargement, drawn with linear filtering
   int outputWidth_ = 0;
   int outputHeight_ = 0;
   ScreenLayout layout_;
-  // What the source texture holds, so that an unchanged screen is not converted again.
-  bool uploaded_ = false;
+  std::unique_ptr<ScreenScaler> scaler_;  // for the window's present size
+  TexturePtr picture_;                    // the graphics card's way: the picture to enlarge
+  // What the window shows, so that an unchanged screen is not drawn again.
   bool stale_ = true;
   PixelMemory shownPixels_{};
   Palette shownPalette_{};

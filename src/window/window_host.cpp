@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/window_state.h"
+#include "app/pacing.h"
 #include "os/stop_signals.h"
 #include "os/terminal.h"
 #include "os/user_directories.h"
@@ -31,12 +32,17 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// One of the game's counted pause steps: its pauses of 16666 and 66666 steps take 1 s and 4 s.
-constexpr auto pauseStep = std::chrono::microseconds(60);
-// The palette load shows entry by entry, 256 of them in about half a second.
-constexpr auto paletteEntryTime = milliseconds(2);
-// Palette entries set further apart than this belong to different loads.
-constexpr auto paletteLoadGap = milliseconds(100);
+std::optional<PresentationPath> pathOf(Drawing drawing) {
+  switch (drawing) {
+    case Drawing::processor:
+      return PresentationPath::processor;
+    case Drawing::graphicsCard:
+      return PresentationPath::graphicsCard;
+    default:
+      return std::nullopt;
+  }
+}
+
 // The longest sleep between two looks at the window's events and the stop signals.
 constexpr auto longestSleep = milliseconds(20);
 // While the game waits for the focus, it looks at the events less often: nothing is due.
@@ -50,7 +56,7 @@ bool titleWanted(const Options& options) {
 }
 
 WindowSettings windowSettings(const Options& options) {
-  WindowSettings settings{options.scale, !options.noAspect, false, {}};
+  WindowSettings settings{options.scale, !options.noAspect, false, pathOf(options.drawing), {}};
   if (options.rememberWindow) settings.remembered = loadWindowState(stateDirectory());
   settings.fullscreen = options.fullscreen.value_or(settings.remembered.fullscreen);
   return settings;
@@ -77,6 +83,7 @@ class WindowHost final : public Host {
   bool openGraphicsDisplay() override;
   void beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) override;
   void afterPoll(std::uint64_t poll, const KeyText& taken) override {
+    if (!taken.empty()) keyLatency_.taken();
     script_.afterPoll(poll, taken);
   }
   void pause(std::uint32_t steps, const Screen& screen, KeyboardQueue& keys) override {
@@ -97,8 +104,12 @@ class WindowHost final : public Host {
  private:
   // Presents a frame at each deadline up to `until`, and returns at `until`.
   void runUntil(Clock::time_point until, const Screen& screen, KeyboardQueue* keys);
-  // Sleeps until `until`, handling the window's events now and then; ends the run when asked.
+  // Sleeps until `until`, handling the window's events as they come; ends the run when asked.
   void idleUntil(Clock::time_point until, const Screen& screen, KeyboardQueue* keys);
+  // Shows what was drawn when its deadline has come, and the very first frame at once.
+  void presentIfDue(const Screen& screen) {
+    if (!presented_ || Clock::now() >= pacer_.deadline()) presentFrame(screen);
+  }
   void presentFrame(const Screen& screen);
   // Handles the waiting events. Typed keys go into `keys` when there is one; returns how many
   // keys were typed (Ctrl-Break is none).
@@ -132,12 +143,14 @@ class WindowHost final : public Host {
   KeyTranslator translator_;
   FocusPause focus_;
   std::optional<FrameStats> stats_;
+  KeyLatency keyLatency_;
   std::unique_ptr<DisplayWindow> display_;
   // After the display: they are let go before SDL is.
   std::optional<Gamepads> gamepads_;
   std::optional<MouseArrow> mouse_;
   Clock::time_point paletteDue_{};
   std::string report_;
+  bool presented_ = false;  // the frame schedule starts at the first present
   bool closed_ = false;
 };
 
@@ -151,17 +164,22 @@ bool WindowHost::openGraphicsDisplay() {
   }
   if (gamepadsWanted_) gamepads_.emplace();
   mouse_.emplace(Clock::now());
-  pacer_ = FramePacer(framesPerSecond_);
+  presented_ = false;
   return true;
 }
 
 void WindowHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) {
+  keyLatency_.queueHolds(keys.size());
+  const std::size_t before = keys.size();
   script_.beforePoll(poll, screen, keys);
+  for (std::size_t added = before; added < keys.size(); ++added) keyLatency_.scripted();
   endIfStopping();
   if (!display_) return;
   waitWhilePaused(screen);
+  // The frame just drawn goes out first, then the wait: a key that comes during the wait is
+  // taken by this poll and shown at the next deadline, not one frame later.
+  presentIfDue(screen);
   idleUntil(pacer_.deadline(), screen, &keys);
-  presentFrame(screen);
 }
 
 void WindowHost::paletteChanged(const Screen& screen, KeyboardQueue& keys) {
@@ -182,9 +200,9 @@ void WindowHost::waitForKey(const Screen& screen, KeyboardQueue&) {
   // X connection that can hit a window already gone, and Xlib then ends the process.
   for (;;) {
     endIfStopping();
-    if (Clock::now() >= pacer_.deadline()) presentFrame(screen);
+    presentIfDue(screen);
     if (pumpEvents(screen, nullptr) > 0) return;
-    sleepUntil(std::min(pacer_.deadline(), Clock::now() + longestSleep));
+    display_->waitForEvents(std::min(pacer_.deadline(), Clock::now() + longestSleep));
   }
 }
 
@@ -199,12 +217,12 @@ void WindowHost::showTitle(const Screen& screen) {
   // until a key; that key is the window's, so the game's polls and keys stay the old ones.
   for (;;) {
     endIfStopping();
-    if (Clock::now() >= pacer_.deadline()) presentFrame(screen);
+    presentIfDue(screen);
     if (pumpEvents(screen, nullptr) > 0) break;
-    sleepUntil(std::min(pacer_.deadline(), Clock::now() + longestSleep));
+    display_->waitForEvents(std::min(pacer_.deadline(), Clock::now() + longestSleep));
   }
   endIfStopping();
-  pacer_ = FramePacer(framesPerSecond_);  // the game's first frame is due a frame from now
+  presented_ = false;  // the game's first frame goes out at once and its schedule starts there
 }
 
 void WindowHost::waitWhilePaused(const Screen& screen) {
@@ -218,11 +236,16 @@ void WindowHost::waitWhilePaused(const Screen& screen) {
     sleepUntil(Clock::now() + pausedSleep);
   }
   display_->invalidate();
-  pacer_ = FramePacer(framesPerSecond_);  // on from here, without catching up the time away
+  presented_ = false;  // on from here, without catching up the time away
 }
 
 void WindowHost::endOfProgram(const Screen& screen) {
-  if (stats_) std::cerr << statsLine(stats_->summary(), processCpuSeconds()) << std::flush;
+  if (stats_) {
+    const bool card = display_ && display_->path() == PresentationPath::graphicsCard;
+    std::cerr << statsLine(stats_->summary(), processCpuSeconds(),
+                           card ? "graphics card" : "processor")
+              << std::flush;
+  }
   script_.atEnd(screen);
   if (windowDestroyedFromOutside()) {
     std::cerr << "kestrum: the window was destroyed by another program; the game ends\n";
@@ -248,13 +271,10 @@ void WindowHost::runUntil(Clock::time_point until, const Screen& screen, Keyboar
     return;
   }
   for (;;) {
-    const auto deadline = pacer_.deadline();
-    if (deadline > until) {
-      idleUntil(until, screen, keys);
-      return;
-    }
-    idleUntil(deadline, screen, keys);
-    presentFrame(screen);
+    presentIfDue(screen);
+    const auto next = std::min(pacer_.deadline(), until);
+    idleUntil(next, screen, keys);
+    if (next == until) return;
   }
 }
 
@@ -264,15 +284,28 @@ void WindowHost::idleUntil(Clock::time_point until, const Screen& screen, Keyboa
     endIfStopping();
     const auto now = Clock::now();
     if (now >= until) return;
-    sleepUntil(std::min(until, now + longestSleep));
+    const auto wake = std::min(until, now + longestSleep);
+    if (display_) {
+      display_->waitForEvents(wake);
+    } else {
+      sleepUntil(wake);
+    }
   }
 }
 
 void WindowHost::presentFrame(const Screen& screen) {
   const bool drawn = !focus_.hidden() && display_->present(screen);  // minimised: nothing
   const auto now = Clock::now();
-  if (stats_) stats_->frameShown(now, drawn);
-  pacer_.frameDone(now);
+  if (stats_) {
+    stats_->frameShown(now, drawn);
+    keyLatency_.presented(now, *stats_);
+  }
+  if (presented_) {
+    pacer_.frameDone(now);
+  } else {
+    pacer_ = FramePacer(framesPerSecond_, now);  // the next frame is due one period later
+    presented_ = true;
+  }
 }
 
 int WindowHost::pumpEvents(const Screen& screen, KeyboardQueue* keys) {
@@ -329,8 +362,10 @@ int WindowHost::apply(const TypedKeys& typed, const Screen& screen, KeyboardQueu
   if (typed.command == HostCommand::saveScreenshot) takeScreenshot(screen);
   if (typed.command == HostCommand::quit) closed_ = true;  // as closing the window does
   int count = 0;
+  const auto arrival = Clock::now();
   for (const Key& key : typed.keys) {
-    if (keys != nullptr) keys->push(key);  // a full queue loses the key, as typing would
+    // A full queue loses the key, as typing would.
+    if (keys != nullptr && keys->push(key)) keyLatency_.typed(arrival);
     if (!key.ctrlBreak) ++count;
   }
   return count;

@@ -14,4 +14,11 @@ namespace kestrum {
 std::unique_ptr<Host> makeWindowHost(const Options& options, ScriptOptions script,
                                      ScreenDumper dump, const std::string& startDirectory);
 
+// The window host is also built as a module of its own, which the executable loads only when
+// a window is to open: a headless run then maps neither SDL nor the libraries it brings. The
+// module's one entry point, by this name, sets `host` to makeWindowHost's result.
+inline constexpr const char* windowHostEntry = "kestrumMakeWindowHost";
+using WindowHostEntry = void (*)(const Options& options, ScriptOptions script, ScreenDumper dump,
+                                 const std::string& startDirectory, std::unique_ptr<Host>& host);
+
 }  // namespace kestrum

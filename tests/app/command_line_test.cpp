@@ -26,6 +26,7 @@ TEST(CommandLine, NoOptionsIsTheWindowedGame) {
   EXPECT_FALSE(o.noAspect);
   EXPECT_FALSE(o.fullscreen);
   EXPECT_FALSE(o.stats);
+  EXPECT_EQ(o.drawing, Drawing::automatic);
 }
 
 struct OptionCase {
@@ -61,6 +62,12 @@ TEST(CommandLine, EveryOption) {
       {{"--no-aspect"}, [](const Options& o) { return o.noAspect; }, "no-aspect"},
       {{"--fullscreen"}, [](const Options& o) { return o.fullscreen == true; }, "fullscreen"},
       {{"--stats"}, [](const Options& o) { return o.stats; }, "stats"},
+      {{"--draw-with", "cpu"},
+       [](const Options& o) { return o.drawing == Drawing::processor; },
+       "draw with the processor"},
+      {{"--draw-with=gpu"},
+       [](const Options& o) { return o.drawing == Drawing::graphicsCard; },
+       "draw with the graphics card"},
       {{"--keys", "a", "--keys", "b"},
        [](const Options& o) { return o.keysFile == "b"; },
        "the last of a repeated option counts"},
@@ -114,6 +121,9 @@ TEST(CommandLine, BadOptionsAndValuesAreRefused) {
       {"--dump-at", ":x.png"},
       {"--dump-at", "-1:x.png"},
       {"--dump-at", "five:x.png"},
+      {"--draw-with"},
+      {"--draw-with", "CPU"},
+      {"--draw-with", "opengl"},
   };
   for (const auto& arguments : cases) {
     std::string shown;
@@ -148,9 +158,9 @@ TEST(CommandLine, MessageNamesTheOffendingOption) {
 
 TEST(UsageText, ListsEveryOption) {
   const std::string text = usageText();
-  for (const char* option :
-       {"--data", "--headless", "--keys", "--record", "--dump-at", "--dump-end", "--stop-after",
-        "--scale", "--fps", "--no-aspect", "--fullscreen", "--stats", "--help", "--version"}) {
+  for (const char* option : {"--data", "--headless", "--keys", "--record", "--dump-at",
+                             "--dump-end", "--stop-after", "--scale", "--fps", "--no-aspect",
+                             "--fullscreen", "--stats", "--draw-with", "--help", "--version"}) {
     EXPECT_NE(text.find(option), std::string::npos) << option;
   }
 }

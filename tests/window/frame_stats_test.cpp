@@ -48,10 +48,41 @@ TEST(FrameStats, TheLineGivesEveryFigure) {
   summary.medianInterval = 14.29;
   summary.percentile99 = 15.5;
   summary.maxInterval = 21.25;
-  EXPECT_EQ(statsLine(summary, 0.25),
+  summary.keys = 12;
+  summary.keyMedian = 7.5;
+  summary.keyPercentile90 = 13.25;
+  summary.keyMax = 16.0;
+  EXPECT_EQ(statsLine(summary, 0.25, "processor"),
             "kestrum: 351 frames presented in 5.00 s (60 drawn, the others unchanged), mean "
             "70.00 frames/s; frame interval median 14.29 ms, 99th percentile 15.50 ms, max "
-            "21.25 ms; CPU time 0.25 s\n");
+            "21.25 ms; CPU time 0.25 s; key to present: 12 keys, median 7.50 ms, 90th "
+            "percentile 13.25 ms, max 16.00 ms; drawn by the processor\n");
+}
+
+// Keys go through the queue in order: each typed one is timed from its arrival to the first
+// present after the poll that took it; scripted ones, and ones the queue lost, are not timed.
+TEST(KeyLatency, FromArrivalToThePresentAfterItsPoll) {
+  FrameStats stats;
+  KeyLatency keys;
+  const auto ms = [](int n) { return start + std::chrono::milliseconds(n); };
+  keys.typed(ms(0));
+  keys.scripted();
+  keys.typed(ms(5));
+  keys.taken();  // the first typed key
+  keys.presented(ms(14), stats);
+  keys.taken();  // the scripted key: not timed
+  keys.presented(ms(28), stats);
+  keys.presented(ms(42), stats);  // nothing taken since the last present
+  keys.typed(ms(50));
+  keys.queueHolds(1);  // the queue was cleared of the older key, not of the new one
+  keys.taken();
+  keys.taken();  // a poll of an empty queue
+  keys.presented(ms(60), stats);
+  const FrameSummary summary = stats.summary();
+  EXPECT_EQ(summary.keys, 2u);
+  EXPECT_DOUBLE_EQ(summary.keyMedian, 10.0);
+  EXPECT_DOUBLE_EQ(summary.keyPercentile90, 14.0);
+  EXPECT_DOUBLE_EQ(summary.keyMax, 14.0);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // What the X server shows of the window: the dump's pixels, scaled, in the right shape.
+#include <png.h>
+
 #include "e2e/window/window_fixture.h"
 
 namespace kestrum::testing {
@@ -91,6 +93,100 @@ TEST_F(WindowPicture, FourByThreeKeepsItsShapeWhenTheWindowIsResized) {
   game->signal(SIGTERM);
   EXPECT_EQ(game->waitFor(milliseconds(5000)), 0);
 }
+
+// A picture that the window showed before the processor drew it: 8-bit RGB.
+RgbImage readOldPicture(const std::string& name) {
+  const std::string path = std::string(KESTRUM_OLD_PICTURES) + "/" + name + ".png";
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
+    ADD_FAILURE() << "cannot read " << path << ": " << png.message;
+    return {};
+  }
+  png.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr) == 0) {
+    ADD_FAILURE() << "cannot read " << path << ": " << png.message;
+    return {};
+  }
+  RgbImage image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    image.pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+  }
+  return image;
+}
+
+::testing::AssertionResult sameImage(const RgbImage& got, const RgbImage& want) {
+  if (got.width != want.width || got.height != want.height) {
+    return ::testing::AssertionFailure() << "the window is " << got.width << "x" << got.height
+                                         << ", not " << want.width << "x" << want.height;
+  }
+  long differ = 0;
+  int first = -1;
+  for (std::size_t i = 0; i < want.pixels.size(); ++i) {
+    if (got.pixels[i] == want.pixels[i]) continue;
+    if (differ++ == 0) first = static_cast<int>(i);
+  }
+  if (differ == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differ << " pixels differ, the first at "
+                                       << first % want.width << "," << first / want.width;
+}
+
+// The prompt as the window showed it when the graphics driver drew it in two passes (a
+// whole-number enlargement, then a linear stretch), captured under this virtual X server.
+struct OldPicture {
+  const char* name;
+  std::vector<std::string> options;
+  int resizeWidth = 0;  // 0: the window keeps the size of its scale
+  int resizeHeight = 0;
+};
+
+void PrintTo(const OldPicture& picture, std::ostream* out) {
+  *out << picture.name;
+}
+
+class SamePicture : public WindowTest,
+                    public ::testing::WithParamInterface<std::tuple<OldPicture, std::string>> {};
+
+TEST_P(SamePicture, EitherWayOfDrawingShowsThePictureOfTheOldDrawing) {
+  const auto& [old, drawing] = GetParam();
+  const RgbImage want = readOldPicture(old.name);
+  ASSERT_GT(want.width, 0);
+  std::vector<std::string> options = old.options;
+  options.insert(options.end(), {"--draw-with", drawing, "--keys", keys(holdThePrompt)});
+  auto game = launch(options);
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  if (old.resizeWidth != 0) display.resize(window, old.resizeWidth, old.resizeHeight);
+  // The prompt shows some ten seconds after the start, and then holds still.
+  const auto deadline = std::chrono::steady_clock::now() + milliseconds(40000);
+  ::testing::AssertionResult last = ::testing::AssertionFailure() << "nothing captured";
+  while (std::chrono::steady_clock::now() < deadline &&
+         !(last = sameImage(display.capture(window), want))) {
+    std::this_thread::sleep_for(milliseconds(200));
+  }
+  EXPECT_TRUE(last);
+  game->signal(SIGTERM);
+  EXPECT_EQ(game->waitFor(milliseconds(5000)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SamePicture,
+    ::testing::Combine(
+        ::testing::Values(OldPicture{"four-by-three-scale-1", {"--scale", "1"}},
+                          OldPicture{"four-by-three-scale-2", {"--scale", "2"}},
+                          OldPicture{"four-by-three-scale-3", {"--scale", "3"}},
+                          OldPicture{"square-scale-2", {"--no-aspect", "--scale", "2"}},
+                          // Bars on both sides.
+                          OldPicture{"four-by-three-800x480", {"--scale", "2"}, 800, 480},
+                          // Blends across as well as down.
+                          OldPicture{"four-by-three-700x525", {"--scale", "2"}, 700, 525}),
+        ::testing::Values(std::string("cpu"), std::string("gpu"))),
+    [](const auto& info) {
+      std::string name = std::get<0>(info.param).name;
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name + "_" + std::get<1>(info.param);
+    });
 
 }  // namespace
 }  // namespace kestrum::testing

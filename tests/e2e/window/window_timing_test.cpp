@@ -2,6 +2,7 @@
 // These run alone, so that other tests do not take their processor time.
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <regex>
 
 #include "e2e/window/window_fixture.h"
@@ -96,6 +97,47 @@ TEST_F(WindowPace, AtThePromptTheWindowSleeps) {
   EXPECT_LT(used, ticksPerSecond * 3 / 10) << "more than a tenth of a core at an idle prompt";
   game->signal(SIGTERM);
   EXPECT_EQ(game->waitFor(milliseconds(5000)), 0);
+}
+
+TEST_F(WindowPace, AKeyShowsWithinAFramePeriodAndALittle) {
+  // Keys typed at the prompt at moments that fall anywhere in the frame: each is taken by the
+  // next poll, and the frame drawn after it goes out at once, not one frame later.
+  const auto atPrompt = start / "prompt.png";
+  auto game = launch({"--stats", "--keys", keys(holdThePrompt), "--dump-at",
+                      std::to_string(promptPoll) + ":" + atPrompt.string()});
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  const auto deadline = Clock::now() + milliseconds(30000);
+  while (!std::filesystem::exists(atPrompt) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  ASSERT_TRUE(std::filesystem::exists(atPrompt));
+  std::mt19937 random(12);
+  constexpr int typed = 40;
+  for (int i = 0; i < typed; ++i) {
+    display.type(window, "8");  // not an answer: the question stays
+    std::this_thread::sleep_for(milliseconds(std::uniform_int_distribution(10, 50)(random)));
+  }
+  std::this_thread::sleep_for(milliseconds(200));
+  // No graphics card behind this X server: the processor draws, and OpenGL is never loaded.
+  std::ifstream maps("/proc/" + std::to_string(game->pid()) + "/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)),
+                           std::istreambuf_iterator<char>());
+  EXPECT_EQ(mapped.find("_dri.so"), std::string::npos) << "an OpenGL driver is loaded";
+  EXPECT_EQ(mapped.find("libLLVM"), std::string::npos) << "an OpenGL driver is loaded";
+  game->signal(SIGTERM);
+  ASSERT_EQ(game->waitFor(milliseconds(5000)), 0) << game->err();
+  const std::string err = game->err();
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(err, found,
+                                std::regex("key to present: ([0-9]+) keys, median ([0-9.]+) ms, "
+                                           "90th percentile ([0-9.]+) ms, max ([0-9.]+) ms; "
+                                           "drawn by the (processor|graphics card)")))
+      << err;
+  std::cout << found[0] << "\n";  // the measured figures, for the log
+  EXPECT_EQ(std::stoi(found[1]), typed);
+  EXPECT_LT(std::stod(found[4]), 1000.0 / 70 + 6) << "the worst key took more than a frame";
+  EXPECT_EQ(found[5], "processor");
 }
 
 TEST_F(WindowPace, PausesAndThePaletteLoadTakeTheirTime) {

@@ -1,0 +1,156 @@
+// kestrum in a web page. The game runs in the page's one thread as it runs on the desktop;
+// whenever it waits, Asyncify unwinds it back to the browser's event loop and resumes it later.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <array>
+#include <charconv>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "app/key_script.h"
+#include "game/game.h"
+#include "os/web/memory_files.h"
+#include "runtime/program_end.h"
+#include "web/browser_keys.h"
+#include "web/page.h"
+#include "web/page_input.h"
+#include "web/screen_png.h"
+#include "web/web_host.h"
+#include "window/screen_layout.h"
+
+namespace kestrum {
+namespace {
+
+// The page has one input, one screenshot and one data set on its way in: the browser's event
+// handlers reach them here.
+PageInput input;
+std::vector<std::uint8_t> screenshot;
+std::map<std::string, FileBytes> arrivingFiles;
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+  const PageKey typed =
+      translateBrowserKey({event->key, event->code, event->shiftKey != 0, event->ctrlKey != 0,
+                           event->altKey != 0, event->metaKey != 0, event->repeat != 0});
+  if (typed.command == PageCommand::toggleFullscreen) page::toggleFullscreen();
+  if (typed.command == PageCommand::saveScreenshot) page::saveScreenshot();
+  if (typed.command != PageCommand::none) return EM_TRUE;
+  // Once the game is over the keys are the page's again, for its "start again" button.
+  if (!typed.key || !input.running) return EM_FALSE;
+  input.typed.push_back(*typed.key);
+  return EM_TRUE;  // the browser does not act on the key
+}
+
+// "?keys=SCRIPT&stops=P,P,...&stop-after=P": a scripted run, as the desktop's --keys,
+// --dump-at and --stop-after give one; each stop poll holds the run for the page to look at.
+std::optional<ScriptOptions> scriptFromPage() {
+  const std::string keys = page::option("keys");
+  const std::string stops = page::option("stops");
+  const std::string stopAfter = page::option("stop-after");
+  if (keys.empty() && stops.empty() && stopAfter.empty()) return std::nullopt;
+  ScriptOptions script;
+  script.keys = parseKeyScript(keys);
+  auto number = [](std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value == 0) {
+      throw KeyScriptError(0, "'" + std::string(text) + "' is not a poll number");
+    }
+    return value;
+  };
+  std::string_view rest = stops;
+  while (!rest.empty()) {
+    const auto comma = rest.find(',');
+    script.dumpsAt[number(rest.substr(0, comma))].push_back("page");
+    rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
+  }
+  if (!stopAfter.empty()) script.stopAfter = number(stopAfter);
+  return script;
+}
+
+void runOnce(const std::optional<ScriptOptions>& script) {
+  WebHost host(input, script);
+  Runtime runtime(host);
+  runProgram(runtime, [&] {
+    Game game(runtime);
+    game.run();
+  });
+}
+
+}  // namespace
+}  // namespace kestrum
+
+using kestrum::input;
+
+// The page's calls into the module.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void kestrum_type(int character, int scanCode) {
+  input.typed.push_back(
+      {static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scanCode), false});
+}
+// A data set arrives file by file; the next run plays with it.
+EMSCRIPTEN_KEEPALIVE void kestrum_add_file(const char* name, const std::uint8_t* bytes, int size) {
+  kestrum::arrivingFiles[name] = kestrum::FileBytes(bytes, bytes + size);
+}
+EMSCRIPTEN_KEEPALIVE void kestrum_use_files() {
+  kestrum::MemoryFiles::ofPage().replaceAll(std::move(kestrum::arrivingFiles));
+  kestrum::arrivingFiles.clear();
+}
+EMSCRIPTEN_KEEPALIVE void kestrum_restart() {
+  input.restartRequested = true;
+}
+EMSCRIPTEN_KEEPALIVE void kestrum_quit() {
+  input.quitRequested = true;
+}
+EMSCRIPTEN_KEEPALIVE void kestrum_resume() {
+  input.resumeRequested = true;
+}
+EMSCRIPTEN_KEEPALIVE void kestrum_set_hidden(int hidden) {
+  input.hidden = hidden != 0;
+}
+EMSCRIPTEN_KEEPALIVE double kestrum_poll() {
+  return static_cast<double>(input.poll);
+}
+// The screen as last drawn, as a PNG file: its bytes, whose count kestrum_screenshot_size gives.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kestrum_screenshot() {
+  kestrum::screenshot = kestrum::screenPng(input.shownPixels, input.shownPalette);
+  return kestrum::screenshot.data();
+}
+EMSCRIPTEN_KEEPALIVE int kestrum_screenshot_size() {
+  return static_cast<int>(kestrum::screenshot.size());
+}
+// Where the screen goes on a stage of this many device pixels, by the window's rule in the 4:3
+// shape: six numbers, the enlargement's width and height, then the shown rectangle's x, y,
+// width and height.
+EMSCRIPTEN_KEEPALIVE const int* kestrum_layout(int width, int height) {
+  static std::array<int, 6> numbers{};
+  const kestrum::ScreenLayout fitted = kestrum::layoutScreen(width, height, true);
+  numbers = {fitted.prescaledWidth, fitted.prescaledHeight, fitted.target.x,
+             fitted.target.y,       fitted.target.width,    fitted.target.height};
+  return numbers.data();
+}
+}
+
+int main() {
+  using namespace kestrum;
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
+  std::optional<ScriptOptions> script;
+  try {
+    script = scriptFromPage();
+  } catch (const KeyScriptError& error) {
+    // A page has no terminal for the message: the report panel shows it.
+    page::writeReport(std::string("kestrum: key script, ") + error.what() + "\n");
+    return 2;
+  }
+  for (;;) {
+    input.restartRequested = false;
+    input.quitRequested = false;
+    input.typed.clear();
+    page::programStarted();
+    input.running = true;
+    runOnce(script);
+    input.running = false;
+    while (!input.restartRequested) emscripten_sleep(50);
+  }
+}

@@ -1,0 +1,77 @@
+// The page's side of the bridge: each call hands over to a function of the page's script.
+#include "web/page.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace kestrum::page {
+namespace {
+
+// clang-format off
+EM_JS(void, pageDraw, (const std::uint8_t* rgba), { Module.page.draw(rgba); });
+EM_JS(void, pageWriteReport, (const char* text, int length), {
+  Module.page.writeReport(HEAPU8.slice(text, text + length));
+});
+EM_JS(void, pageKeyTaken, (double poll, const char* text, int length), {
+  Module.page.keyTaken(poll, HEAPU8.slice(text, text + length));
+});
+EM_JS(void, pageProgramEnded, (), { Module.page.programEnded(); });
+EM_JS(void, pageProgramStarted, (), { Module.page.programStarted(); });
+EM_JS(void, pageToggleFullscreen, (), { Module.page.toggleFullscreen(); });
+EM_JS(void, pageSaveScreenshot, (), { Module.page.saveScreenshot(); });
+EM_JS(void, pageStoppedAt, (double poll), { Module.page.stoppedAt(poll); });
+EM_JS(char*, pageOption, (const char* name), {
+  const value = Module.page.option(UTF8ToString(name));
+  const size = lengthBytesUTF8(value) + 1;
+  const text = _malloc(size);
+  stringToUTF8(value, text, size);
+  return text;
+});
+// clang-format on
+
+struct FreeText {
+  void operator()(char* text) const { std::free(text); }
+};
+
+}  // namespace
+
+std::string option(const char* name) {
+  const std::unique_ptr<char, FreeText> text(pageOption(name));
+  return text.get();
+}
+
+void draw(const std::uint8_t* rgba) {
+  pageDraw(rgba);
+}
+
+void writeReport(std::string_view text) {
+  pageWriteReport(text.data(), static_cast<int>(text.size()));
+}
+
+void keyTaken(std::uint64_t poll, std::string_view text) {
+  pageKeyTaken(static_cast<double>(poll), text.data(), static_cast<int>(text.size()));
+}
+
+void programEnded() {
+  pageProgramEnded();
+}
+
+void stoppedAt(std::uint64_t poll) {
+  pageStoppedAt(static_cast<double>(poll));
+}
+
+void programStarted() {
+  pageProgramStarted();
+}
+
+void toggleFullscreen() {
+  pageToggleFullscreen();
+}
+
+void saveScreenshot() {
+  pageSaveScreenshot();
+}
+
+}  // namespace kestrum::page

@@ -1,0 +1,29 @@
+// The calls from the web host into the page's script, which owns the canvas and the panels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kestrum::page {
+
+// Shows a 320x200 picture of 4-byte RGBA pixels held in the module's memory.
+void draw(const std::uint8_t* rgba);
+// Adds text to the report panel, byte for byte as standard output would get it.
+void writeReport(std::string_view text);
+// The program has ended: the page says so and offers to start again.
+void programEnded();
+// A poll took this key text out of the queue.
+void keyTaken(std::uint64_t poll, std::string_view text);
+// The page stopped a scripted run at this poll, for a test to look at the canvas.
+void stoppedAt(std::uint64_t poll);
+// A run of the program starts: the page clears what the last one left.
+void programStarted();
+void toggleFullscreen();
+// Downloads the screen as it is shown, as a PNG file named as the desktop names its screenshots.
+void saveScreenshot();
+// An option of the page's address ("?keys=...&stops=..."), or the page's own setting; empty
+// when there is none.
+std::string option(const char* name);
+
+}  // namespace kestrum::page

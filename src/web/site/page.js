@@ -1,0 +1,275 @@
+// The page around the game: the canvas and its scaling, the panels, the buttons, touch,
+// gamepads, data sets and screenshots. The game itself runs in kestrum.wasm.
+'use strict';
+
+const params = new URLSearchParams(location.search);
+const $ = (id) => document.getElementById(id);
+const canvas = $('screen');
+const context = canvas.getContext('2d', { alpha: false });
+// The screen as the game drew it, 320x200, enlarged onto the canvas when shown.
+const source = document.createElement('canvas');
+source.width = 320;
+source.height = 200;
+const sourceContext = source.getContext('2d', { alpha: false });
+let repeat = null;
+let running = false;
+
+// What tests and curious players can reach from the console.
+const kestrum = (window.kestrum = {
+  // The number of the game's latest key poll; 0 until the module has started.
+  polls: () => (running ? Module._kestrum_poll() : 0),
+  takenKeys: [],
+  reportBytes: [],
+  stoppedAt: 0,
+  ended: false,
+  framesDrawn: 0,
+  firstFrameMs: null,
+  resume() {
+    this.stoppedAt = 0;
+    Module._kestrum_resume();
+  },
+  type(character, scanCode = 0) {
+    if (running) Module._kestrum_type(character, scanCode);
+  },
+  screenshot() {
+    const at = Module._kestrum_screenshot();
+    return Module.HEAPU8.slice(at, at + Module._kestrum_screenshot_size());
+  },
+  screenshotName(date = new Date()) {
+    const two = (n) => String(n).padStart(2, '0');
+    return `kestrum-${date.getFullYear()}${two(date.getMonth() + 1)}${two(date.getDate())}-` +
+      `${two(date.getHours())}${two(date.getMinutes())}${two(date.getSeconds())}.png`;
+  },
+  loadDataSet: (files) => loadDataSet(files),
+  // The screen as last drawn, 320x200 RGBA.
+  screenRgba: () => sourceContext.getImageData(0, 0, 320, 200).data,
+});
+
+function note(text) {
+  $('note').textContent = text;
+}
+
+// The same rule as the desktop window: the largest whole-number enlargement inside the 4:3
+// shape fitted to the page, shown at the shape's size.
+function layout() {
+  const ratio = window.devicePixelRatio || 1;
+  const stage = $('stage');
+  const width = Math.max(1, Math.floor(stage.clientWidth * ratio));
+  const height = Math.max(1, Math.floor(stage.clientHeight * ratio));
+  const fitted = Module._kestrum_layout(width, height);
+  const [prescaledWidth, prescaledHeight, , , targetWidth, targetHeight] =
+    Module.HEAP32.subarray(fitted >> 2, (fitted >> 2) + 6);
+  if (canvas.width !== prescaledWidth || canvas.height !== prescaledHeight) {
+    canvas.width = prescaledWidth;
+    canvas.height = prescaledHeight;
+  }
+  canvas.style.width = `${targetWidth / ratio}px`;
+  canvas.style.height = `${targetHeight / ratio}px`;
+  show();
+}
+
+function show() {
+  context.imageSmoothingEnabled = false;
+  context.drawImage(source, 0, 0, canvas.width, canvas.height);
+}
+
+function clearScreen() {
+  sourceContext.fillStyle = '#000';
+  sourceContext.fillRect(0, 0, 320, 200);
+  show();
+}
+
+async function fetchDataSet() {
+  const base = params.get('data') || 'data/';
+  const names = ['da1.dat', 'da2.dat', 'da3.dat', 'da4.dat', 'da5.dat', 'da6.dat'];
+  const files = await Promise.all(names.map(async (name) => {
+    const response = await fetch(base + name);
+    return response.ok ? { name, bytes: new Uint8Array(await response.arrayBuffer()) } : null;
+  }));
+  return files.filter(Boolean);
+}
+
+// The game reads its files from memory; a missing palette file is created there, as on disk.
+function storeDataSet(files) {
+  for (const file of files) {
+    const name = Module._malloc(file.name.length + 1);
+    Module.stringToUTF8(file.name, name, file.name.length + 1);
+    const bytes = Module._malloc(file.bytes.length || 1);
+    Module.HEAPU8.set(file.bytes, bytes);
+    Module._kestrum_add_file(name, bytes, file.bytes.length);
+    Module._free(bytes);
+    Module._free(name);
+  }
+  Module._kestrum_use_files();
+}
+
+const dataFileName = /^da[1-6]\.dat$/;
+
+async function loadDataSet(fileList) {
+  const files = [];
+  for (const file of fileList) {
+    const name = file.name.toLowerCase();
+    if (dataFileName.test(name)) files.push({ name, bytes: new Uint8Array(await file.arrayBuffer()) });
+  }
+  if (files.length === 0) {
+    note('No data files among those: the game reads da1.dat to da6.dat.');
+    return false;
+  }
+  storeDataSet(files);
+  note(`Playing with ${files.map((file) => file.name).join(', ')}.`);
+  Module._kestrum_restart();
+  return true;
+}
+
+const dataArrived = fetchDataSet();
+
+function toggleFullscreen() {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen();
+}
+
+function saveScreenshot() {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([kestrum.screenshot()], { type: 'image/png' }));
+  link.download = kestrum.screenshotName();
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// Held touch buttons and gamepad directions repeat as a held key does: after half a second,
+// thirty times a second.
+function press(code) {
+  release();
+  kestrum.type(code);
+  repeat = setTimeout(function again() {
+    kestrum.type(code);
+    repeat = setTimeout(again, 33);
+  }, 500);
+}
+
+function release() {
+  clearTimeout(repeat);
+  repeat = null;
+}
+
+for (const button of document.querySelectorAll('#touch button')) {
+  const code = Number(button.dataset.key);
+  button.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    document.body.classList.add('touch');
+    if (code === 56 || code === 50) press(code);
+    else kestrum.type(code);
+  });
+  for (const type of ['pointerup', 'pointercancel', 'pointerleave']) button.addEventListener(type, release);
+}
+window.addEventListener('touchstart', () => document.body.classList.add('touch'), { once: true });
+
+// Gamepads, as on the desktop: the d-pad and the left stick up and down type "8" and "2", A and
+// Start "J", B and Back "N"; Guide, or Back and Start together, ends the program.
+const held = new Map();
+function pollGamepads() {
+  for (const pad of navigator.getGamepads ? navigator.getGamepads() : []) {
+    if (!pad) continue;
+    const button = (i) => Boolean(pad.buttons[i] && pad.buttons[i].pressed);
+    const stick = pad.axes[1] || 0;
+    const now = {
+      up: button(12) || stick < -0.5,
+      down: button(13) || stick > 0.5,
+      yes: button(0) || (button(9) && !button(8)),
+      no: button(1) || (button(8) && !button(9)),
+      quit: button(16) || (button(8) && button(9)),
+    };
+    const before = held.get(pad.index) || {};
+    if (now.up && !before.up) press(56);
+    if (now.down && !before.down) press(50);
+    if ((before.up && !now.up) || (before.down && !now.down)) release();
+    if (now.yes && !before.yes) kestrum.type(74);
+    if (now.no && !before.no) kestrum.type(78);
+    if (now.quit && !before.quit && running) Module._kestrum_quit();
+    held.set(pad.index, now);
+  }
+}
+let gamepadTimer = null;
+window.addEventListener('gamepadconnected', () => {
+  if (!gamepadTimer) gamepadTimer = setInterval(pollGamepads, 16);
+});
+
+// A button keeps no focus after a click, so that the keys of the game cannot press it again.
+for (const button of document.querySelectorAll('#bar button')) {
+  button.addEventListener('click', () => button.blur());
+}
+$('fullscreen').addEventListener('click', toggleFullscreen);
+$('shot').addEventListener('click', saveScreenshot);
+$('again').addEventListener('click', () => Module._kestrum_restart());
+$('files').addEventListener('change', (event) => loadDataSet(event.target.files));
+window.addEventListener('dragover', (event) => {
+  event.preventDefault();
+  document.body.classList.add('dropping');
+});
+window.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+window.addEventListener('drop', (event) => {
+  event.preventDefault();
+  document.body.classList.remove('dropping');
+  loadDataSet(event.dataTransfer.files);
+});
+document.addEventListener('visibilitychange', () => Module._kestrum_set_hidden(document.hidden ? 1 : 0));
+window.addEventListener('resize', layout);
+document.addEventListener('fullscreenchange', layout);
+
+var Module = {
+  page: {
+    draw(pixels) {
+      sourceContext.putImageData(
+        new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, pixels, 320 * 200 * 4), 320, 200), 0, 0);
+      show();
+      kestrum.framesDrawn++;
+      // Counted from the start of the page's navigation.
+      if (kestrum.firstFrameMs === null) kestrum.firstFrameMs = performance.now();
+    },
+    writeReport(bytes) {
+      kestrum.reportBytes.push(...bytes);
+      const panel = $('report');
+      panel.textContent += String.fromCharCode(...bytes);
+      panel.hidden = false;
+    },
+    keyTaken(poll, bytes) {
+      kestrum.takenKeys.push({ poll, text: Array.from(bytes) });
+      if (kestrum.takenKeys.length > 1000) kestrum.takenKeys.shift();
+    },
+    programStarted() {
+      kestrum.ended = false;
+      kestrum.reportBytes = [];
+      $('report').textContent = '';
+      $('report').hidden = true;
+      $('ended').hidden = true;
+      $('shot').disabled = false;
+    },
+    // The display is given back, as the window closes: the screen goes, the report stays.
+    programEnded() {
+      kestrum.ended = true;
+      clearScreen();
+      $('shot').disabled = true;  // no screen to save once the display is given back
+      $('ended').hidden = false;
+      $('again').focus();
+    },
+    stoppedAt(poll) {
+      kestrum.stoppedAt = poll;
+    },
+    option(name) {
+      return params.get(name) || '';
+    },
+    toggleFullscreen,
+    saveScreenshot,
+  },
+  // The data set is fetched while the module compiles; the game starts when both are in.
+  noInitialRun: true,
+  onRuntimeInitialized() {
+    layout();
+    dataArrived.then((files) => {
+      storeDataSet(files);
+      running = true;
+      Module.callMain([]);
+    });
+  },
+  printErr: (text) => console.error(text),
+};

@@ -1,0 +1,181 @@
+// Pacing, drawing and keys in the page: every wait hands control back to the browser.
+#include "web/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "app/pacing.h"
+#include "runtime/colour.h"
+#include "runtime/run_time_error.h"
+#include "web/page.h"
+
+namespace kestrum {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr int framesPerSecond = defaultFramesPerSecond;
+// The browser's timers cannot wait less than about this: a shorter wait is skipped, and the
+// next absolute deadline keeps the pace.
+constexpr auto shortestWait = milliseconds(4);
+// A run that never waits (a script, or a machine too slow for the pace) still lets the page
+// handle its events this often.
+constexpr auto longestWithoutYield = milliseconds(50);
+constexpr int hiddenTabLook = 100;  // ms between two looks at a hidden tab
+constexpr int stoppedLook = 5;      // ms between two looks at a run stopped for a test
+
+}  // namespace
+
+WebHost::WebHost(PageInput& input, std::optional<ScriptOptions> script)
+    : input_(input), pacer_(framesPerSecond), rgba_(std::size_t{pixelCount} * 4) {
+  if (script) {
+    script_.emplace(std::move(*script), [this](const std::string&, const Screen& screen) {
+      stopForPage(poll_, screen);
+    });
+  }
+}
+
+void WebHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) {
+  poll_ = poll;
+  input_.poll = poll;
+  if (script_) {
+    script_->beforePoll(poll, screen, keys);
+    if (Clock::now() - lastYield_ > longestWithoutYield) yieldToPage(0);
+    input_.typed.clear();  // the script alone types
+    return;
+  }
+  idleUntil(pacer_.deadline(), keys);
+  presentFrame(screen);
+}
+
+void WebHost::afterPoll(std::uint64_t poll, const KeyText& taken) {
+  if (script_) script_->afterPoll(poll, taken);
+  if (!taken.empty()) page::keyTaken(poll, taken);
+}
+
+void WebHost::pause(std::uint32_t steps, const Screen& screen, KeyboardQueue& keys) {
+  if (script_) return;
+  runUntil(Clock::now() + steps * pauseStep, screen, keys);
+}
+
+void WebHost::paletteChanged(const Screen& screen, KeyboardQueue& keys) {
+  if (script_) return;
+  const auto now = Clock::now();
+  if (now - paletteDue_ > paletteLoadGap) paletteDue_ = now;
+  paletteDue_ += paletteEntryTime;
+  runUntil(paletteDue_, screen, keys);
+}
+
+// The old run-time wrote the report to standard output and, on the console, waited for a key.
+// A page has no console: its report panel takes the same bytes, and no key is asked for.
+void WebHost::writeConsole(std::string_view text) {
+  page::writeReport(text);
+}
+
+void WebHost::waitForKey(const Screen& screen, KeyboardQueue& keys) {
+  input_.typed.clear();  // a key typed before the question does not answer it
+  for (;;) {
+    if (Clock::now() >= pacer_.deadline()) presentFrame(screen);
+    if (!input_.typed.empty()) {
+      input_.typed.clear();
+      return;
+    }
+    idleUntil(std::min(pacer_.deadline(), Clock::now() + milliseconds(20)), keys);
+  }
+}
+
+// The old machine gave the display back in text mode. A page has none: it blanks the screen
+// and says that the game is over, rather than leave a frozen picture.
+void WebHost::endOfProgram(const Screen& screen) {
+  if (script_) script_->atEnd(screen);
+  if (!input_.restartRequested) page::programEnded();
+}
+
+void WebHost::runUntil(Clock::time_point until, const Screen& screen, KeyboardQueue& keys) {
+  for (;;) {
+    const auto deadline = pacer_.deadline();
+    if (deadline > until) {
+      idleUntil(until, keys);
+      return;
+    }
+    idleUntil(deadline, keys);
+    presentFrame(screen);
+  }
+}
+
+void WebHost::idleUntil(Clock::time_point until, KeyboardQueue& keys) {
+  sitOutHiddenTab(until);
+  const auto left = until - Clock::now();
+  if (left >= shortestWait) {
+    yieldToPage(static_cast<int>(std::chrono::duration_cast<milliseconds>(left).count()));
+  } else if (Clock::now() - lastYield_ > longestWithoutYield) {
+    yieldToPage(0);
+  }
+  sitOutHiddenTab(until);
+  takeTyped(keys);
+}
+
+void WebHost::yieldToPage(int milliseconds) {
+  emscripten_sleep(static_cast<unsigned>(milliseconds));
+  lastYield_ = Clock::now();
+  if (input_.restartRequested || input_.quitRequested) throw ProgramEnd{};
+}
+
+// The old machine played on whatever the player did. A hidden tab cannot be seen or played,
+// and the browser slows its timers anyway: the game stands still until it is shown again.
+void WebHost::sitOutHiddenTab(Clock::time_point& until) {
+  if (!input_.hidden) return;
+  const auto hiddenAt = Clock::now();
+  while (input_.hidden) yieldToPage(hiddenTabLook);
+  const auto away = Clock::now() - hiddenAt;
+  until += away;
+  paletteDue_ += away;
+  pacer_ = FramePacer(framesPerSecond);
+}
+
+void WebHost::presentFrame(const Screen& screen) {
+  draw(screen, false);
+  pacer_.frameDone(Clock::now());
+}
+
+void WebHost::draw(const Screen& screen, bool evenIfUnchanged) {
+  // An unchanged screen is already on show: drawing it again would only cost time.
+  if (!evenIfUnchanged && drawnOnce_ && screen.pixels == input_.shownPixels &&
+      screen.palette == input_.shownPalette) {
+    return;
+  }
+  std::array<std::uint32_t, 256> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const Rgb6 entry = screen.palette[i];
+    colours[i] = widenLevel(entry.red) | (widenLevel(entry.green) << 8) |
+                 (widenLevel(entry.blue) << 16) | 0xFF000000u;
+  }
+  for (std::size_t i = 0; i < screen.pixels.size(); ++i) {
+    const std::uint32_t colour = colours[screen.pixels[i]];
+    for (int byte = 0; byte < 4; ++byte) {
+      rgba_[i * 4 + byte] = static_cast<std::uint8_t>(colour >> (8 * byte));
+    }
+  }
+  page::draw(rgba_.data());
+  input_.shownPixels = screen.pixels;
+  input_.shownPalette = screen.palette;
+  drawnOnce_ = true;
+}
+
+void WebHost::takeTyped(KeyboardQueue& keys) {
+  while (!input_.typed.empty()) {
+    keys.push(input_.typed.front());  // a full queue drops the key, as typing would
+    input_.typed.pop_front();
+  }
+}
+
+void WebHost::stopForPage(std::uint64_t poll, const Screen& screen) {
+  draw(screen, true);
+  input_.resumeRequested = false;
+  page::stoppedAt(poll);
+  while (!input_.resumeRequested) yieldToPage(stoppedLook);
+  input_.resumeRequested = false;
+}
+
+}  // namespace kestrum

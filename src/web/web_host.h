@@ -1,0 +1,59 @@
+// The host that shows the game in a web page, paced by the browser's timers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/scripted_run.h"
+#include "runtime/host.h"
+#include "web/page_input.h"
+#include "window/frame_pacer.h"
+
+namespace kestrum {
+
+class WebHost final : public Host {
+ public:
+  // Without a script the game runs at the window's pace on the page's keys. With one it runs
+  // as fast as the page allows, like the headless host, and stops at the script's dump polls
+  // until the page says to go on.
+  WebHost(PageInput& input, std::optional<ScriptOptions> script);
+
+  void clearTextScreen() override {}
+  bool openGraphicsDisplay() override { return true; }
+  void beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) override;
+  void afterPoll(std::uint64_t poll, const KeyText& taken) override;
+  void pause(std::uint32_t steps, const Screen& screen, KeyboardQueue& keys) override;
+  void paletteChanged(const Screen& screen, KeyboardQueue& keys) override;
+  bool consoleAttached() const override { return false; }
+  void writeConsole(std::string_view text) override;
+  void waitForKey(const Screen& screen, KeyboardQueue& keys) override;
+  void endOfProgram(const Screen& screen) override;
+
+  std::uint64_t poll() const { return poll_; }
+
+ private:
+  // Shows a frame at each deadline up to `until`, and returns at `until`.
+  void runUntil(Clock::time_point until, const Screen& screen, KeyboardQueue& keys);
+  // Gives the browser the time up to `until`; typed keys go into the queue.
+  void idleUntil(Clock::time_point until, KeyboardQueue& keys);
+  // Hands control to the browser for about `milliseconds`, then ends the run if asked.
+  void yieldToPage(int milliseconds);
+  void presentFrame(const Screen& screen);
+  void draw(const Screen& screen, bool evenIfUnchanged);
+  void takeTyped(KeyboardQueue& keys);
+  // While the tab is hidden, time stands still: the schedule goes on from where it stopped.
+  void sitOutHiddenTab(Clock::time_point& until);
+  void stopForPage(std::uint64_t poll, const Screen& screen);
+
+  PageInput& input_;
+  std::optional<ScriptedRun> script_;
+  FramePacer pacer_;
+  Clock::time_point paletteDue_{};
+  Clock::time_point lastYield_ = Clock::now();
+  std::uint64_t poll_ = 0;
+  std::vector<std::uint8_t> rgba_;
+  bool drawnOnce_ = false;
+};
+
+}  // namespace kestrum

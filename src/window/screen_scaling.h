@@ -1,0 +1,58 @@
+// The window's picture drawn by the processor: sharp whole-number enlargement, and a blend only
+// where a window pixel falls between two screen pixels, as the old two-pass drawing gave it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/screen.h"
+#include "window/pixel_conversion.h"
+#include "window/screen_layout.h"
+
+namespace kestrum {
+
+// Where one picture pixel takes its colour along one axis: screen pixel `first`, blended with
+// screen pixel `second` by `weight` 256ths of it.
+struct ScalingTap {
+  std::uint16_t first = 0;
+  std::uint16_t second = 0;
+  std::uint16_t weight = 0;
+  friend bool operator==(const ScalingTap&, const ScalingTap&) = default;
+};
+
+// The taps of the `targetSize` picture pixels of an axis of `screenSize` pixels, first enlarged
+// to `prescaledSize` (a whole multiple) and then filtered to `targetSize`. They reproduce what
+// the graphics driver's linear filtering gave, to the bit: the sample position is worked out
+// in single precision, rounded to 256ths (ties to even), the edge pixels repeated beyond it.
+std::vector<ScalingTap> scalingTaps(int screenSize, int prescaledSize, int targetSize);
+
+// Two 0xAARRGGBB colours mixed with `weight` 256ths of `b`, each channel rounded.
+inline std::uint32_t blendColours(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+  const std::uint32_t keep = 256 - weight;
+  // Two channels at a time: each product fits in its 16 bits.
+  const std::uint32_t redBlue =
+      ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight + 0x800080u) >> 8 & 0xFF00FFu;
+  const std::uint32_t alphaGreen =
+      (((a >> 8) & 0xFF00FFu) * keep + ((b >> 8) & 0xFF00FFu) * weight + 0x800080u) & 0xFF00FF00u;
+  return alphaGreen | redBlue;
+}
+
+// Draws the screen into a picture of its layout's target. An axis that needs no filtering can
+// be left at the screen's size (`enlargeBoth` false) for the graphics card to enlarge by a whole
+// number; with `enlargeBoth` the picture is the target's full size, to be copied one to one.
+class ScreenScaler {
+ public:
+  ScreenScaler(const ScreenLayout& layout, bool enlargeBoth);
+
+  int width() const { return static_cast<int>(columns_.size()); }
+  int height() const { return static_cast<int>(rows_.size()); }
+  // `out`: height() rows of width() pixels, each row `pitch` bytes after the one above.
+  void draw(const PixelMemory& pixels, const ArgbColours& colours, void* out, int pitch);
+
+ private:
+  std::vector<ScalingTap> columns_;
+  std::vector<ScalingTap> rows_;
+  std::vector<std::uint32_t> screenRows_;  // each screen row, converted and scaled across
+};
+
+}  // namespace kestrum

@@ -1,0 +1,73 @@
+// A long scripted run of several games in the page and in the desktop build's headless run:
+// the canvas equals the desktop's dump at every stop, the page takes the same keys at the same
+// polls as the desktop records, and both end at the same poll.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { writeFileSync } from 'node:fs';
+import { dataDirectory, decodePng, openPage, runDesktop, screenPixels, startBrowser, startServer,
+  tempDirectory } from './support.mjs';
+
+// Moves now and then, "J" every 40 polls to start the next game once one is over (play ignores
+// it), and from poll 2600 on "N" to end at the next prompt.
+function longScript() {
+  const keys = [];
+  for (let poll = 3; poll < 2600; poll += 9) keys.push([poll, poll % 27 < 12 ? '8' : '2']);
+  for (let poll = 50; poll < 2600; poll += 40) keys.push([poll, 'J']);
+  for (let poll = 2600; poll < 4000; poll += 40) keys.push([poll, 'N']);
+  keys.sort((a, b) => a[0] - b[0]);
+  return keys.map(([poll, key]) => `${poll} ${key}`).join('\n') + '\n';
+}
+
+const candidateStops = [1, 2, 30, 57, 58, 59, 60, 61, 62, 100, 180, 333, 500, 777, 1000, 1300,
+  1700, 2100, 2500, 2600, 2650, 3000, 3500];
+
+let server;
+let browser;
+let work;
+before(async () => {
+  work = tempDirectory();
+  server = await startServer();
+  browser = await startBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  work?.remove();
+});
+
+test('the canvas equals the desktop dumps over a long run of several games', async () => {
+  const script = longScript();
+  const scriptFile = join(work.path, 'long.keys');
+  writeFileSync(scriptFile, script);
+  const recording = join(work.path, 'taken.keys');
+  const dumpArgs = candidateStops.flatMap((poll) => ['--dump-at', `${poll}:${join(work.path, `${poll}.png`)}`]);
+  const desktop = runDesktop(['--headless', '--data', dataDirectory, '--keys', scriptFile,
+    '--record', recording, ...dumpArgs]);
+  assert.equal(desktop.status, 0, desktop.stderr);
+
+  const taken = readFileSync(recording, 'latin1').split('\n').filter((line) => /^\d/.test(line));
+  const games = taken.filter((line) => line.endsWith(' J')).length + 1;
+  assert.ok(games >= 4, `only ${games} games in the run`);
+  const lastPoll = Number(taken.at(-1).split(' ')[0]);
+  const stops = candidateStops.filter((poll) => poll <= lastPoll);
+  assert.ok(stops.length >= 15);
+
+  const query = new URLSearchParams({ keys: script, stops: stops.join(',') });
+  const { page, errors } = await openPage(browser, `${server.url}?${query}`);
+  for (const poll of stops) {
+    await page.waitForFunction((at) => window.kestrum?.stoppedAt === at, poll, { timeout: 30000 });
+    const expected = decodePng(readFileSync(join(work.path, `${poll}.png`)));
+    const shown = await screenPixels(page);
+    assert.ok(shown.equals(expected.rgba), `the screen differs from the desktop's at poll ${poll}`);
+    await page.evaluate(() => window.kestrum.resume());
+  }
+  await page.waitForFunction(() => window.kestrum.ended, null, { timeout: 30000 });
+  assert.equal(await page.evaluate(() => window.kestrum.polls()), lastPoll);
+
+  const pageTaken = await page.evaluate(() => window.kestrum.takenKeys);
+  assert.deepEqual(pageTaken.map(({ poll, text }) => `${poll} ${String.fromCharCode(...text)}`),
+    taken);
+  assert.deepEqual(errors, []);
+});

@@ -1,0 +1,59 @@
+// What takes time: the first frame, the page's pace, and the pause while its tab is hidden.
+// build.sh runs this file after the others, alone, so that they do not slow it down.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { openPage, startBrowser, startServer } from './support.mjs';
+
+let server;
+let browser;
+before(async () => {
+  server = await startServer();
+  browser = await startBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+test('paced at 70 polls a second, drawing only changed frames, standing still while the tab is hidden', async () => {
+  const { page } = await openPage(browser, server.url);
+  // The replay prompt polls without end: past the first game and its closing pictures.
+  await page.waitForFunction(() => window.kestrum?.polls() > 62, null, { timeout: 30000, polling: 100 });
+  const polls = () => page.evaluate(() => window.kestrum.polls());
+  const setHidden = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', { value, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+
+  const frames = () => page.evaluate(() => window.kestrum.framesDrawn);
+  const start = await polls();
+  const drawn = await frames();
+  await page.waitForTimeout(2000);
+  const rate = ((await polls()) - start) / 2;
+  assert.ok(rate > 60 && rate < 75, `${rate} polls a second`);
+  // The prompt's screen stands still: none of those frames is drawn again.
+  assert.equal(await frames(), drawn);
+
+  await setHidden(true);
+  await page.waitForTimeout(100);
+  const hiddenAt = await polls();
+  await page.waitForTimeout(1000);
+  assert.ok((await polls()) - hiddenAt <= 1, 'polls went on while hidden');
+  await setHidden(false);
+  await page.waitForTimeout(500);
+  const gained = (await polls()) - hiddenAt;
+  assert.ok(gained > 20 && gained < 45, `${gained} polls in the half second after showing again`);
+  await page.context().close();
+});
+
+test('the first frame is on the canvas within 150 ms of the page\'s start', async () => {
+  // The best of five loads, so that a busy machine's stall is not counted.
+  const times = [];
+  for (let i = 0; i < 5; i++) {
+    const { page } = await openPage(browser, server.url);
+    await page.waitForFunction(() => window.kestrum?.firstFrameMs !== null);
+    times.push(await page.evaluate(() => window.kestrum.firstFrameMs));
+    await page.context().close();
+  }
+  assert.ok(Math.min(...times) <= 150, `first frame after ${times.join(', ')} ms`);
+});

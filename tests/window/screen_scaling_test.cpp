@@ -1,0 +1,195 @@
+// The processor's picture against the old two-pass drawing, worked out pixel by pixel: first
+// a whole-number nearest-neighbour enlargement, then the graphics driver's linear filter.
+#include "window/screen_scaling.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "window/screen_layout.h"
+
+namespace kestrum {
+namespace {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The driver's sample of one axis: the two pixels of the enlarged image and the weight of the
+// second in 256ths, as measured on the old drawing's output.
+struct Sample {
+  int first, second, weight;
+};
+Sample sampleOf(int i, int from, int to) {
+  const float centre = (static_cast<float>(i) + 0.5f) / static_cast<float>(to);
+  const long fixed = std::lrint(centre * (static_cast<float>(from) * 256.0f) - 128.0f);
+  const int left = static_cast<int>(std::floor(static_cast<double>(fixed) / 256.0));
+  return {std::clamp(left, 0, from - 1), std::clamp(left + 1, 0, from - 1),
+          static_cast<int>(fixed - 256L * left)};
+}
+
+int mix(int a, int b, int weight) {
+  return (a * (256 - weight) + b * weight + 128) >> 8;
+}
+
+// The old drawing: the enlarged image, filtered across and then down, each channel rounded.
+// Only the rows in `rows` are worked out; the others stay 0.
+Picture oldDrawing(const PixelMemory& pixels, const ArgbColours& colours,
+                   const ScreenLayout& layout, const std::vector<int>& rows) {
+  const int scaleX = layout.prescaledWidth / screenWidth;
+  const int scaleY = layout.prescaledHeight / screenHeight;
+  auto enlarged = [&](int x, int y) {
+    return colours[pixels[(y / scaleY) * screenWidth + x / scaleX]];
+  };
+  Picture picture{layout.target.width, layout.target.height, {}};
+  picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+  for (const int y : rows) {
+    const Sample down = sampleOf(y, layout.prescaledHeight, picture.height);
+    for (int x = 0; x < picture.width; ++x) {
+      const Sample across = sampleOf(x, layout.prescaledWidth, picture.width);
+      std::uint32_t colour = 0xFF000000u;
+      for (int shift : {0, 8, 16}) {
+        auto channel = [&](int px, int py) {
+          return static_cast<int>((enlarged(px, py) >> shift) & 0xFFu);
+        };
+        const int upper = mix(channel(across.first, down.first), channel(across.second, down.first),
+                              across.weight);
+        const int lower = mix(channel(across.first, down.second),
+                              channel(across.second, down.second), across.weight);
+        colour |= static_cast<std::uint32_t>(mix(upper, lower, down.weight)) << shift;
+      }
+      picture.pixels[static_cast<std::size_t>(y) * picture.width + x] = colour;
+    }
+  }
+  return picture;
+}
+
+// Every row of a small picture; of a large one, a row in every few and the last, enough to
+// meet every kind of tap many times over.
+std::vector<int> rowsToCheck(int height) {
+  const int step = std::max(height / 240, 1);
+  std::vector<int> rows;
+  for (int y = 0; y < height; y += step) rows.push_back(y);
+  if (rows.back() != height - 1) rows.push_back(height - 1);
+  return rows;
+}
+
+Picture drawn(ScreenScaler& scaler, const PixelMemory& pixels, const ArgbColours& colours) {
+  Picture picture{scaler.width(), scaler.height(), {}};
+  // Rows further apart than the picture is wide, as a texture's pitch may be.
+  const int pitchPixels = picture.width + 3;
+  std::vector<std::uint32_t> memory(static_cast<std::size_t>(pitchPixels) * picture.height);
+  scaler.draw(pixels, colours, memory.data(), pitchPixels * 4);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) picture.pixels.push_back(memory[y * pitchPixels + x]);
+  }
+  return picture;
+}
+
+// Noise in every pixel and colour, so that every blend is of two different colours.
+struct NoisyScreen {
+  PixelMemory pixels{};
+  ArgbColours colours{};
+  NoisyScreen() {
+    std::mt19937 random(16);
+    for (auto& pixel : pixels) pixel = static_cast<std::uint8_t>(random());
+    for (auto& colour : colours) colour = 0xFF000000u | (random() & 0xFFFFFFu);
+  }
+};
+
+struct ScalingCase {
+  int width, height;
+  bool fourByThree;
+};
+
+void PrintTo(const ScalingCase& c, std::ostream* out) {
+  *out << c.width << "x" << c.height << (c.fourByThree ? "_4by3" : "_square");
+}
+
+std::vector<ScalingCase> scalingCases() {
+  std::vector<ScalingCase> cases;
+  for (int scale = 1; scale <= 16; ++scale) {
+    for (bool fourByThree : {true, false}) {
+      const WindowSize size = windowSizeAtScale(scale, fourByThree);
+      cases.push_back({size.width, size.height, fourByThree});
+    }
+  }
+  // Resized windows: bars, blends in both directions, a window smaller than the screen.
+  for (const auto& [width, height] :
+       {std::pair{800, 480}, {700, 525}, {1000, 700}, {333, 250}, {1920, 1080}, {200, 100}}) {
+    cases.push_back({width, height, true});
+    cases.push_back({width, height, false});
+  }
+  return cases;
+}
+
+class Scaling : public ::testing::TestWithParam<ScalingCase> {};
+
+TEST_P(Scaling, EqualsTheOldDrawingToTheBit) {
+  const ScalingCase c = GetParam();
+  const ScreenLayout layout = layoutScreen(c.width, c.height, c.fourByThree);
+  static const NoisyScreen screen;
+  const std::vector<int> rows = rowsToCheck(layout.target.height);
+  const Picture want = oldDrawing(screen.pixels, screen.colours, layout, rows);
+
+  ScreenScaler whole(layout, true);
+  const Picture full = drawn(whole, screen.pixels, screen.colours);
+  ASSERT_EQ(full.width, want.width);
+  ASSERT_EQ(full.height, want.height);
+  long wrong = 0;
+  for (const int y : rows) {
+    for (int x = 0; x < want.width; ++x) wrong += full.at(x, y) != want.at(x, y);
+  }
+  EXPECT_EQ(wrong, 0) << "pixels differ";
+
+  // For the graphics card: an axis without blends stays at the screen's size, and the card's
+  // nearest-neighbour enlargement of it gives the same picture.
+  ScreenScaler card(layout, false);
+  const Picture small = drawn(card, screen.pixels, screen.colours);
+  const bool across = layout.prescaledWidth != layout.target.width;
+  const bool down = layout.prescaledHeight != layout.target.height;
+  EXPECT_EQ(small.width, across ? layout.target.width : screenWidth);
+  EXPECT_EQ(small.height, down ? layout.target.height : screenHeight);
+  wrong = 0;
+  for (const int y : rows) {
+    for (int x = 0; x < want.width; ++x) {
+      wrong +=
+          small.at(x * small.width / want.width, y * small.height / want.height) != want.at(x, y);
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "pixels differ once enlarged";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Scaling, ::testing::ValuesIn(scalingCases()));
+
+TEST(Scaling, TapsOfTheFourByThreeShape) {
+  // At scale 1, 200 rows to 240: each window row but the first is a blend of two screen rows.
+  const auto one = scalingTaps(200, 200, 240);
+  ASSERT_EQ(one.size(), 240u);
+  const std::vector<ScalingTap> first{{0, 0, 0},  {0, 1, 192}, {1, 2, 149}, {2, 3, 107},
+                                      {3, 4, 64}, {4, 5, 21},  {4, 5, 235}};
+  EXPECT_EQ(std::vector<ScalingTap>(one.begin(), one.begin() + 7), first);
+  EXPECT_EQ(one.back(), (ScalingTap{199, 199, 0}));
+  // At scale 3, 600 enlarged rows to 720: a blend only where two screen rows meet.
+  const auto three = scalingTaps(200, 600, 720);
+  const std::vector<ScalingTap> top{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 1, 107},
+                                    {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 2, 192}};
+  EXPECT_EQ(std::vector<ScalingTap>(three.begin(), three.begin() + 8), top);
+  // Whole-number steps without filtering: each pixel repeated.
+  const auto square = scalingTaps(320, 960, 960);
+  EXPECT_EQ(square[2], (ScalingTap{0, 0, 0}));
+  EXPECT_EQ(square[3], (ScalingTap{1, 1, 0}));
+}
+
+TEST(Scaling, BlendRoundsEachChannel) {
+  EXPECT_EQ(blendColours(0xFF000000u, 0xFFFFFFFFu, 128), 0xFF808080u);
+  EXPECT_EQ(blendColours(0xFF102030u, 0xFF102030u, 77), 0xFF102030u);
+  EXPECT_EQ(blendColours(0xFF0000FFu, 0xFFFF0000u, 1), 0xFF0100FEu);  // 255 x 255/256 = 254.00
+}
+
+}  // namespace
+}  // namespace kestrum
