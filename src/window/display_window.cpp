@@ -9,10 +9,10 @@
 #include <string>
 
 #include "window/screen_layout.h"
+#include "window/software_opengl.h"
 #include "window/window_icon.h"
 #include "window/window_placement.h"
 #include "window/x11_display.h"
-#include "window/software_opengl.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>

@@ -10,8 +10,8 @@
 #include <iostream>
 #include <optional>
 
-#include "app/window_state.h"
 #include "app/pacing.h"
+#include "app/window_state.h"
 #include "os/stop_signals.h"
 #include "os/terminal.h"
 #include "os/user_directories.h"
