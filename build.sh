@@ -13,11 +13,12 @@ repository=$PWD
 
 # Playing needs the compilers, CMake, SDL2 and libpng; the tests need the rest too (GoogleTest
 # and Google Benchmark, a virtual X server and tools to drive it, clang for the fuzzers, setpriv
-# to run as another user, clang-format and clang-tidy, and the validators that distributions run
+# to run as another user, a window manager, clang-format and clang-tidy, and the validators that distributions run
 # on a package).
 play_packages=(build-essential cmake ninja-build libsdl2-dev libpng-dev)
 test_packages=("${play_packages[@]}" pkg-config libgtest-dev libbenchmark-dev xvfb xauth
-  imagemagick x11-utils xdotool time clang-16 libclang-rt-16-dev util-linux
+  imagemagick x11-utils xdotool openbox libxfixes-dev time clang-16 libclang-rt-16-dev
+  util-linux
   clang-format clang-tidy-16 desktop-file-utils appstream lintian mandoc bash-completion)
 # The browser edition: Emscripten, and Chromium with Node for its tests. A Node of another
 # origin than Debian's brings its own npm, which Debian's npm package would conflict with.

@@ -1,6 +1,7 @@
 // Picks the host, runs the game on it, and turns outside failures into messages.
 #include "launch.h"
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/config_file.h"
 #include "app/headless_host.h"
 #include "app/key_script_file.h"
 #include "app/quoted.h"
@@ -18,6 +20,7 @@
 #include "os/output_file.h"
 #include "os/standard_streams.h"
 #include "os/start_directory.h"
+#include "os/user_directories.h"
 #include "os/whole_file.h"
 #include "png/png_image.h"
 #include "runtime/program_end.h"
@@ -117,6 +120,37 @@ int finish(int status) {
   return status == 0 ? 1 : status;
 }
 
+constexpr std::size_t largestConfigFile = 1 << 20;
+
+// The config file's settings under the command line's; a file that is missing is no news, one
+// that is wrong is told, line by line, and the game starts with the defaults. The old program
+// had no settings at all; these are the window's and the controls', never the game's.
+Options withConfigFile(const std::vector<std::string>& arguments) {
+  Options base;
+  const std::string directory = configDirectory();
+  if (!directory.empty()) {
+    const std::string path = directory + "/kestrum.conf";
+    std::vector<std::uint8_t> bytes;
+    std::error_code unused;
+    bool found = std::filesystem::exists(path, unused);
+    try {
+      // A config file is a few lines; the rest of an endless one is never read.
+      if (found) bytes = readFileStart(path, largestConfigFile);
+    } catch (const FileError& error) {
+      found = false;
+      std::cerr << "kestrum: cannot read " << kestrum::quoted(path) << ": " << error.what()
+                << "; the defaults apply\n";
+    }
+    if (found) {
+      const ConfigOutcome outcome = applyConfigText(
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path, base);
+      for (const auto& message : outcome.messages) std::cerr << "kestrum: " << message << "\n";
+      if (!outcome.applied) std::cerr << "kestrum: " << path << " not used; the defaults apply\n";
+    }
+  }
+  return parseCommandLine(arguments, base);
+}
+
 // The window host from its module: beside the executable in a build, else where the install
 // put it.
 std::unique_ptr<Host> loadWindowHost(const Options& options, ScriptOptions script,
@@ -145,7 +179,16 @@ int runGame(Host& host) {
 
 int launchRun(int argc, char** argv) {
   try {
-    Options options = parseCommandLine({argv + 1, argv + argc});
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    Options options = parseCommandLine(arguments);
+    if (options.printConfig) {
+      std::cout << defaultConfigText();
+      return 0;
+    }
+    // The config file holds the window's and the controls' settings: a headless run has none.
+    if (!options.headless && !options.help && !options.version) {
+      options = withConfigFile(arguments);
+    }
     if (options.help) {
       std::cout << usageText();
       return 0;

@@ -18,6 +18,7 @@ void Runtime::clearScreen() {
     host_.clearTextScreen();
     screen_.cursor = {};
   } else {
+    host_.beforeScreenClear(screen_, keyboard_);
     clearGraphicsScreen(screen_);
   }
 }

@@ -277,7 +277,9 @@ TEST(HostileOutput, WriteErrorsOnStandardOutputAndTheRecordingFail) {
     const char* command;
     const char* message;
   } cases[] = {
-      {"\"$K\" --help > \"$FULL\"", "kestrum: write error: No space left on device"},
+      // The help is longer than the stream's buffer: the failed write comes before the end, and
+      // its reason is not kept until then.
+      {"\"$K\" --help > \"$FULL\"", "kestrum: write error"},
       {"\"$K\" --version > \"$FULL\"", "kestrum: write error: No space left on device"},
       {"\"$P\" info da1.dat > \"$FULL\"", "kestrum-pic: write error: No space left on device"},
       {"\"$P\" --help > \"$FULL\"", "kestrum-pic: write error: No space left on device"},
