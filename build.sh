@@ -112,7 +112,7 @@ style_checks() {
   git ls-files '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run --Werror || status=1
   # The browser edition's own files are compiled by Emscripten only, with no entry here.
   git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' ':!src/web/' ':!src/os/web/' |
-    xargs -P "$(nproc)" -n 8 clang-tidy-16 -p build --quiet 2>/dev/null || status=1
+    xargs -P "$(nproc)" -n 1 clang-tidy-16 -p build --quiet 2>/dev/null || status=1
   return $status
 }
 
