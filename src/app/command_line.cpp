@@ -32,7 +32,7 @@ void addDump(Options& options, const std::string& value) {
 Drawing drawing(const std::string& value) {
   if (value == "cpu") return Drawing::processor;
   if (value == "gpu") return Drawing::graphicsCard;
-  throw UsageError("--draw-with wants cpu or gpu, not '" + value + "'");
+  throw UsageError("--draw-with wants cpu or gpu, not " + quoted(value));
 }
 
 struct OptionRule {
@@ -92,11 +92,11 @@ Options parseCommandLine(const std::vector<std::string>& arguments, Options base
     // "--" ends the options; the game takes no other arguments, so nothing may follow it.
     if (argument == "--") {
       if (i + 1 < arguments.size()) {
-        throw UsageError("unexpected argument '" + arguments[i + 1] + "'");
+        throw UsageError("unexpected argument " + quoted(arguments[i + 1]));
       }
       break;
     }
-    if (!argument.starts_with("-")) throw UsageError("unexpected argument '" + argument + "'");
+    if (!argument.starts_with("-")) throw UsageError("unexpected argument " + quoted(argument));
     const auto equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
     const OptionRule* rule = nullptr;

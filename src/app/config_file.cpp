@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "app/quoted.h"
+
 namespace kestrum {
 namespace {
 
@@ -110,7 +112,7 @@ SettingLines splitSettings(std::string_view text) {
     if (line.empty()) continue;
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) {
-      result.problems.push_back({number, "'" + std::string(line) + "' is not \"key = value\""});
+      result.problems.push_back({number, quoted(line) + " is not \"key = value\""});
       continue;
     }
     const std::string key(trimmed(line.substr(0, equals)));
@@ -139,10 +141,10 @@ ConfigOutcome applyConfigText(std::string_view text, const std::string& fileName
       if (candidate.key == setting.key) rule = &candidate;
     }
     if (rule == nullptr) {
-      complain(setting.line, "unknown key '" + setting.key + "'");
+      complain(setting.line, "unknown key " + quoted(setting.key));
     } else if (!rule->apply(changed, setting.value)) {
-      complain(setting.line, setting.key + " wants " + std::string(rule->wanted) + ", not '" +
-                                 setting.value + "'");
+      complain(setting.line, setting.key + " wants " + std::string(rule->wanted) + ", not " +
+                                 quoted(setting.value));
     }
   }
   if (outcome.messages.empty()) {
