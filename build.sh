@@ -15,11 +15,12 @@ repository=$PWD
 
 # Playing needs the compilers, CMake, SDL2 and libpng; the tests need the rest too (GoogleTest
 # and Google Benchmark, a virtual X server and tools to drive it, clang for the fuzzers, setpriv
-# to run as another user, clang-format and clang-tidy, and the validators that distributions run
+# to run as another user, a window manager, clang-format and clang-tidy, and the validators that distributions run
 # on a package).
 play_packages=(build-essential cmake ninja-build libsdl2-dev libpng-dev)
 test_packages=("${play_packages[@]}" pkg-config libgtest-dev libbenchmark-dev xvfb xauth
-  imagemagick x11-utils xdotool time clang-16 libclang-rt-16-dev util-linux
+  imagemagick x11-utils xdotool openbox libxfixes-dev time clang-16 libclang-rt-16-dev
+  util-linux
   clang-format clang-tidy-16 desktop-file-utils appstream lintian mandoc bash-completion)
 # The Windows edition: the MinGW-w64 cross compiler, Wine to run what it builds, dpkg-dev for
 # the source packages of SDL2 and libpng, and GoogleTest's sources for its tests.
@@ -117,10 +118,10 @@ web_tests() {
 style_checks() {
   local status=0
   git ls-files '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run --Werror || status=1
-  # The browser edition's own files are compiled by Emscripten only, with no entry here.
+  # The browser's and Windows's own files are compiled by their cross compilers only.
   git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' ':!src/web/' ':!src/os/web/' \
     ':!src/os/windows/' ':!src/window_linked.cpp' |
-    xargs -P "$(nproc)" -n 8 clang-tidy-16 -p build --quiet 2>/dev/null || status=1
+    xargs -P "$(nproc)" -n 1 clang-tidy-16 -p build --quiet 2>/dev/null || status=1
   return $status
 }
 

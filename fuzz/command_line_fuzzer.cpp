@@ -1,5 +1,5 @@
-// Command lines of any arguments (the input split at NUL bytes): each is refused with a message
-// or gives options that all lie in their ranges.
+// Command lines of any arguments (the input split at NUL bytes): each is refused with a short
+// message that echoes no control byte, or gives options that all lie in their ranges.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     options = parseCommandLine(arguments);
   } catch (const UsageError& error) {
-    check(error.what()[0] != '\0', "a refusal without a message");
+    const std::string message = error.what();
+    check(!message.empty(), "a refusal without a message");
+    // However long or strange the value, the message is one line that a terminal shows as is.
+    check(message.size() <= 300, "a refusal that echoes a long value whole");
+    for (const char c : message) {
+      const auto code = static_cast<unsigned char>(c);
+      check(code >= 0x20 && code < 0x7F, "a refusal that echoes a control byte");
+    }
     return 0;
   }
   check(!options.scale || (*options.scale >= 1 && *options.scale <= 16), "scale out of range");

@@ -1,17 +1,27 @@
 // Picks the host, runs the game on it, and turns outside failures into messages.
 #include "launch.h"
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
 
 #include "app/command_line.h"
+#include "app/config_file.h"
 #include "app/headless_host.h"
 #include "app/key_script_file.h"
+#include "app/quoted.h"
 #include "app/version_text.h"
 #include "game/game.h"
 #include "os/data_directory.h"
+#include "os/output_file.h"
 #include "os/program_start.h"
+#include "os/standard_streams.h"
 #include "os/start_directory.h"
+#include "os/user_directories.h"
+#include "os/whole_file.h"
 #include "png/png_image.h"
 #include "runtime/program_end.h"
 #include "window_opening.h"
@@ -37,7 +47,7 @@ constexpr int usageFailure = 2;
 void enter(const std::string& directory) {
   std::string why;
   if (!enterDirectory(directory, why)) {
-    throw UsageError("cannot use data directory '" + directory + "': " + why);
+    throw UsageError("cannot use data directory " + kestrum::quoted(directory) + ": " + why);
   }
 }
 
@@ -50,19 +60,92 @@ void enterDataDirectory(const Options& options) {
       {{KESTRUM_BUILD_DATA_FROM_EXECUTABLE, KESTRUM_DATA_FROM_EXECUTABLE}, KESTRUM_DATA_DIR});
   if (!search.found) {
     std::string places;
-    for (const auto& place : search.tried) places += (places.empty() ? "" : ", ") + place;
+    for (const auto& place : search.tried) {
+      places += (places.empty() ? "" : ", ") + printable(place);
+    }
     showFailure("kestrum: no data set found (looked for da5.dat in " + places + ")\n");
   }
   enter(search.directory);
 }
 
-// Paths given on the command line are taken from where the program was started.
-void takeFrom(const std::string& startDirectory, ScriptOptions& script) {
+// Paths given on the command line are taken from where the program was started. When that
+// directory cannot be named (it was removed), a relative name would land in the data directory
+// instead, so it is refused.
+void takeFrom(const std::optional<std::string>& startDirectory, ScriptOptions& script) {
+  auto from = [&](std::string& path) {
+    if (isAbsolutePath(path)) return;
+    if (!startDirectory) {
+      throw std::runtime_error("the directory kestrum was started in is gone, so " +
+                               kestrum::quoted(path) + " names no place; give an absolute name");
+    }
+    path = pathFrom(*startDirectory, path);
+  };
   for (auto& [poll, paths] : script.dumpsAt) {
-    for (auto& path : paths) path = pathFrom(startDirectory, path);
+    for (auto& path : paths) from(path);
   }
-  if (script.dumpEnd) script.dumpEnd = pathFrom(startDirectory, *script.dumpEnd);
-  if (script.recordFile) script.recordFile = pathFrom(startDirectory, *script.recordFile);
+  if (script.dumpEnd) from(*script.dumpEnd);
+  if (script.recordFile) from(*script.recordFile);
+}
+
+// The data files and the key script are read by the run: no output may take their place.
+std::vector<std::string> filesRead(const std::optional<std::string>& keysFile) {
+  const std::string directory = currentDirectory().value_or(".");
+  std::vector<std::string> files;
+  for (const char* name : {"da1.dat", "da2.dat", "da3.dat", "da4.dat", "da5.dat", "da6.dat"}) {
+    files.push_back(pathFrom(directory, name));
+  }
+  if (keysFile) files.push_back(*keysFile);
+  return files;
+}
+
+ScreenDumper pngDumper(const OutputRules& rules) {
+  return [rules](const std::string& path, const Screen& screen) {
+    try {
+      writeIndexedPng(path, screenImage(screen), rules);
+    } catch (const ProtectedFileError& error) {
+      throw std::runtime_error("cannot write " + kestrum::quoted(path) + ": " + error.what() +
+                               " (--force replaces it)");
+    }
+  };
+}
+
+// Standard output is checked once at the end, as everything written to it may sit in a buffer.
+int finish(int status) {
+  std::string why;
+  if (closeStandardOutput(why)) return status;
+  std::cerr << "kestrum: write error" << (why.empty() ? "" : ": " + why) << "\n";
+  return status == 0 ? 1 : status;
+}
+
+constexpr std::size_t largestConfigFile = 1 << 20;
+
+// The config file's settings under the command line's; a file that is missing is no news, one
+// that is wrong is told, line by line, and the game starts with the defaults. The old program
+// had no settings at all; these are the window's and the controls', never the game's.
+Options withConfigFile(const std::vector<std::string>& arguments) {
+  Options base;
+  const std::string directory = configDirectory();
+  if (!directory.empty()) {
+    const std::string path = directory + "/kestrum.conf";
+    std::vector<std::uint8_t> bytes;
+    std::error_code unused;
+    bool found = std::filesystem::exists(path, unused);
+    try {
+      // A config file is a few lines; the rest of an endless one is never read.
+      if (found) bytes = readFileStart(path, largestConfigFile);
+    } catch (const FileError& error) {
+      found = false;
+      std::cerr << "kestrum: cannot read " << kestrum::quoted(path) << ": " << error.what()
+                << "; the defaults apply\n";
+    }
+    if (found) {
+      const ConfigOutcome outcome = applyConfigText(
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path, base);
+      for (const auto& message : outcome.messages) std::cerr << "kestrum: " << message << "\n";
+      if (!outcome.applied) std::cerr << "kestrum: " << path << " not used; the defaults apply\n";
+    }
+  }
+  return parseCommandLine(arguments, base);
 }
 
 int runGame(Host& host) {
@@ -73,12 +156,17 @@ int runGame(Host& host) {
   });
 }
 
-}  // namespace
-
-int launch(const std::vector<std::string>& arguments) {
+int launchRun(const std::vector<std::string>& arguments) {
   try {
-    Options options = parseCommandLine(
-        arguments.empty() ? arguments : std::vector(arguments.begin() + 1, arguments.end()));
+    Options options = parseCommandLine(arguments);
+    if (options.printConfig) {
+      std::cout << defaultConfigText();
+      return 0;
+    }
+    // The config file holds the window's and the controls' settings: a headless run has none.
+    if (!options.headless && !options.help && !options.version) {
+      options = withConfigFile(arguments);
+    }
     if (options.help) {
       std::cout << usageText();
       return 0;
@@ -89,15 +177,20 @@ int launch(const std::vector<std::string>& arguments) {
     }
     ScriptOptions script = std::move(options.script);
     if (options.keysFile) script.keys = readKeyScriptFile(*options.keysFile);
-    const std::string startDirectory = currentDirectory().value_or(".");
+    const std::optional<std::string> startDirectory = currentDirectory();
     takeFrom(startDirectory, script);
+    std::optional<std::string> keysFile = options.keysFile;
+    if (keysFile && startDirectory) keysFile = pathFrom(*startDirectory, *keysFile);
     enterDataDirectory(options);
+    script.outputRules.inputs = filesRead(keysFile);
+    // The dumps replace their files whole; the recording is written as keys are taken.
+    const ScreenDumper dump = pngDumper(script.outputRules);
 
     if (options.headless) {
-      HeadlessHost host(std::move(script), writeScreenPng);
+      HeadlessHost host(std::move(script), dump);
       return runGame(host);
     }
-    auto host = openWindowHost(options, std::move(script), writeScreenPng, startDirectory);
+    auto host = openWindowHost(options, std::move(script), dump, startDirectory.value_or("."));
     return runGame(*host);
   } catch (const UsageError& error) {
     showFailure("kestrum: " + std::string(error.what()) +
@@ -107,6 +200,14 @@ int launch(const std::vector<std::string>& arguments) {
     showFailure("kestrum: " + std::string(error.what()) + "\n");
     return 1;
   }
+}
+
+}  // namespace
+
+int launch(const std::vector<std::string>& arguments) {
+  reopenClosedStandardStreams();
+  return finish(launchRun(arguments.empty() ? arguments
+                                            : std::vector(arguments.begin() + 1, arguments.end())));
 }
 
 }  // namespace kestrum

@@ -21,13 +21,19 @@ struct Options {
   bool headless = false;
   std::optional<std::string> keysFile;
   ScriptOptions script;  // its keys are read from keysFile
-  // The window.
-  std::optional<int> scale;
+  bool printConfig = false;
+  // The window; each of these can also be set in the config file.
+  std::optional<int> scale;  // none: the remembered size, else what fits the desktop
   int fps = defaultFramesPerSecond;
   bool noAspect = false;
-  bool fullscreen = false;
+  std::optional<bool> fullscreen;  // none: as the window was left last time
   bool stats = false;
   Drawing drawing = Drawing::automatic;
+  bool title = true;           // the sprite sheet waits for a key at start-up
+  bool classicKeys = false;    // every key gives the old machine's text
+  bool focusPause = true;      // the game waits while the window has no focus
+  bool gamepad = true;         // gamepads type the game's keys
+  bool rememberWindow = true;  // size and fullscreen are kept between runs
 };
 
 class UsageError : public std::runtime_error {
@@ -35,7 +41,12 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-Options parseCommandLine(const std::vector<std::string>& arguments);
+// The options given, over `base` (the defaults, or what the config file set).
+Options parseCommandLine(const std::vector<std::string>& arguments, Options base = {});
+
+// The number limits the command line and the config file share.
+inline constexpr int maxScale = 16;
+inline constexpr int maxFps = 1000;
 
 // The text of --help.
 std::string usageText();

@@ -2,8 +2,29 @@
 #include "app/headless_host.h"
 
 #include <cstdio>
+#include <string>
+
+#include "runtime/run_time_error.h"
 
 namespace kestrum {
+
+void HeadlessHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) {
+  if (idlePolls_ >= idlePollLimit) {
+    const std::string message = "kestrum: the key script was used up and the game waited " +
+                                std::to_string(idlePollLimit) +
+                                " polls for a key; stopped at poll " + std::to_string(poll) +
+                                " (--stop-after N chooses the end)\n";
+    std::fputs(message.c_str(), stderr);
+    throw ProgramEnd{};
+  }
+  script_.beforePoll(poll, screen, keys);
+}
+
+void HeadlessHost::afterPoll(std::uint64_t poll, const KeyText& taken) {
+  script_.afterPoll(poll, taken);
+  const bool idle = taken.empty() && script_.scriptUsedUp() && !script_.stopChosen();
+  idlePolls_ = idle ? idlePolls_ + 1 : 0;
+}
 
 void HeadlessHost::writeConsole(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);

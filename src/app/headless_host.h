@@ -8,17 +8,18 @@ namespace kestrum {
 
 class HeadlessHost final : public Host {
  public:
+  // Far more than any stretch of a game without keys: a missile crosses in about 300 polls.
+  static constexpr std::uint64_t idlePollLimit = 100000;
+
   HeadlessHost(ScriptOptions options, ScreenDumper dump)
       : script_(std::move(options), std::move(dump)) {}
 
   void clearTextScreen() override {}
   bool openGraphicsDisplay() override { return true; }
-  void beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) override {
-    script_.beforePoll(poll, screen, keys);
-  }
-  void afterPoll(std::uint64_t poll, const KeyText& taken) override {
-    script_.afterPoll(poll, taken);
-  }
+  // Ends the run when the script is used up and the game has polled idlePollLimit times in a
+  // row with no key to take: with no one to type, it would wait for ever.
+  void beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) override;
+  void afterPoll(std::uint64_t poll, const KeyText& taken) override;
   void pause(std::uint32_t, const Screen&, KeyboardQueue&) override {}
   void paletteChanged(const Screen&, KeyboardQueue&) override {}
   bool consoleAttached() const override { return false; }
@@ -28,6 +29,7 @@ class HeadlessHost final : public Host {
 
  private:
   ScriptedRun script_;
+  std::uint64_t idlePolls_ = 0;
 };
 
 }  // namespace kestrum

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "app/key_names.h"
+#include "app/quoted.h"
 
 namespace kestrum {
 namespace {
@@ -13,19 +14,8 @@ bool isBlank(char c) {
 }
 
 // A word of the script as a message quotes it: short, and with no raw control bytes.
-std::string quoted(std::string_view word) {
-  constexpr std::size_t longest = 32;
-  std::string text = "'";
-  for (const char c : word.substr(0, longest)) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code >= 0x20 && code < 0x7F) {
-      text += c;
-    } else {
-      constexpr char digits[] = "0123456789ABCDEF";
-      text += {'\\', 'x', digits[code >> 4], digits[code & 0xF]};
-    }
-  }
-  return text + (word.size() > longest ? "'..." : "'");
+std::string quotedWord(std::string_view word) {
+  return quoted(word, 32);
 }
 
 std::string_view nextWord(std::string_view& rest) {
@@ -41,10 +31,10 @@ std::uint64_t parsePoll(std::string_view word, std::size_t line) {
   std::uint64_t poll = 0;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), poll);
   if (error == std::errc::result_out_of_range) {
-    throw KeyScriptError(line, "poll number " + quoted(word) + " is too large");
+    throw KeyScriptError(line, "poll number " + quotedWord(word) + " is too large");
   }
   if (error != std::errc{} || end != word.data() + word.size() || word.front() == '+') {
-    throw KeyScriptError(line, quoted(word) + " is not a poll number");
+    throw KeyScriptError(line, quotedWord(word) + " is not a poll number");
   }
   if (poll == 0) throw KeyScriptError(line, "poll numbers count from 1");
   return poll;
@@ -75,7 +65,7 @@ std::vector<ScriptedKey> parseKeyScript(std::string_view text) {
                                            std::to_string(keys.back().poll));
     }
     const auto key = keyFromName(keyWord);
-    if (!key) throw KeyScriptError(lineNumber, "unknown key " + quoted(keyWord));
+    if (!key) throw KeyScriptError(lineNumber, "unknown key " + quotedWord(keyWord));
     keys.push_back({poll, *key});
   }
   return keys;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/key_script.h"
+#include "os/output_file.h"
 
 namespace kestrum {
 
@@ -17,6 +18,8 @@ struct ScriptOptions {
   std::optional<std::string> dumpEnd;
   std::optional<std::uint64_t> stopAfter;
   std::optional<std::string> recordFile;
+  // What the dumps and the recording may not overwrite: the data files and the key script.
+  OutputRules outputRules;
 };
 
 }  // namespace kestrum

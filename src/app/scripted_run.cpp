@@ -1,12 +1,11 @@
 // Key scripts, screen dumps, the poll limit and the recording, shared by the hosts.
 #include "app/scripted_run.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
-#include "os/output_file.h"
+#include "app/quoted.h"
+#include "os/whole_file.h"
 #include "runtime/run_time_error.h"
 
 namespace kestrum {
@@ -18,8 +17,8 @@ void requireDirectoryOf(const std::string& path) {
   const std::filesystem::path directory = std::filesystem::path(path).parent_path();
   std::error_code error;
   if (directory.empty() || std::filesystem::is_directory(directory, error)) return;
-  throw std::runtime_error("cannot write '" + path + "': there is no directory '" +
-                           directory.string() + "'");
+  throw std::runtime_error("cannot write " + kestrum::quoted(path) + ": there is no directory " +
+                           kestrum::quoted(directory.string()));
 }
 
 }  // namespace
@@ -31,12 +30,30 @@ ScriptedRun::ScriptedRun(ScriptOptions options, ScreenDumper dump)
   }
   if (options_.dumpEnd) requireDirectoryOf(*options_.dumpEnd);
   if (options_.recordFile) {
-    record_.reset(openOutputFile(*options_.recordFile));
-    if (!record_) {
-      throw std::runtime_error("cannot write '" + *options_.recordFile +
-                               "': " + std::strerror(errno));
+    try {
+      // Each key is on disk as soon as it is taken: a run that is killed keeps its recording.
+      OutputRules rules = options_.outputRules;
+      rules.inPlace = true;
+      record_.emplace(*options_.recordFile, rules);
+    } catch (const ProtectedFileError& error) {
+      throw std::runtime_error("cannot write " + kestrum::quoted(*options_.recordFile) + ": " +
+                               error.what() + " (--force replaces it)");
+    } catch (const FileError& error) {
+      throw std::runtime_error("cannot write " + kestrum::quoted(*options_.recordFile) + ": " +
+                               error.what());
     }
-    std::fputs("# kestrum key recording: POLL KEY\n", record_.get());
+    record("# kestrum key recording: POLL KEY\n");
+  }
+}
+
+// Every line is written as it is taken and checked: a full disk ends the run with a message.
+void ScriptedRun::record(std::string_view text) {
+  if (!record_) return;
+  try {
+    record_->write(text);
+  } catch (const FileError& error) {
+    throw std::runtime_error("cannot write the recording " + kestrum::quoted(*options_.recordFile) +
+                             ": " + error.what());
   }
 }
 
@@ -51,14 +68,19 @@ void ScriptedRun::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQ
 }
 
 void ScriptedRun::afterPoll(std::uint64_t poll, const KeyText& taken) {
-  if (record_ && !taken.empty()) {
-    std::fputs(keyScriptLine(poll, taken).c_str(), record_.get());
-    std::fflush(record_.get());
-  }
+  if (record_ && !taken.empty()) record(keyScriptLine(poll, taken));
 }
 
 void ScriptedRun::atEnd(const Screen& screen) {
   if (options_.dumpEnd) dump_(*options_.dumpEnd, screen);
+  if (record_) {
+    try {
+      record_->commit();
+    } catch (const FileError& error) {
+      throw std::runtime_error("cannot write the recording " +
+                               kestrum::quoted(*options_.recordFile) + ": " + error.what());
+    }
+  }
 }
 
 }  // namespace kestrum

@@ -41,7 +41,7 @@ void load(Screen& screen, const std::string& fileName, std::optional<std::uint32
   DataFile file = DataFile::openForReading(fileName);
   if (!file.isOpen())
     raise(openErrorCode(file.failure(), fileName, ErrorCode::fileNotFound), where);
-  if (file.isDirectory()) raise(ErrorCode::pathFileAccessError, where);
+  if (!file.isRegularFile()) raise(ErrorCode::pathFileAccessError, where);
 
   std::uint8_t headerBytes[PictureHeader::size];
   if (file.read(headerBytes, sizeof headerBytes) != PictureHeader::size) {

@@ -15,7 +15,7 @@ void RecordFiles::openRecordFile(int fileNumber, const std::string& fileName, in
   if (!file.isOpen()) {
     raise(openErrorCode(file.failure(), fileName, ErrorCode::pathFileAccessError), where);
   }
-  if (file.isDirectory()) raise(ErrorCode::pathFileAccessError, where);
+  if (!file.isRegularFile()) raise(ErrorCode::pathFileAccessError, where);
   open_ = OpenFile{fileNumber, std::move(file),
                    std::vector<std::uint8_t>(static_cast<std::size_t>(recordLength), 0)};
 }

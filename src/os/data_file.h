@@ -7,8 +7,10 @@
 
 namespace kestrum {
 
-// Opened in binary mode and never inherited by another program. A failed open leaves the
-// object closed, with the system's reason in failure() for the error mapping.
+// Opened in binary mode and never inherited by another program. An open never waits (a FIFO or
+// a device opens at once, and isRegularFile() then says it is none), and one that a signal cuts
+// short is tried again. A failed open leaves the object closed, with the system's reason in
+// failure() for the error mapping.
 class DataFile {
  public:
   DataFile() = default;
@@ -26,7 +28,8 @@ class DataFile {
   bool isOpen() const { return handle_ >= 0; }
   // The system's reason for the last refusal: an errno value, on Windows its error code.
   int failure() const { return failure_; }
-  bool isDirectory() const;
+  // False for a directory, a FIFO, a device: nothing a data file can be.
+  bool isRegularFile() const;
 
   // Reads from the current position until `size` bytes are in or the file ends; -1 when the
   // system refuses (failure() then says why).

@@ -1,7 +1,7 @@
-// Whole files in and out: read at once, or written under a temporary name and renamed when
-// complete, so that a failure leaves the old file or none.
+// Whole files read at once, bounded by what their format can hold.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -15,14 +15,15 @@ class FileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::vector<std::uint8_t> readWholeFile(const std::string& path);
+// An output refused because the file is read-only or shared through other hard links; the
+// caller says which option replaces it anyway.
+class ProtectedFileError : public FileError {
+ public:
+  using FileError::FileError;
+};
 
-// The new file gets the permissions any file the user creates gets.
-void writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);
-
-// The same through a temporary file of a known name, created or emptied, which is removed when
-// the write fails: a screen dump is written as NAME.part and renamed.
-void writeFileThrough(const std::string& temporary, const std::string& path,
-                      const std::vector<std::uint8_t>& bytes);
+// At most `limit` bytes from the start of the file: a device that never ends (/dev/zero) is
+// read no further. A caller that must know whether more follows asks for one byte more.
+std::vector<std::uint8_t> readFileStart(const std::string& path, std::size_t limit);
 
 }  // namespace kestrum

@@ -3,36 +3,22 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
+#include "app/quoted.h"
+#include "os/c_file.h"
+#include "os/output_file.h"
 #include "os/whole_file.h"
 #include "runtime/colour.h"
 
 namespace kestrum {
 namespace {
 
-// PNG files are encoded and decoded in memory; the OS layer reads them whole and writes them as
-// NAME.part, renamed when complete, so that a failed write leaves the old file or none.
-using Bytes = std::vector<std::uint8_t>;
-
-struct MemoryReader {
-  const Bytes* bytes;
-  std::size_t at = 0;
-};
-
-void appendToBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* bytes = static_cast<Bytes*>(png_get_io_ptr(png));
-  bytes->insert(bytes->end(), data, data + length);
-}
-
-void flushNothing(png_structp) {}
-
-void readFromMemory(png_structp png, png_bytep data, png_size_t length) {
-  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-  if (reader->bytes->size() - reader->at < length) png_error(png, "the file ends early");
-  std::memcpy(data, reader->bytes->data() + reader->at, length);
-  reader->at += length;
-}
+// The largest image read, in each direction; larger ones are refused before any pixel is.
+constexpr png_uint_32 largestSide = 4096;
 
 [[noreturn]] void onPngError(png_structp png, png_const_charp message) {
   auto* text = static_cast<std::string*>(png_get_error_ptr(png));
@@ -45,9 +31,16 @@ void onPngWarning(png_structp, png_const_charp) {}
 // The functions that call setjmp hold no C++ objects of their own: a longjmp back into them
 // must not skip a destructor or find a local clobbered.
 
+void appendToBytes(png_structp png, png_bytep data, std::size_t length) {
+  auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
 // Returns false on a libpng error, whose message is then in `error`.
-bool writePngRows(Bytes* file, int width, int height, const png_color* colours, int count,
-                  png_bytep* rows, std::string* error) {
+bool writePngRows(std::vector<std::uint8_t>* out, int width, int height, const png_color* colours,
+                  int count, png_bytep* rows, std::string* error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, onPngError, onPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -55,7 +48,7 @@ bool writePngRows(Bytes* file, int width, int height, const png_color* colours, 
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, file, appendToBytes, flushNothing);
+  png_set_write_fn(png, out, appendToBytes, flushNothing);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, colours, count);
@@ -63,24 +56,6 @@ bool writePngRows(Bytes* file, int width, int height, const png_color* colours, 
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
-}
-
-std::string writePng(Bytes* file, const IndexedImage& image) {
-  std::vector<png_color> colours;
-  colours.reserve(image.palette.size());
-  for (const Rgb8& c : image.palette) colours.push_back({c.red, c.green, c.blue});
-  std::vector<png_bytep> rows;
-  rows.reserve(static_cast<std::size_t>(image.height));
-  for (int y = 0; y < image.height; ++y) {
-    rows.push_back(const_cast<png_bytep>(image.pixels.data()) +
-                   static_cast<std::size_t>(y) * image.width);
-  }
-  std::string error;
-  if (!writePngRows(file, image.width, image.height, colours.data(),
-                    static_cast<int>(colours.size()), rows.data(), &error)) {
-    return error.empty() ? "cannot write PNG" : error;
-  }
-  return {};
 }
 
 std::string colourTypeName(int type) {
@@ -99,6 +74,47 @@ std::string colourTypeName(int type) {
   return "unknown";
 }
 
+// Where libpng's reads come from: one open file, read once from start to end, so that a pipe
+// reads as well as a file does. A short read names its reason instead of libpng's "Read Error".
+struct Source {
+  std::FILE* file = nullptr;
+  char message[160] = {};
+};
+
+void readFromSource(png_structp png, png_bytep data, std::size_t length) {
+  auto* source = static_cast<Source*>(png_get_io_ptr(png));
+  if (std::fread(data, 1, length, source->file) == length) return;
+  if (std::ferror(source->file)) {
+    std::snprintf(source->message, sizeof source->message, "reading failed: %s",
+                  std::strerror(errno));
+  } else {
+    std::snprintf(source->message, sizeof source->message, "the file is cut short");
+  }
+  png_error(png, source->message);
+}
+
+// The read structures of one PNG, destroyed with the object.
+class PngReader {
+ public:
+  PngReader() {
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error_, onPngError, onPngWarning);
+    if (png_ != nullptr) info_ = png_create_info_struct(png_);
+  }
+  ~PngReader() { png_destroy_read_struct(&png_, &info_, nullptr); }
+  PngReader(const PngReader&) = delete;
+  PngReader& operator=(const PngReader&) = delete;
+
+  bool ready() const { return png_ != nullptr && info_ != nullptr; }
+  png_structp png() const { return png_; }
+  png_infop info() const { return info_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string error_;
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+};
+
 struct PngHeader {
   png_uint_32 width = 0;
   png_uint_32 height = 0;
@@ -108,19 +124,13 @@ struct PngHeader {
   int paletteSize = 0;
 };
 
-// Reads the header and, when `pixels` is given (width x height bytes), the 8-bit indexed image.
-bool readPngParts(MemoryReader* file, PngHeader* header, png_bytep pixels, std::string* error) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, error, onPngError, onPngWarning);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  png_bytep rows[4096];
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_set_read_fn(png, file, readFromMemory);
-  // Large images are refused before any pixel memory is taken.
-  png_set_user_limits(png, 4096, 4096);
+// Reads everything up to the image data; the signature has been read already.
+bool readPngHeader(png_structp png, png_infop info, Source* source, PngHeader* header) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, source, readFromSource);
+  png_set_sig_bytes(png, 8);
+  // Any size the format allows gets through the header, so that a refusal can name the size.
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_read_info(png, info);
   header->width = png_get_image_width(png, info);
   header->height = png_get_image_height(png, info);
@@ -131,14 +141,18 @@ bool readPngParts(MemoryReader* file, PngHeader* header, png_bytep pixels, std::
       png_get_PLTE(png, info, &colours, &header->paletteSize) != 0) {
     std::memcpy(header->palette, colours, sizeof(png_color) * header->paletteSize);
   }
-  if (pixels != nullptr) {
-    for (png_uint_32 y = 0; y < header->height; ++y) {
-      rows[y] = pixels + std::size_t{y} * header->width;
-    }
-    png_read_image(png, rows);
-    png_read_end(png, nullptr);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+// Reads the 8-bit indexed image into `rows`, one row of `width` bytes each, and the rest of the
+// file up to its end chunk. False also when a row would not fit its buffer.
+bool readPngImage(png_structp png, png_infop info, png_uint_32 width, png_bytep* rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != width) png_error(png, "the rows do not match the width");
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
   return true;
 }
 
@@ -153,17 +167,34 @@ IndexedImage screenImage(const Screen& screen) {
   return image;
 }
 
-void writeIndexedPng(const std::string& path, const IndexedImage& image) {
-  Bytes encoded;
-  std::string error = writePng(&encoded, image);
-  if (error.empty()) {
-    try {
-      writeFileThrough(path + ".part", path, encoded);
-    } catch (const FileError& refused) {
-      error = refused.what();
-    }
+std::vector<std::uint8_t> encodeIndexedPng(const IndexedImage& image) {
+  std::vector<png_color> colours;
+  colours.reserve(image.palette.size());
+  for (const Rgb8& c : image.palette) colours.push_back({c.red, c.green, c.blue});
+  std::vector<png_bytep> rows;
+  rows.reserve(static_cast<std::size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    rows.push_back(const_cast<png_bytep>(image.pixels.data()) +
+                   static_cast<std::size_t>(y) * image.width);
   }
-  if (!error.empty()) throw PngError("cannot write '" + path + "': " + error);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!writePngRows(&bytes, image.width, image.height, colours.data(),
+                    static_cast<int>(colours.size()), rows.data(), &error)) {
+    throw PngError(error.empty() ? "cannot make the PNG" : error);
+  }
+  return bytes;
+}
+
+void writeIndexedPng(const std::string& path, const IndexedImage& image, const OutputRules& rules) {
+  const auto bytes = encodeIndexedPng(image);
+  try {
+    writeOutputFile(path, bytes, rules);
+  } catch (const ProtectedFileError&) {
+    throw;
+  } catch (const FileError& error) {
+    throw PngError("cannot write " + quoted(path) + ": " + error.what());
+  }
 }
 
 void writeScreenPng(const std::string& path, const Screen& screen) {
@@ -171,20 +202,28 @@ void writeScreenPng(const std::string& path, const Screen& screen) {
 }
 
 PngFile readPng(const std::string& path) {
-  Bytes bytes;
-  try {
-    bytes = readWholeFile(path);
-  } catch (const FileError& refused) {
-    throw PngError("cannot read '" + path + "': " + refused.what());
+  CFile file = openForReading(path);
+  if (!file) throw PngError("cannot read " + quoted(path) + ": " + std::strerror(errno));
+  unsigned char signature[8] = {};
+  const std::size_t got = std::fread(signature, 1, sizeof signature, file.get());
+  if (got == 0 && std::ferror(file.get())) {
+    throw PngError("cannot read " + quoted(path) + ": " + std::strerror(errno));
   }
-  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
-    throw PngError("'" + path + "' is not a PNG file");
+  if (got != sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
+    throw PngError(quoted(path) + " is not a PNG file");
   }
-  std::string error;
-  auto fail = [&] { return PngError("'" + path + "' is not a readable PNG: " + error); };
+  PngReader reader;
+  if (!reader.ready()) throw PngError("cannot read " + quoted(path) + ": out of memory");
+  auto fail = [&] { return PngError(quoted(path) + " is not a readable PNG: " + reader.error()); };
+  Source source{file.get()};
   PngHeader header;
-  MemoryReader headerReader{&bytes};
-  if (!readPngParts(&headerReader, &header, nullptr, &error)) throw fail();
+  if (!readPngHeader(reader.png(), reader.info(), &source, &header)) throw fail();
+  if (header.width > largestSide || header.height > largestSide) {
+    throw PngError(quoted(path) + " is " + std::to_string(header.width) + "x" +
+                   std::to_string(header.height) + " pixels, larger than the " +
+                   std::to_string(largestSide) + "x" + std::to_string(largestSide) +
+                   " that is read");
+  }
 
   PngFile result;
   result.width = static_cast<int>(header.width);
@@ -193,12 +232,16 @@ PngFile readPng(const std::string& path) {
   result.colourType = colourTypeName(header.colourType);
   result.indexed = header.colourType == PNG_COLOR_TYPE_PALETTE && header.bitDepth == 8;
   if (result.indexed) {
+    // The buffer is sized from the header this same read goes on from.
     IndexedImage& image = result.image;
     image.width = result.width;
     image.height = result.height;
     image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
-    MemoryReader imageReader{&bytes};
-    if (!readPngParts(&imageReader, &header, image.pixels.data(), &error)) throw fail();
+    std::vector<png_bytep> rows;
+    for (png_uint_32 y = 0; y < header.height; ++y) {
+      rows.push_back(image.pixels.data() + static_cast<std::size_t>(y) * header.width);
+    }
+    if (!readPngImage(reader.png(), reader.info(), header.width, rows.data())) throw fail();
     for (int i = 0; i < header.paletteSize; ++i) {
       image.palette.push_back(
           {header.palette[i].red, header.palette[i].green, header.palette[i].blue});

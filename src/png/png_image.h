@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "os/output_file.h"
 #include "runtime/screen.h"
 
 namespace kestrum {
@@ -33,13 +34,20 @@ class PngError : public std::runtime_error {
 // The screen as it looks: its pixels with its palette widened to 8 bits.
 IndexedImage screenImage(const Screen& screen);
 
-// Written to a temporary file beside `path`, then renamed, so no half-written file is left.
-void writeIndexedPng(const std::string& path, const IndexedImage& image);
+// The PNG file's bytes. Throws PngError.
+std::vector<std::uint8_t> encodeIndexedPng(const IndexedImage& image);
+
+// Written as any output file is (os/output_file.h), so no half-written file is left. Throws
+// PngError, or ProtectedFileError for a read-only target that `rules` do not let it replace.
+void writeIndexedPng(const std::string& path, const IndexedImage& image,
+                     const OutputRules& rules = {});
 
 // The screen as it looks, written as an indexed PNG: the screen dumps' format.
 void writeScreenPng(const std::string& path, const Screen& screen);
 
-// Reads any PNG; `indexed` tells whether it was an 8-bit palette image. Throws PngError.
+// Reads any PNG of at most 4096x4096 pixels, once from start to end, so that a pipe does as
+// well as a file; `indexed` tells whether it was an 8-bit palette image. Throws PngError with
+// the reason.
 struct PngFile {
   IndexedImage image;  // filled only for 8-bit palette images
   bool indexed = false;

@@ -58,6 +58,9 @@ void plotPoint(Screen& screen, float column, float row, Here where) {
 }
 
 void plotPoint(Screen& screen, float column, float row, std::int16_t colour, Here where) {
+  // A colour is a palette index: one outside 0 to 255, never asked for, is refused rather than
+  // cut to its low 8 bits.
+  if (colour < 0 || colour > 255) raise(ErrorCode::illegalFunctionCall, where);
   plot(screen, column, row, static_cast<std::uint8_t>(colour), where);
 }
 

@@ -28,6 +28,9 @@ class Host {
   virtual void afterPoll(std::uint64_t poll, const KeyText& taken) = 0;
   // A counted pause of `steps` empty steps; how long a step lasts is the host's choice.
   virtual void pause(std::uint32_t steps, const Screen& screen, KeyboardQueue& keys) = 0;
+  // The graphics screen is about to be cleared: what it shows now goes. A window shows the first
+  // picture of the run, the sprite sheet, as its title here.
+  virtual void beforeScreenClear(const Screen&, KeyboardQueue&) {}
   // A palette entry has just been set.
   virtual void paletteChanged(const Screen& screen, KeyboardQueue& keys) = 0;
 

@@ -18,6 +18,7 @@ void Runtime::clearScreen() {
     host_.clearTextScreen();
     screen_.cursor = {};
   } else {
+    host_.beforeScreenClear(screen_, keyboard_);
     clearGraphicsScreen(screen_);
   }
 }
@@ -45,8 +46,8 @@ void Runtime::setPaletteEntry(std::int16_t attribute, std::int32_t colour, Here 
   host_.paletteChanged(screen_, keyboard_);
 }
 
-void Runtime::setCursorRow(std::int16_t row) {
-  kestrum::setCursorRow(screen_, row);
+void Runtime::setCursorRow(std::int16_t row, Here where) {
+  kestrum::setCursorRow(screen_, row, where);
 }
 
 void Runtime::printLine(std::string_view text) {

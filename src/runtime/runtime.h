@@ -37,7 +37,7 @@ class Runtime {
   void setPaletteEntry(std::int16_t attribute, std::int32_t colour, Here where = Here::current());
   void selectMemorySegment(std::uint16_t segment) { screen_.memorySegment = segment; }
   void selectDefaultSegment() { screen_.memorySegment = programDataSegment; }
-  void setCursorRow(std::int16_t row);
+  void setCursorRow(std::int16_t row, Here where = Here::current());
   void printLine(std::string_view text);
   void writePort(std::uint16_t port, std::uint8_t value);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/font.h"
+#include "runtime/run_time_error.h"
 
 namespace kestrum {
 namespace {
@@ -37,8 +38,10 @@ void drawCharacter(Screen& screen, unsigned char code) {
   }
 }
 
-void setCursorRow(Screen& screen, int row) {
-  screen.cursor.row = std::clamp(row, 1, textRows);
+void setCursorRow(Screen& screen, int row, Here where) {
+  // Refused rather than moved to the nearest row: the game only ever asks for row 17.
+  if (row < 1 || row > textRows) raise(ErrorCode::illegalFunctionCall, where);
+  screen.cursor.row = row;
 }
 
 void printLine(Screen& screen, std::string_view text) {

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "runtime/here.h"
 #include "runtime/screen.h"
 
 namespace kestrum {
@@ -10,7 +11,8 @@ namespace kestrum {
 // Draws one character in the cursor's cell: glyph in the foreground colour, the rest colour 0.
 void drawCharacter(Screen& screen, unsigned char code);
 
-void setCursorRow(Screen& screen, int row);
+// Rows 1 to 25; any other row, which the game never asks for, fails with error 5.
+void setCursorRow(Screen& screen, int row, Here where = Here::current());
 
 // Prints the text from the cursor and ends the line.
 void printLine(Screen& screen, std::string_view text);

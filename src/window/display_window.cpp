@@ -4,12 +4,15 @@
 #include <SDL_syswm.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 
 #include "window/screen_layout.h"
 #include "window/software_opengl.h"
 #include "window/window_icon.h"
+#include "window/window_placement.h"
+#include "window/x11_display.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
@@ -95,14 +98,18 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
     why = SDL_GetError();
     return nullptr;
   }
-  int scale = settings.scale.value_or(0);
-  if (scale == 0) {
-    SDL_DisplayMode desktop{};
-    scale = SDL_GetDesktopDisplayMode(0, &desktop) == 0
-                ? defaultScale(desktop.w, desktop.h, settings.fourByThree)
-                : 2;
-  }
-  const WindowSize size = windowSizeAtScale(scale, settings.fourByThree);
+  // The desktop's size and what panels leave of it; a guess of a small one if SDL cannot say.
+  SDL_DisplayMode desktop{0, 1280, 960, 0, nullptr};
+  SDL_GetDesktopDisplayMode(0, &desktop);
+  SDL_Rect usable{0, 0, desktop.w, desktop.h};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, desktop.w, desktop.h};
+  const WindowPlacement placement =
+      placeWindow(settings.scale, settings.remembered, {desktop.w, desktop.h}, {usable.w, usable.h},
+                  settings.fourByThree);
+  if (!placement.note.empty()) std::cerr << "kestrum: " << placement.note << "\n";
+  const WindowSize size = placement.size;
+  display->fourByThree_ = settings.fourByThree;
+  display->windowedSize_ = size;
   // Hidden until the renderer is there: SDL may have to make the window again for it.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -112,9 +119,9 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
     why = SDL_GetError();
     return nullptr;
   }
-  setWindowIcon(display->window_.get());
   const WindowSize smallest = windowSizeAtScale(1, settings.fourByThree);
   SDL_SetWindowMinimumSize(display->window_.get(), smallest.width, smallest.height);
+  setWindowIcon(display->window_.get());
 
   std::optional<PresentationPath> path = settings.path;
   if (!path && !mayHaveGraphicsCard(display->window_.get())) path = PresentationPath::processor;
@@ -140,7 +147,14 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
 #endif
   SDL_ShowWindow(display->window_.get());
   SDL_StartTextInput();
+  watchTheDisplay(display->window_.get());
+  display->sync_ = DisplaySync(display->window_.get());
+  if (settings.fullscreen) display->fullscreenWithoutManager(true);
   return display;
+}
+
+bool DisplayWindow::fullscreen() const {
+  return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void DisplayWindow::waitForEvents(Clock::time_point until) const {
@@ -160,9 +174,44 @@ void DisplayWindow::waitForEvents(Clock::time_point until) const {
 }
 
 void DisplayWindow::toggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  const bool full = fullscreen();
+  if (!full) {
+    SDL_GetWindowPosition(window_.get(), &windowedArea_.x, &windowedArea_.y);
+    SDL_GetWindowSize(window_.get(), &windowedArea_.w, &windowedArea_.h);
+  }
   SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  fullscreenWithoutManager(!full);
   presenter_->invalidate();
+}
+
+void DisplayWindow::fullscreenWithoutManager(bool full) {
+  if (windowManagerRuns(window_.get()) != false) return;  // the manager does it, or not on X11
+  // SDL only asks a window manager for fullscreen; without one the window would keep the size
+  // it had while SDL takes it for the desktop's, and the picture would be cut off. So the
+  // window takes the desktop's size itself, and SDL then learns the size the window really has.
+  if (full) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_.get()), &bounds) != 0) return;
+    if (windowedArea_.w == 0) {
+      SDL_GetWindowPosition(window_.get(), &windowedArea_.x, &windowedArea_.y);
+      windowedArea_.w = windowedSize_.width;
+      windowedArea_.h = windowedSize_.height;
+    }
+    placeWithoutManager(window_.get(), bounds);
+  } else if (windowedArea_.w > 0) {
+    placeWithoutManager(window_.get(), windowedArea_);
+  }
+}
+
+void DisplayWindow::windowEvent(const SDL_WindowEvent& event) {
+  if (event.event != SDL_WINDOWEVENT_SIZE_CHANGED || fullscreen()) return;
+  windowedSize_ = {event.data1, event.data2};
+}
+
+RememberedWindow DisplayWindow::state() const {
+  WindowSize size = windowedSize_;
+  if (!fullscreen()) SDL_GetWindowSize(window_.get(), &size.width, &size.height);
+  return {size.width, size.height, scaleOfWindow(size, fourByThree_), fullscreen()};
 }
 
 }  // namespace kestrum

@@ -7,18 +7,22 @@
 #include <optional>
 #include <string>
 
+#include "app/window_state.h"
 #include "os/clock.h"
 #include "window/presenter.h"
+#include "window/screen_layout.h"
 #include "window/sdl_handles.h"
+#include "window/x11_display.h"
 
 namespace kestrum {
 
 struct WindowSettings {
-  std::optional<int> scale;  // whole multiples of the screen; default: what fits the desktop
+  std::optional<int> scale;  // whole multiples of the screen; default: remembered, else what fits
   bool fourByThree = true;
   bool fullscreen = false;
   // Unset: the graphics card's way unless OpenGL runs on the processor anyway.
   std::optional<PresentationPath> path;
+  RememberedWindow remembered;  // the size the window had when the last run ended
 };
 
 class DisplayWindow {
@@ -39,16 +43,29 @@ class DisplayWindow {
   }
   // Desktop fullscreen on and off; the screen keeps its scaling rules in both.
   void toggleFullscreen();
+  bool fullscreen() const;
+  // Keeps track of the window's size out of fullscreen.
+  void windowEvent(const SDL_WindowEvent& event);
+  // Size and fullscreen state, for the next run.
+  RememberedWindow state() const;
+  SDL_Window* window() const { return window_.get(); }
   // Sleeps until `until` or until the display has events for the window, whichever is first,
   // so that a key is seen the moment it arrives.
   void waitForEvents(Clock::time_point until) const;
 
  private:
-  SdlVideo video_;  // first in, last out: the window and renderer go before SDL itself
+  // With no window manager, nobody makes the window as big as the desktop: it does it itself.
+  void fullscreenWithoutManager(bool full);
+
+  SdlVideo video_;    // first in, last out: the window and renderer go before SDL itself
+  DisplaySync sync_;  // after the window has gone, before SDL
   WindowPtr window_;
   RendererPtr renderer_;                  // none on the processor's way
   std::unique_ptr<Presenter> presenter_;  // made once the way of drawing is chosen
   int eventDescriptor_ = -1;              // the display connection's socket, when it has one
+  bool fourByThree_ = true;
+  WindowSize windowedSize_;
+  SDL_Rect windowedArea_{};  // where the window was before fullscreen, without a manager
 };
 
 }  // namespace kestrum

@@ -83,7 +83,64 @@ TypedKeys one(Key key) {
   return {{key}, HostCommand::none};
 }
 
+// The keyboard's inputs of the modern controls.
+std::optional<ControlInput> controlInput(const SDL_Keysym& keysym, bool control) {
+  switch (keysym.scancode) {
+    case SDL_SCANCODE_UP:
+      return ControlInput::arrowUp;
+    case SDL_SCANCODE_DOWN:
+      return ControlInput::arrowDown;
+    case SDL_SCANCODE_F10:
+      return ControlInput::f10;
+    case SDL_SCANCODE_F11:
+      return ControlInput::f11;
+    default:
+      break;
+  }
+  if (control && letterIndex(keysym) == 'q' - 'a') return ControlInput::ctrlQ;
+  return std::nullopt;
+}
+
 }  // namespace
+
+TypedKeys typedKeysOf(const ControlAction& action) {
+  TypedKeys typed;
+  if (action.key) typed.keys.push_back(*action.key);
+  switch (action.command) {
+    case ControlCommand::quit:
+      typed.command = HostCommand::quit;
+      break;
+    case ControlCommand::toggleFullscreen:
+      typed.command = HostCommand::toggleFullscreen;
+      break;
+    case ControlCommand::none:
+      break;
+  }
+  return typed;
+}
+
+std::optional<TypedKeys> KeyTranslator::control(const SDL_KeyboardEvent& event,
+                                                bool control) const {
+  std::optional<ControlInput> input = controlInput(event.keysym, control);
+  if (!input) {
+    // The keypad's 8 and 2 in cursor mode; in digit mode their digits come as text anyway.
+    const bool numLock = (event.keysym.mod & KMOD_NUM) != 0;
+    const bool shift = (event.keysym.mod & KMOD_SHIFT) != 0;
+    if (numLock == shift && event.keysym.scancode == SDL_SCANCODE_KP_8) {
+      input = ControlInput::keypad8;
+    }
+    if (numLock == shift && event.keysym.scancode == SDL_SCANCODE_KP_2) {
+      input = ControlInput::keypad2;
+    }
+  }
+  if (!input) return std::nullopt;
+  const auto action = controlAction(*input, style_);
+  if (!action) return std::nullopt;
+  TypedKeys typed = typedKeysOf(*action);
+  // A held key repeats its digit, but a command happens once a press.
+  if (event.repeat && typed.command != HostCommand::none) typed.command = HostCommand::none;
+  return typed;
+}
 
 TypedKeys KeyTranslator::translate(const SDL_Event& event) {
   switch (event.type) {
@@ -124,6 +181,10 @@ TypedKeys KeyTranslator::keyDown(const SDL_KeyboardEvent& event) {
   }
   if (scancode == SDL_SCANCODE_PAUSE || keysym.sym == SDLK_PAUSE) {
     return ctrl ? one(Key::breakKey()) : TypedKeys{};
+  }
+  if (auto typed = this->control(event, control)) {
+    dropText_ = true;  // a digit the keypad may also send as text is typed once
+    return *typed;
   }
 
   if (enter) return one(Key::ofCharacter(control ? 10 : 13));

@@ -11,15 +11,22 @@
 #include <optional>
 
 #include "app/pacing.h"
+#include "app/window_state.h"
 #include "os/program_start.h"
 #include "os/stop_signals.h"
 #include "os/terminal.h"
+#include "os/user_directories.h"
 #include "runtime/run_time_error.h"
 #include "window/display_window.h"
+#include "window/error_box.h"
+#include "window/focus_pause.h"
 #include "window/frame_pacer.h"
 #include "window/frame_stats.h"
+#include "window/gamepads.h"
 #include "window/key_translation.h"
+#include "window/mouse_arrow.h"
 #include "window/screenshot.h"
+#include "window/x11_display.h"
 
 namespace kestrum {
 namespace {
@@ -39,16 +46,37 @@ std::optional<PresentationPath> pathOf(Drawing drawing) {
 
 // The longest sleep between two looks at the window's events and the stop signals.
 constexpr auto longestSleep = milliseconds(20);
+// While the game waits for the focus, it looks at the events less often: nothing is due.
+constexpr auto pausedSleep = milliseconds(50);
+
+// A run that a script drives or observes poll by poll starts at once: a title that waits for a
+// key would hold it for ever.
+// The script's options come apart from `options`, whose own copy has been moved from.
+bool titleWanted(const Options& options, const ScriptOptions& script) {
+  return options.title && !options.keysFile && script.dumpsAt.empty() && !script.stopAfter;
+}
+
+WindowSettings windowSettings(const Options& options) {
+  WindowSettings settings{options.scale, !options.noAspect, false, pathOf(options.drawing), {}};
+  if (options.rememberWindow) settings.remembered = loadWindowState(stateDirectory());
+  settings.fullscreen = options.fullscreen.value_or(settings.remembered.fullscreen);
+  return settings;
+}
 
 class WindowHost final : public Host {
  public:
   WindowHost(const Options& options, ScriptOptions script, ScreenDumper dump,
              std::filesystem::path startDirectory)
-      : settings_{options.scale, !options.noAspect, options.fullscreen, pathOf(options.drawing)},
+      : settings_(windowSettings(options)),
         framesPerSecond_(options.fps),
+        rememberWindow_(options.rememberWindow),
+        gamepadsWanted_(options.gamepad),
+        titleWanted_(titleWanted(options, script)),  // before script_ takes `script`
         script_(std::move(script), std::move(dump)),
         startDirectory_(std::move(startDirectory)),
-        pacer_(options.fps) {
+        pacer_(options.fps),
+        translator_(options.classicKeys ? KeyStyle::classic : KeyStyle::modern),
+        focus_(options.focusPause) {
     if (options.stats) stats_.emplace();
   }
 
@@ -63,13 +91,13 @@ class WindowHost final : public Host {
     runUntil(Clock::now() + steps * pauseStep, screen, &keys);
   }
   void paletteChanged(const Screen& screen, KeyboardQueue& keys) override;
+  void beforeScreenClear(const Screen& screen, KeyboardQueue& keys) override;
   bool consoleAttached() const override { return consoleIsTerminal(); }
   bool outputIsConsole() const override { return outputIsTerminal(); }
   void writeConsole(std::string_view text) override {
-    if (outputGoesNowhere()) {
-      unseenReport_.append(text);  // shown when the window has closed
-      return;
-    }
+    report_ += text;  // only the run-time error report goes to the console
+    // A Windows program started from the desktop has no standard output: the box shows it.
+    if (outputGoesNowhere()) return;
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   }
@@ -90,27 +118,43 @@ class WindowHost final : public Host {
   // keys were typed (Ctrl-Break is none).
   int pumpEvents(const Screen& screen, KeyboardQueue* keys);
   int handle(const SDL_Event& event, const Screen& screen, KeyboardQueue* keys);
+  // Carries out what a key or a gamepad typed; how many keys that was.
+  int apply(const TypedKeys& typed, const Screen& screen, KeyboardQueue* keys);
   void takeScreenshot(const Screen& screen) const;
+  // The sprite sheet waits as the title until a key, which the game never sees.
+  void showTitle(const Screen& screen);
+  // While the window has no focus or is minimised, the game waits here, at its key poll.
+  void waitWhilePaused(const Screen& screen);
+  void saveWindowState() const;
 
-  bool stopping() const { return closed_ || StopSignals::requested(); }
+  bool stopping() const {
+    return closed_ || StopSignals::requested() || windowDestroyedFromOutside();
+  }
   void endIfStopping() const {
     if (stopping()) throw ProgramEnd{};
   }
 
   WindowSettings settings_;
   int framesPerSecond_;
+  bool rememberWindow_;
+  bool gamepadsWanted_;
+  bool titleWanted_;
   ScriptedRun script_;
   std::filesystem::path startDirectory_;
   StopSignals signals_;
   FramePacer pacer_;
   KeyTranslator translator_;
+  FocusPause focus_;
   std::optional<FrameStats> stats_;
   KeyLatency keyLatency_;
   std::unique_ptr<DisplayWindow> display_;
+  // After the display: they are let go before SDL is.
+  std::optional<Gamepads> gamepads_;
+  std::optional<MouseArrow> mouse_;
   Clock::time_point paletteDue_{};
+  std::string report_;
   bool presented_ = false;  // the frame schedule starts at the first present
   bool closed_ = false;
-  std::string unseenReport_;  // the report, when standard output leads nowhere
 };
 
 bool WindowHost::openGraphicsDisplay() {
@@ -121,6 +165,8 @@ bool WindowHost::openGraphicsDisplay() {
               << "); --headless runs without a display\n";
     return false;
   }
+  if (gamepadsWanted_) gamepads_.emplace();
+  mouse_.emplace(Clock::now());
   presented_ = false;
   return true;
 }
@@ -132,6 +178,7 @@ void WindowHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQu
   for (std::size_t added = before; added < keys.size(); ++added) keyLatency_.scripted();
   endIfStopping();
   if (!display_) return;
+  waitWhilePaused(screen);
   // The frame just drawn goes out first, then the wait: a key that comes during the wait is
   // taken by this poll and shown at the next deadline, not one frame later.
   presentIfDue(screen);
@@ -162,6 +209,39 @@ void WindowHost::waitForKey(const Screen& screen, KeyboardQueue&) {
   }
 }
 
+void WindowHost::beforeScreenClear(const Screen& screen, KeyboardQueue&) {
+  if (!titleWanted_ || !display_) return;
+  titleWanted_ = false;  // the first picture of the run only
+  showTitle(screen);
+}
+
+void WindowHost::showTitle(const Screen& screen) {
+  // The old machine cleared the sprite sheet before any frame could show it. Here it stays
+  // until a key; that key is the window's, so the game's polls and keys stay the old ones.
+  for (;;) {
+    endIfStopping();
+    presentIfDue(screen);
+    if (pumpEvents(screen, nullptr) > 0) break;
+    display_->waitForEvents(std::min(pacer_.deadline(), Clock::now() + longestSleep));
+  }
+  endIfStopping();
+  presented_ = false;  // the game's first frame goes out at once and its schedule starts there
+}
+
+void WindowHost::waitWhilePaused(const Screen& screen) {
+  if (!focus_.paused()) return;
+  // The old machine played on whatever else happened on it. Here the game's time stops at this
+  // poll: nothing is drawn while the window is hidden, keys typed meanwhile are dropped.
+  while (focus_.paused()) {
+    pumpEvents(screen, nullptr);
+    endIfStopping();
+    if (!focus_.hidden()) display_->present(screen);  // uncovered while unfocused: drawn again
+    sleepUntil(Clock::now() + pausedSleep);
+  }
+  display_->invalidate();
+  presented_ = false;  // on from here, without catching up the time away
+}
+
 void WindowHost::endOfProgram(const Screen& screen) {
   if (stats_) {
     const bool card = display_ && display_->path() == PresentationPath::graphicsCard;
@@ -170,10 +250,22 @@ void WindowHost::endOfProgram(const Screen& screen) {
               << std::flush;
   }
   script_.atEnd(screen);
+  if (windowDestroyedFromOutside()) {
+    std::cerr << "kestrum: the window was destroyed by another program; the game ends\n";
+  } else if (display_) {
+    // Started from the desktop, nobody sees standard output: the report also goes in a box.
+    if (!report_.empty() && !outputIsTerminal()) showErrorBox(display_->window(), report_);
+    if (rememberWindow_) saveWindowState();
+  }
+  gamepads_.reset();
   display_.reset();  // the window closes; the terminal keeps what was printed there
-  // The old machine always showed the report on its screen. A Windows program started from the
-  // desktop has no standard output, so the report would be lost: it goes to a message box.
-  if (unseenReport_.find_first_not_of("\r\n") != std::string::npos) showFailure(unseenReport_);
+}
+
+void WindowHost::saveWindowState() const {
+  std::string why;
+  if (!kestrum::saveWindowState(stateDirectory(), display_->state(), why)) {
+    std::cerr << "kestrum: cannot remember the window's size: " << why << "\n";
+  }
 }
 
 void WindowHost::runUntil(Clock::time_point until, const Screen& screen, KeyboardQueue* keys) {
@@ -205,7 +297,7 @@ void WindowHost::idleUntil(Clock::time_point until, const Screen& screen, Keyboa
 }
 
 void WindowHost::presentFrame(const Screen& screen) {
-  const bool drawn = display_->present(screen);
+  const bool drawn = !focus_.hidden() && display_->present(screen);  // minimised: nothing
   const auto now = Clock::now();
   if (stats_) {
     stats_->frameShown(now, drawn);
@@ -224,6 +316,13 @@ int WindowHost::pumpEvents(const Screen& screen, KeyboardQueue* keys) {
   int typed = 0;
   SDL_Event event;
   while (SDL_PollEvent(&event) == 1) typed += handle(event, screen, keys);
+  const auto now = Clock::now();
+  if (gamepads_) {
+    for (const auto& action : gamepads_->repeats(now)) {
+      typed += apply(typedKeysOf(action), screen, keys);
+    }
+  }
+  if (mouse_) mouse_->update(now, display_->fullscreen());
   return typed;
 }
 
@@ -234,7 +333,15 @@ int WindowHost::handle(const SDL_Event& event, const Screen& screen, KeyboardQue
       return 0;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      focus_.handle(event.window);
+      display_->windowEvent(event.window);
       display_->invalidate();  // shown, uncovered, resized: whatever it was, draw it again
+      return 0;
+    case SDL_MOUSEMOTION:
+      if (mouse_) mouse_->moved(Clock::now());
+      return 0;
+    case SDL_SYSWMEVENT:
+      noteSystemEvent(event, display_->window());
       return 0;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
@@ -243,9 +350,20 @@ int WindowHost::handle(const SDL_Event& event, const Screen& screen, KeyboardQue
     default:
       break;
   }
-  const TypedKeys typed = translator_.translate(event);
+  if (gamepads_) {
+    int count = 0;
+    for (const auto& action : gamepads_->handle(event, Clock::now())) {
+      count += apply(typedKeysOf(action), screen, keys);
+    }
+    if (count > 0) return count;
+  }
+  return apply(translator_.translate(event), screen, keys);
+}
+
+int WindowHost::apply(const TypedKeys& typed, const Screen& screen, KeyboardQueue* keys) {
   if (typed.command == HostCommand::toggleFullscreen) display_->toggleFullscreen();
   if (typed.command == HostCommand::saveScreenshot) takeScreenshot(screen);
+  if (typed.command == HostCommand::quit) closed_ = true;  // as closing the window does
   int count = 0;
   const auto arrival = Clock::now();
   for (const Key& key : typed.keys) {

@@ -61,7 +61,7 @@ TEST(CommandLine, EveryOption) {
       {{"--fps", "1"}, [](const Options& o) { return o.fps == 1; }, "fps 1"},
       {{"--fps=1000"}, [](const Options& o) { return o.fps == 1000; }, "fps 1000"},
       {{"--no-aspect"}, [](const Options& o) { return o.noAspect; }, "no-aspect"},
-      {{"--fullscreen"}, [](const Options& o) { return o.fullscreen; }, "fullscreen"},
+      {{"--fullscreen"}, [](const Options& o) { return o.fullscreen == true; }, "fullscreen"},
       {{"--stats"}, [](const Options& o) { return o.stats; }, "stats"},
       {{"--draw-with", "cpu"},
        [](const Options& o) { return o.drawing == Drawing::processor; },

@@ -29,6 +29,7 @@ TEST(OpenErrorCode, EachReasonHasItsCode) {
       {EWOULDBLOCK, ErrorCode::permissionDenied}, {EIO, ErrorCode::deviceIoError},
       {ENXIO, ErrorCode::diskNotReady},           {ENODEV, ErrorCode::diskNotReady},
       {ENOMEDIUM, ErrorCode::diskNotReady},       {EMEDIUMTYPE, ErrorCode::diskMediaError},
+      {ELOOP, ErrorCode::pathFileAccessError},
   };
   for (ErrorCode otherwise : {ErrorCode::fileNotFound, ErrorCode::pathFileAccessError}) {
     for (const auto& c : cases) {
@@ -39,7 +40,7 @@ TEST(OpenErrorCode, EachReasonHasItsCode) {
 }
 
 TEST(OpenErrorCode, ReasonsWithoutACodeTakeTheCallersDefault) {
-  for (int err : {ELOOP, ENAMETOOLONG, EINVAL, EFAULT}) {
+  for (int err : {ENAMETOOLONG, EINVAL, EFAULT}) {
     EXPECT_EQ(openErrorCode(err, "da1.dat", ErrorCode::fileNotFound), ErrorCode::fileNotFound);
     EXPECT_EQ(openErrorCode(err, "da1.dat", ErrorCode::pathFileAccessError),
               ErrorCode::pathFileAccessError);

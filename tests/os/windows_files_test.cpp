@@ -1,5 +1,5 @@
 // The Windows OS layer's files: error codes from Windows' reasons, binary reads, positioned
-// reads past 4 GiB, paths with drive letters and backslashes, files replaced in place.
+// reads past 4 GiB, paths with drive letters and backslashes, names in UTF-8.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "os/clock.h"
 #include "os/data_file.h"
 #include "os/file_errors.h"
+#include "os/output_file.h"
 #include "os/start_directory.h"
 #include "os/whole_file.h"
 #include "support/file_bytes.h"
@@ -89,7 +90,11 @@ TEST(WindowsDataFile, OpensWhatIsThereAndNamesWhyNot) {
 
   auto directory = DataFile::openForReading(dir.path().string());
   ASSERT_TRUE(directory.isOpen());
-  EXPECT_TRUE(directory.isDirectory());
+  EXPECT_FALSE(directory.isRegularFile());
+  EXPECT_TRUE(DataFile::openForReading((dir / "held.dat").string()).isRegularFile());
+  auto device = DataFile::openForReading("NUL");
+  ASSERT_TRUE(device.isOpen());
+  EXPECT_FALSE(device.isRegularFile());
 }
 
 // The bytes that text mode would change: Ctrl+Z ends a text file, "\r\n" becomes "\n".
@@ -168,24 +173,10 @@ TEST(WindowsPaths, NamesOutsideTheCodePageSurvive) {
   testing::TempDir dir;
   const std::filesystem::path wideName = dir.path() / L"k\u00e9strum-\u00df.dat";
   const std::string utf8 = dir.path().string() + "\\k\xc3\xa9strum-\xc3\x9f.dat";
-  writeFileReplacing(utf8, {1, 2});
+  writeOutputFile(utf8, std::vector<std::uint8_t>{1, 2});
   EXPECT_TRUE(std::filesystem::exists(wideName));
-  EXPECT_EQ(readWholeFile(utf8), (std::vector<std::uint8_t>{1, 2}));
+  EXPECT_EQ(readFileStart(utf8, 100), (std::vector<std::uint8_t>{1, 2}));
   EXPECT_TRUE(DataFile::openForReading(utf8).isOpen());
-}
-
-TEST(WindowsWholeFile, ReplacesAnExistingFile) {
-  testing::TempDir dir;
-  const std::string path = (dir / "dump.png").string();
-  writeFileReplacing(path, {1, 2, 3});
-  writeFileReplacing(path, {4});
-  EXPECT_EQ(readWholeFile(path), std::vector<std::uint8_t>{4});
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    ++files;
-  }
-  EXPECT_EQ(files, 1U) << "a temporary file was left behind";
-  EXPECT_THROW(writeFileReplacing((dir / "no" / "dump.png").string(), {1}), FileError);
 }
 
 // The threads library's own absolute sleep returns at once on Windows: a pacer built on it

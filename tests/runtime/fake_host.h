@@ -46,6 +46,11 @@ class FakeHost final : public Host {
     for (const Key& key : typedDuringPause) keys.push(key);
   }
   void paletteChanged(const Screen&, KeyboardQueue&) override { events.push_back("palette"); }
+  void beforeScreenClear(const Screen& screen, KeyboardQueue&) override {
+    events.push_back("before clear");
+    shownBeforeClear.push_back(screen.pixels[0]);
+  }
+  std::vector<std::uint8_t> shownBeforeClear;  // the first pixel, each time
   bool consoleAttached() const override { return console; }
   bool outputIsConsole() const override { return outputConsole.value_or(console); }
   void writeConsole(std::string_view text) override {

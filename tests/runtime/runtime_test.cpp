@@ -95,6 +95,18 @@ TEST(ClearScreen, InGraphicsModeKeepsThePaletteAndTheSegment) {
   EXPECT_EQ(count(host.events, "clear text"), 0);
 }
 
+TEST(ClearScreen, TheHostSeesTheGraphicsScreenJustBeforeItIsCleared) {
+  FakeHost host;
+  Runtime runtime(host);
+  runtime.clearScreen();  // the text screen: nothing a window could show
+  EXPECT_EQ(count(host.events, "before clear"), 0);
+  runtime.selectGraphicsMode();
+  runtime.screen().pixels.fill(42);
+  runtime.clearScreen();
+  runtime.clearScreen();
+  EXPECT_EQ(host.shownBeforeClear, (std::vector<std::uint8_t>{42, 0}));
+}
+
 TEST(SetPaletteEntryThroughRuntime, TellsTheHostOfEachEntrySet) {
   FakeHost host;
   Runtime runtime(host);

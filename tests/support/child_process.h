@@ -61,6 +61,8 @@ class ChildProcess {
   std::map<int, std::string> openDescriptors() const;
   // The most memory it has had resident so far, in KiB.
   long peakMemoryKiB() const;
+  // The processor time it has used so far, user and system, in seconds.
+  double cpuSeconds() const;
   // Sets its limit of open descriptors from now on.
   void limitOpenFiles(long limit) const;
 

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/pseudo_terminal.h"
@@ -301,6 +302,18 @@ long ChildProcess::peakMemoryKiB() const {
     if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
   }
   throw std::runtime_error("no VmHWM for process " + std::to_string(state_->pid));
+}
+
+double ChildProcess::cpuSeconds() const {
+  std::istringstream stat(procFile(state_->pid, "stat"));
+  std::string field;
+  std::getline(stat, field, ')');  // the name in parentheses may hold blanks
+  std::vector<std::string> fields;
+  while (stat >> field) fields.push_back(field);
+  // After the name: the state, then 10 more fields, then utime and stime in clock ticks.
+  if (fields.size() < 13) throw std::runtime_error("no times for " + std::to_string(state_->pid));
+  return (std::stod(fields[11]) + std::stod(fields[12])) /
+         static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 void ChildProcess::limitOpenFiles(long limit) const {

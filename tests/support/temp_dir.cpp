@@ -27,6 +27,8 @@ TempDir::~TempDir() {
   std::error_code ignored;
   // Tests may take permissions away; give them back so that everything can be removed.
   for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+    // A link's permissions would be set on what it points to, outside the directory.
+    if (entry.is_symlink(ignored)) continue;
     std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
   }

@@ -13,6 +13,7 @@ namespace kestrum {
 static void PrintTo(HostCommand command, std::ostream* out) {
   *out << (command == HostCommand::toggleFullscreen ? "toggle fullscreen"
            : command == HostCommand::saveScreenshot ? "save screenshot"
+           : command == HostCommand::quit           ? "quit"
                                                     : "none");
 }
 
@@ -62,11 +63,8 @@ void PrintTo(const Case& c, std::ostream* out) {
   *out << c.name;
 }
 
-class KeyTranslation : public ::testing::TestWithParam<Case> {};
-
-TEST_P(KeyTranslation, GivesThePcKeys) {
-  const Case& c = GetParam();
-  KeyTranslator translator;
+void expectTranslation(const Case& c, KeyStyle style) {
+  KeyTranslator translator(style);
   std::vector<Key> keys;
   std::vector<HostCommand> commands;
   for (const SDL_Event& event : c.events) {
@@ -76,6 +74,19 @@ TEST_P(KeyTranslation, GivesThePcKeys) {
   }
   EXPECT_EQ(keys, c.keys);
   EXPECT_EQ(commands, c.commands);
+}
+
+// The classic style: every key as the old machine's keyboard gave it.
+class KeyTranslation : public ::testing::TestWithParam<Case> {};
+
+TEST_P(KeyTranslation, GivesThePcKeys) {
+  expectTranslation(GetParam(), KeyStyle::classic);
+}
+
+class ModernControls : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ModernControls, ArrowsAndKeypadTypeTheDigitsAndTheWindowKeepsItsKeys) {
+  expectTranslation(GetParam(), KeyStyle::modern);
 }
 
 constexpr Uint16 ctrl = KMOD_LCTRL;
@@ -221,6 +232,46 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyTranslation, ::testing::ValuesIn(cases), caseName);
+
+constexpr auto quit = HostCommand::quit;
+constexpr Uint16 numLock = KMOD_NUM;
+
+const Case modernCases[] = {
+    {"up and down arrows",
+     {keyDown(SDL_SCANCODE_UP, SDLK_UP), keyDown(SDL_SCANCODE_DOWN, SDLK_DOWN)},
+     {ch('8'), ch('2')}},
+    {"arrows with Shift", {keyDown(SDL_SCANCODE_UP, SDLK_UP, shift)}, {ch('8')}},
+    {"a held arrow repeats",
+     {keyDown(SDL_SCANCODE_DOWN, SDLK_DOWN), keyDown(SDL_SCANCODE_DOWN, SDLK_DOWN, 0, true)},
+     {ch('2'), ch('2')}},
+    {"keypad 8 and 2 with Num Lock off",
+     {keyDown(SDL_SCANCODE_KP_8, SDLK_KP_8), keyDown(SDL_SCANCODE_KP_2, SDLK_KP_2)},
+     {ch('8'), ch('2')}},
+    {"keypad 8 and 2 with Num Lock on, their text once",
+     {keyDown(SDL_SCANCODE_KP_8, SDLK_KP_8, numLock), text("8"),
+      keyDown(SDL_SCANCODE_KP_2, SDLK_KP_2, numLock), text("2")},
+     {ch('8'), ch('2')}},
+    {"keypad 8 with Num Lock and Shift",
+     {keyDown(SDL_SCANCODE_KP_8, SDLK_KP_8, numLock | shift)},
+     {ch('8')}},
+    {"the other keypad keys keep their old texts",
+     {keyDown(SDL_SCANCODE_KP_4, SDLK_KP_4), keyDown(SDL_SCANCODE_LEFT, SDLK_LEFT)},
+     {ext(75), ext(75)}},
+    {"Ctrl+Q and F10 quit, never the game's",
+     {keyDown(SDL_SCANCODE_Q, SDLK_q, ctrl), text("q"), keyDown(SDL_SCANCODE_F10, SDLK_F10)},
+     {},
+     {quit, quit}},
+    {"Ctrl+Q on a layout with Q elsewhere", {keyDown(SDL_SCANCODE_A, SDLK_q, ctrl)}, {}, {quit}},
+    {"q alone is a letter", {keyDown(SDL_SCANCODE_Q, SDLK_q), text("q")}, {ch('q')}},
+    {"F11 toggles fullscreen once a press",
+     {keyDown(SDL_SCANCODE_F11, SDLK_F11), keyDown(SDL_SCANCODE_F11, SDLK_F11, 0, true)},
+     {},
+     {toggle}},
+    {"Alt+Enter still toggles", {keyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, alt)}, {}, {toggle}},
+    {"other function keys keep their old texts", {keyDown(SDL_SCANCODE_F9, SDLK_F9)}, {ext(0x43)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ModernControls, ::testing::ValuesIn(modernCases), caseName);
 
 }  // namespace
 }  // namespace kestrum

@@ -1,24 +1,36 @@
 // Whole files for the tools, their failures told as the tools tell them.
 #include "data_files/file_bytes.h"
 
+#include "app/quoted.h"
 #include "data_files/tool_error.h"
 #include "os/whole_file.h"
 
 namespace kestrum {
 
-Bytes readFileBytes(const std::string& path) {
+Bytes readFileBytes(const std::string& path, std::size_t limit, bool longerIsFine) {
   try {
-    return readWholeFile(path);
+    Bytes bytes = readFileStart(path, limit + 1);
+    if (bytes.size() > limit) {
+      if (!longerIsFine) {
+        throw ToolError(quoted(path) + " holds more than " + std::to_string(limit) +
+                        " bytes, more than a file of its kind can hold");
+      }
+      bytes.pop_back();
+    }
+    return bytes;
   } catch (const FileError& error) {
-    throw ToolError("cannot read '" + path + "': " + error.what());
+    throw ToolError("cannot read " + quoted(path) + ": " + error.what());
   }
 }
 
-void writeFileAtomically(const std::string& path, const Bytes& bytes) {
+void writeFileAtomically(const std::string& path, const Bytes& bytes, const OutputRules& rules) {
   try {
-    writeFileReplacing(path, bytes);
+    writeOutputFile(path, bytes, rules);
+  } catch (const ProtectedFileError& error) {
+    throw ToolError("cannot write " + quoted(path) + ": " + error.what() +
+                    " (--force replaces it)");
   } catch (const FileError& error) {
-    throw ToolError("cannot write '" + path + "': " + error.what());
+    throw ToolError("cannot write " + quoted(path) + ": " + error.what());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/quoted.h"
 #include "data_files/tool_error.h"
 #include "runtime/colour.h"
 #include "runtime/standard_palette.h"
@@ -57,7 +58,7 @@ Palette decodePaletteFile(const Bytes& file, const std::string& name) {
   const PaletteFacts facts = describePaletteFile(file);
   if (facts.badByte) {
     const std::size_t at = *facts.badByte;
-    throw ToolError("'" + name + "' is not a palette file: byte " + std::to_string(at) +
+    throw ToolError(quoted(name) + " is not a palette file: byte " + std::to_string(at) +
                     " (entry " + std::to_string(at / 3) + ") is " + std::to_string(file[at]) +
                     ", but levels go from 0 to 63");
   }
@@ -75,7 +76,7 @@ Rgb8 widenColour(const Rgb6& colour) {
 
 Palette paletteFromColours(const std::vector<Rgb8>& colours, const std::string& name) {
   if (colours.size() > 256) {
-    throw ToolError("'" + name + "' has " + std::to_string(colours.size()) +
+    throw ToolError(quoted(name) + " has " + std::to_string(colours.size()) +
                     " colours; a palette holds at most 256");
   }
   Palette palette{};
@@ -90,8 +91,13 @@ std::vector<Rgb8> widenPalette(const Palette& palette) {
 }
 
 std::string paletteToGpl(const Palette& palette, const std::string& name) {
+  // The name is one line: a line break in it would start a line of its own.
+  std::string line = name;
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
   std::ostringstream text;
-  text << "GIMP Palette\nName: " << name << "\nColumns: 16\n#\n";
+  text << "GIMP Palette\nName: " << line << "\nColumns: 16\n#\n";
   for (std::size_t e = 0; e < palette.size(); ++e) {
     const Rgb8 c = widenColour(palette[e]);
     char line[64];
@@ -106,7 +112,7 @@ Palette paletteFromGpl(const std::string& text, const std::string& name) {
   std::string line;
   int number = 0;
   auto fail = [&](const std::string& why) {
-    throw ToolError("'" + name + "' line " + std::to_string(number) + ": " + why);
+    throw ToolError(quoted(name) + " line " + std::to_string(number) + ": " + why);
   };
   std::vector<Rgb8> colours;
   while (std::getline(lines, line)) {
@@ -127,7 +133,7 @@ Palette paletteFromGpl(const std::string& text, const std::string& name) {
       while (at < end && (*at == ' ' || *at == '\t')) ++at;
       const auto [next, error] = std::from_chars(at, end, level);
       if (error == std::errc::result_out_of_range || (error == std::errc{} && level > 255)) {
-        fail("the level '" + std::string(at, next) + "' does not fit in 0 to 255");
+        fail("the level " + quoted(std::string(at, next)) + " does not fit in 0 to 255");
       }
       if (error != std::errc{} || level < 0) fail("expected three levels from 0 to 255");
       at = next;

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "app/quoted.h"
 #include "data_files/palette_data.h"
 #include "data_files/tool_error.h"
+#include "os/whole_file.h"
 
 namespace kestrum {
 
@@ -23,15 +25,15 @@ IndexedImage pictureImage(const PixelMemory& pixels, const Palette& palette, int
 PixelMemory picturePixelsFromPng(const PngFile& png, const std::string& name) {
   const std::string wanted = "a picture must be an 8-bit indexed (palette) PNG of 320x200 pixels";
   if (png.colourType != "indexed") {
-    throw ToolError("'" + name + "' is a " + png.colourType + " PNG, not an indexed one: " +
+    throw ToolError(quoted(name) + " is a " + png.colourType + " PNG, not an indexed one: " +
                     wanted + " (convert it to 256 indexed colours first)");
   }
   if (!png.indexed) {
-    throw ToolError("'" + name + "' is a " + std::to_string(png.bitDepth) +
+    throw ToolError(quoted(name) + " is a " + std::to_string(png.bitDepth) +
                     "-bit indexed PNG: " + wanted + " (save it with 8 bits a pixel)");
   }
   if (png.width != screenWidth || png.height != screenHeight) {
-    throw ToolError("'" + name + "' is " + std::to_string(png.width) + "x" +
+    throw ToolError(quoted(name) + " is " + std::to_string(png.width) + "x" +
                     std::to_string(png.height) + " pixels: " + wanted);
   }
   PixelMemory pixels{};
@@ -47,9 +49,12 @@ PngFile readPngFile(const std::string& path) {
   }
 }
 
-void writePngFile(const std::string& path, const IndexedImage& image) {
+void writePngFile(const std::string& path, const IndexedImage& image, const OutputRules& rules) {
   try {
-    writeIndexedPng(path, image);
+    writeIndexedPng(path, image, rules);
+  } catch (const ProtectedFileError& error) {
+    throw ToolError("cannot write " + quoted(path) + ": " + error.what() +
+                    " (--force replaces it)");
   } catch (const PngError& error) {
     throw ToolError(error.what());
   }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "os/output_file.h"
 #include "png/png_image.h"
 #include "runtime/screen.h"
 
@@ -18,6 +19,7 @@ PixelMemory picturePixelsFromPng(const PngFile& png, const std::string& name);
 
 // Reads a PNG, turning the reader's failures into ToolError.
 PngFile readPngFile(const std::string& path);
-void writePngFile(const std::string& path, const IndexedImage& image);
+void writePngFile(const std::string& path, const IndexedImage& image,
+                  const OutputRules& rules = {});
 
 }  // namespace kestrum

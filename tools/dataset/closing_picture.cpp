@@ -1,6 +1,7 @@
 // da4.dat: the closing picture, the crash site at dusk with "GAME OVER" in the sky. It is only
 // ever shown in the colours of da6.dat. The prompt is printed over it at text rows 17 and 18,
-// so pixel rows 128 to 143 from the left edge are kept a calm dark panel.
+// four seconds after the picture appears, so a sign stands there from the start: a black plaque
+// framed in gold, pointing right to a question mark, that the question then fills in.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -15,7 +16,7 @@ namespace kestrum::art {
 namespace {
 
 // Where the prompt's two lines go: 24 characters on text row 17, 8 on row 18.
-constexpr Box promptPanel{0, 124, 199, 147};
+constexpr Box promptPanel{0, 124, 207, 147};
 
 // The far hills and the near ridge, as the row their edge is on at each column.
 double farHills(int x) {
@@ -115,14 +116,28 @@ PixelMemory closingPicture() {
   const LetteringStyle style{ramps.gold, ramps.ground[0], ramps.sky[4], 3, ramps.gold[15]};
   drawLettering(picture, words, (screenWidth - words.width()) / 2, 16, style);
 
-  // The panel for the prompt: black, the colour behind printed text, framed by a dim line.
-  picture.fillRect(promptPanel.left, promptPanel.top, promptPanel.right, promptPanel.bottom, 0);
-  picture.line(promptPanel.left, promptPanel.top - 1, promptPanel.right, promptPanel.top - 1,
-               ramps.ground[6]);
-  picture.line(promptPanel.left, promptPanel.bottom + 1, promptPanel.right, promptPanel.bottom + 1,
-               ramps.ground[6]);
-  picture.line(promptPanel.right + 1, promptPanel.top - 1, promptPanel.right + 1,
-               promptPanel.bottom + 1, ramps.ground[6]);
+  // The sign for the prompt. Its inside is black, the colour behind printed text, so the
+  // question's cells, white on black, sit in it as if engraved.
+  const int tip = promptPanel.right + 12;  // the point of the sign, right of the question mark
+  const double middle = (promptPanel.top + promptPanel.bottom) / 2.0;
+  auto signEdge = [&](double y) {  // the sign's right edge on row y: a point like an arrow's
+    return promptPanel.right + (tip - promptPanel.right) * (1 - std::abs(y - middle) / 12.5);
+  };
+  picture.paint(0, promptPanel.top - 2, tip + 2, promptPanel.bottom + 2, [&](int x, int y) {
+    const double edge = signEdge(y + 0.5);
+    const bool onFrameRow = y < promptPanel.top || y > promptPanel.bottom;
+    if (x + 0.5 > edge + 2.2) return -1;
+    if (onFrameRow || x + 0.5 > edge) return int{ramps.gold[y < middle ? 11 : 6]};
+    return 0;
+  });
+  // A thin inner line, darker gold, a pixel inside the frame.
+  picture.line(0, promptPanel.top + 1, promptPanel.right - 6, promptPanel.top + 1, ramps.gold[2]);
+  picture.line(0, promptPanel.bottom - 1, promptPanel.right - 6, promptPanel.bottom - 1,
+               ramps.gold[2]);
+  // The question mark the question leads up to, right of where its 24 characters end.
+  const Mask mark = textMask("?").smoothDoubled();
+  drawLettering(picture, mark, promptPanel.right - 8, static_cast<int>(middle) - mark.height() / 2,
+                {ramps.gold, -1, -1, 0, ramps.gold[15]});
   return picture.screen();
 }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/quoted.h"
 #include "data_files/palette_data.h"
 #include "data_files/picture_data.h"
 #include "data_files/png_pictures.h"
@@ -23,6 +24,16 @@ struct Parsed {
   Arguments files;
   std::optional<std::string> palette;
   int scale = 1;
+  bool force = false;  // replace a read-only output file, or one with other hard links
+
+  // The output may not be one of the files read.
+  OutputRules outputRules() const {
+    OutputRules rules;
+    rules.inputs.assign(files.begin(), files.end() - 1);
+    if (palette) rules.inputs.push_back(*palette);
+    rules.replaceProtected = force;
+    return rules;
+  }
 };
 
 // `command` names the command in the messages, so that a mistake says whose use it breaks.
@@ -51,16 +62,16 @@ Parsed parse(const std::string& command, const Arguments& arguments, std::size_t
       if (value.empty() || error != std::errc{} || end != value.data() + value.size() ||
           parsed.scale < 1 || parsed.scale > maxScale) {
         throw CommandLineError("--scale wants a whole number from 1 to " +
-                                   std::to_string(maxScale) + ", not '" + value + "'",
+                                   std::to_string(maxScale) + ", not " + quoted(value),
                                command);
       }
       continue;
     }
-    if (isOption) {
-      std::string message = command;
-      message += " has no option '" + argument + "'";
-      throw CommandLineError(message, command);
+    if (argument == "--force" && fileCount == 2) {
+      parsed.force = true;
+      continue;
     }
+    if (isOption) throw CommandLineError(command + " has no option " + quoted(argument), command);
     parsed.files.push_back(argument);
   }
   if (parsed.files.size() != fileCount) {
@@ -73,7 +84,8 @@ Parsed parse(const std::string& command, const Arguments& arguments, std::size_t
 }
 
 Palette readPaletteFile(const std::string& path) {
-  return decodePaletteFile(readFileBytes(path), path);
+  // Bytes after the 768th are never read, by the game nor here.
+  return decodePaletteFile(readFileBytes(path, largestPaletteFile, true), path);
 }
 
 std::string hex(unsigned value, int digits) {
@@ -82,36 +94,39 @@ std::string hex(unsigned value, int digits) {
   return text;
 }
 
-void describePictureFile(const std::string& path, const Bytes& file) {
+// `longer`: the file holds more than `file`, which is all that a picture can use.
+void describePictureFile(const std::string& path, const Bytes& file, bool longer) {
   const PictureFacts facts = describePicture(file, path);
   const PictureHeader& h = facts.header;
-  std::cout << path << ": picture file\n"
+  std::cout << printable(path) << ": picture file\n"
             << "  marker   " << hex(h.marker, 2)
             << (h.marker == 0xFD ? "" : " (not read by the game)") << "\n  segment  "
             << hex(h.segment, 4)
             << (h.segment == screenSegment ? " (the screen's pixel memory)" : "") << "\n  offset   "
             << h.offset << "\n  length   " << h.length << " bytes"
-            << "\n  file     " << facts.fileSize << " bytes\n";
+            << "\n  file     " << (longer ? "more than " : "") << facts.fileSize << " bytes\n";
   if (facts.missingBytes > 0) {
     std::cout << "  truncated: the file ends " << facts.missingBytes
               << " bytes before its data does, and the game stops with \"Bad file mode\"\n";
   }
   if (facts.trailingBytes > 0) {
-    std::cout << "  " << facts.trailingBytes << " bytes after the data, never read\n";
+    std::cout << "  " << (longer ? "more than " : "") << facts.trailingBytes
+              << " bytes after the data, never read\n";
   }
   std::cout << "  whole-screen picture: " << (facts.wholeScreen() ? "yes" : "no") << "\n";
 }
 
-void describePalette(const std::string& path, const Bytes& file) {
+void describePalette(const std::string& path, const Bytes& file, bool longer) {
   const PaletteFacts facts = describePaletteFile(file);
-  std::cout << path << ": palette file of " << facts.fileSize
-            << " bytes, 256 entries of blue, green and red levels from 0 to 63\n";
+  std::cout << printable(path) << ": palette file of " << (longer ? "more than " : "")
+            << facts.fileSize << " bytes, 256 entries of blue, green and red levels from 0 to 63\n";
   if (facts.fileSize < paletteFileSize) {
     std::cout << "  shorter than 768 bytes: from entry " << facts.fileSize / 3
               << " on the missing levels read as 0\n";
   }
   if (facts.fileSize > paletteFileSize) {
-    std::cout << "  " << facts.fileSize - paletteFileSize << " bytes after the 768th, never read\n";
+    std::cout << "  " << (longer ? "more than " : "") << facts.fileSize - paletteFileSize
+              << " bytes after the 768th, never read\n";
   }
   if (facts.badByte) {
     std::cout << "  level " << int{file[*facts.badByte]} << " at byte " << *facts.badByte
@@ -147,16 +162,18 @@ bool looksLikePicture(const Bytes& file) {
 void pictureToPng(const Arguments& arguments) {
   const Parsed parsed = parse("to-png", arguments, 2, true);
   const std::string& in = parsed.files[0];
-  const PixelMemory pixels = pictureOnClearedScreen(readFileBytes(in), in);
+  // Bytes after the largest data block are never read, by the game nor here.
+  const PixelMemory pixels =
+      pictureOnClearedScreen(readFileBytes(in, largestPictureFile, true), in);
   const Palette palette = parsed.palette ? readPaletteFile(*parsed.palette) : standardPalette();
-  writePngFile(parsed.files[1], pictureImage(pixels, palette, parsed.scale));
+  writePngFile(parsed.files[1], pictureImage(pixels, palette, parsed.scale), parsed.outputRules());
 }
 
 void pictureFromPng(const Arguments& arguments) {
   const Parsed parsed = parse("from-png", arguments, 2, false);
   const std::string& in = parsed.files[0];
   const PixelMemory pixels = picturePixelsFromPng(readPngFile(in), in);
-  writeFileAtomically(parsed.files[1], encodeWholeScreenPicture(pixels));
+  writeFileAtomically(parsed.files[1], encodeWholeScreenPicture(pixels), parsed.outputRules());
 }
 
 void paletteToGpl(const Arguments& arguments) {
@@ -165,14 +182,14 @@ void paletteToGpl(const Arguments& arguments) {
   std::string name = parsed.files[0];
   if (const auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
   const std::string text = paletteToGpl(palette, name);
-  writeFileAtomically(parsed.files[1], Bytes(text.begin(), text.end()));
+  writeFileAtomically(parsed.files[1], Bytes(text.begin(), text.end()), parsed.outputRules());
 }
 
 void paletteFromGpl(const Arguments& arguments) {
   const Parsed parsed = parse("palette from-gpl", arguments, 2, false);
-  const Bytes file = readFileBytes(parsed.files[0]);
+  const Bytes file = readFileBytes(parsed.files[0], largestTextPalette);
   const Palette palette = paletteFromGpl(std::string(file.begin(), file.end()), parsed.files[0]);
-  writeFileAtomically(parsed.files[1], encodePaletteFile(palette));
+  writeFileAtomically(parsed.files[1], encodePaletteFile(palette), parsed.outputRules());
 }
 
 void paletteFromPng(const Arguments& arguments) {
@@ -180,25 +197,28 @@ void paletteFromPng(const Arguments& arguments) {
   const std::string& in = parsed.files[0];
   const PngFile png = readPngFile(in);
   if (png.colourType != "indexed") {
-    throw ToolError("'" + in + "' is a " + png.colourType +
+    throw ToolError(quoted(in) + " is a " + png.colourType +
                     " PNG and has no palette: an indexed PNG is wanted");
   }
   if (!png.indexed) {
-    throw ToolError("'" + in + "' is a " + std::to_string(png.bitDepth) +
+    throw ToolError(quoted(in) + " is a " + std::to_string(png.bitDepth) +
                     "-bit indexed PNG: an 8-bit indexed PNG is wanted");
   }
-  writeFileAtomically(parsed.files[1],
-                      encodePaletteFile(paletteFromColours(png.image.palette, in)));
+  writeFileAtomically(parsed.files[1], encodePaletteFile(paletteFromColours(png.image.palette, in)),
+                      parsed.outputRules());
 }
 
 void describeFile(const Arguments& arguments) {
   const Parsed parsed = parse("info", arguments, 1, false);
   const std::string& path = parsed.files[0];
-  const Bytes file = readFileBytes(path);
+  // As much as the larger of the two kinds can use; more is told, not read.
+  Bytes file = readFileBytes(path, largestPictureFile + 1, true);
+  const bool longer = file.size() > largestPictureFile;
+  if (longer) file.pop_back();
   if (looksLikePicture(file)) {
-    describePictureFile(path, file);
+    describePictureFile(path, file, longer);
   } else {
-    describePalette(path, file);
+    describePalette(path, file, longer);
   }
 }
 

@@ -4,9 +4,11 @@
 #include <iostream>
 #include <map>
 
+#include "app/quoted.h"
 #include "app/version_text.h"
 #include "data_files/tool_error.h"
 #include "os/program_start.h"
+#include "os/standard_streams.h"
 #include "picture_tool/commands.h"
 #include "picture_tool/usage.h"
 
@@ -39,7 +41,7 @@ bool asksForHelp(const kestrum::Arguments& arguments) {
   return std::find(arguments.begin(), end, "--help") != end;
 }
 
-int run(const kestrum::Arguments& arguments) {
+int dispatch(const kestrum::Arguments& arguments) {
   using kestrum::CommandLineError;
   if (arguments.empty()) throw CommandLineError("no command given");
   if (arguments.front() == "--help") {
@@ -67,7 +69,7 @@ int run(const kestrum::Arguments& arguments) {
   }
   const auto command = commands().find(name);
   if (command == commands().end()) {
-    throw CommandLineError("unknown command '" + name + "'",
+    throw CommandLineError("unknown command " + kestrum::quoted(name),
                            name.starts_with("palette ") ? "palette" : "");
   }
   const kestrum::Arguments rest(arguments.begin() + static_cast<long>(taken), arguments.end());
@@ -79,12 +81,9 @@ int run(const kestrum::Arguments& arguments) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const auto given = kestrum::startProgram(argc, argv);
+int run(const kestrum::Arguments& arguments) {
   try {
-    return run({given.empty() ? given.end() : given.begin() + 1, given.end()});
+    return dispatch(arguments);
   } catch (const kestrum::CommandLineError& error) {
     const std::string help = error.command().empty() ? "kestrum-pic --help"
                                                      : "kestrum-pic " + error.command() + " --help";
@@ -95,4 +94,20 @@ int main(int argc, char** argv) {
     std::cerr << "kestrum-pic: " << error.what() << "\n";
     return inputFailure;
   }
+}
+
+// Standard output is checked once at the end, as what is written to it may sit in a buffer.
+int finish(int status) {
+  std::string why;
+  if (kestrum::closeStandardOutput(why)) return status;
+  std::cerr << "kestrum-pic: write error" << (why.empty() ? "" : ": " + why) << "\n";
+  return status == 0 ? inputFailure : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto given = kestrum::startProgram(argc, argv);
+  kestrum::reopenClosedStandardStreams();
+  return finish(run({given.empty() ? given.end() : given.begin() + 1, given.end()}));
 }

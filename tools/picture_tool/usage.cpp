@@ -66,13 +66,19 @@ std::string pictureToolUsage() {
   }
   text +=
       "\n"
+      "  --force         let a conversion replace an OUT file that is read-only or has\n"
+      "                  other hard links; the output is never one of its own inputs\n"
       "  --help          show this text; after a command, show that command's use\n"
       "  --version       show the version\n"
       "  --              the arguments after it are file names, even with a dash\n\n"
       "The palette file holds 256 entries of blue, green and red levels from 0 to 63.\n"
       "Keep entries 0 to 15 as the standard colours: the sprites and the stars use\n"
       "them in every game. Nothing is written when the input is refused.\n"
-      "Exit status: 0 on success, 1 for bad input, 2 for a bad command line.\n";
+      "OUT is written under a private temporary name beside it and renamed when\n"
+      "complete, keeping the permissions of the file it replaces; a symbolic link is\n"
+      "followed, and a device or FIFO (/dev/stdout) is written directly.\n"
+      "Exit status: 0 on success, 1 for bad input or an output that cannot be\n"
+      "written (standard output included: \"write error\"), 2 for a bad command line.\n";
   return text;
 }
 

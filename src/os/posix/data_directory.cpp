@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -21,26 +22,50 @@ std::string environment(const char* name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
-std::vector<std::string> candidates(const DataPlaces& known) {
-  std::vector<std::string> places{"."};
-  std::string dataHome = environment("XDG_DATA_HOME");
-  if (dataHome.empty() && !environment("HOME").empty())
-    dataHome = environment("HOME") + "/.local/share";
-  if (!dataHome.empty()) places.push_back(dataHome + "/kestrum");
-  std::string dataDirs = environment("XDG_DATA_DIRS");
-  if (dataDirs.empty()) dataDirs = "/usr/local/share:/usr/share";
+// The XDG rules: a relative entry is ignored, and an unset or wholly relative variable is as
+// if empty.
+bool usable(const std::string& directory) {
+  return !directory.empty() && directory.front() == '/';
+}
+
+// Trailing slashes dropped, so that "/usr/share/" and "/usr/share" are one place.
+std::string withoutTrailingSlash(std::string directory) {
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  return directory;
+}
+
+std::vector<std::string> xdgDataDirs() {
+  std::vector<std::string> dirs;
+  const std::string value = environment("XDG_DATA_DIRS");
   std::size_t start = 0;
-  while (start <= dataDirs.size()) {
-    const auto end = std::min(dataDirs.find(':', start), dataDirs.size());
-    if (end > start) places.push_back(dataDirs.substr(start, end - start) + "/kestrum");
+  while (start <= value.size()) {
+    const auto end = std::min(value.find(':', start), value.size());
+    const std::string entry = value.substr(start, end - start);
+    if (usable(entry)) dirs.push_back(entry);
     start = end + 1;
   }
+  if (dirs.empty()) dirs = {"/usr/local/share", "/usr/share"};
+  return dirs;
+}
+
+std::vector<std::string> candidates(const DataPlaces& known) {
+  std::vector<std::string> places;
+  auto add = [&](const std::string& place) {
+    const std::string name = withoutTrailingSlash(place);
+    if (std::find(places.begin(), places.end(), name) == places.end()) places.push_back(name);
+  };
+  add(".");
+  std::string dataHome = environment("XDG_DATA_HOME");
+  if (!usable(dataHome) && usable(environment("HOME")))
+    dataHome = environment("HOME") + "/.local/share";
+  if (usable(dataHome)) add(withoutTrailingSlash(dataHome) + "/kestrum");
+  for (const auto& dir : xdgDataDirs()) add(withoutTrailingSlash(dir) + "/kestrum");
   if (const auto program = programDirectory()) {
     for (const auto& relative : known.besideProgram) {
-      places.push_back((std::filesystem::path(*program) / relative).lexically_normal().string());
+      add((std::filesystem::path(*program) / relative).lexically_normal().string());
     }
   }
-  places.push_back(known.installed);
+  add(known.installed);
   return places;
 }
 

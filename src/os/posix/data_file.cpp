@@ -11,12 +11,23 @@
 namespace kestrum {
 namespace {
 
+// Non-blocking, so that a FIFO or a device put where a data file should be cannot hold the
+// open: what is not a regular file is then refused by its kind (isRegularFile).
 int openExisting(const std::string& path, int mode) {
-  return ::open(path.c_str(), mode | O_CLOEXEC);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), mode | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);  // a signal is no reason of the file's
+  if (fd >= 0) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  return fd;
 }
 
+// A running program (ETXTBSY) may not be written but can be read, as a read-only file.
 bool accessRefused(int err) {
-  return err == EACCES || err == EPERM || err == EROFS;
+  return err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY;
 }
 
 // The old system also tried write-only between read-write and read-only, which cannot serve a
@@ -65,9 +76,9 @@ DataFile DataFile::openForRecords(const std::string& path) {
   return DataFile(fd, fd < 0 ? errno : 0);
 }
 
-bool DataFile::isDirectory() const {
+bool DataFile::isRegularFile() const {
   struct stat info {};
-  return ::fstat(handle_, &info) == 0 && S_ISDIR(info.st_mode);
+  return ::fstat(handle_, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 long DataFile::read(std::uint8_t* buffer, std::size_t size) {

@@ -41,6 +41,7 @@ ErrorCode openErrorCode(int err, const std::string& path, ErrorCode otherwise) {
     case EACCES:
     case EPERM:
     case EISDIR:
+    case ELOOP:  // a loop of symbolic links: refused alike for every data file
     case EMFILE:
     case ENFILE:
     case ENOSPC:

@@ -39,8 +39,8 @@ DataFile DataFile::openForRecords(const std::string& path) {
   return DataFile(MemoryFiles::ofPage().open(path, true), 0);
 }
 
-bool DataFile::isDirectory() const {
-  return false;  // the page's set has no folders
+bool DataFile::isRegularFile() const {
+  return true;  // the page's set holds files only: no folders, no FIFOs, no devices
 }
 
 long DataFile::read(std::uint8_t* buffer, std::size_t size) {

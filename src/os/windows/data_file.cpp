@@ -8,20 +8,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "os/windows/handle.h"
 #include "os/windows/wide_text.h"
 
 namespace kestrum {
 namespace {
-
-// Windows keeps handles within 32 bits so that they can be passed between 32- and 64-bit
-// programs; the object stores one as an int, -1 being none.
-int stored(HANDLE handle) {
-  return handle == INVALID_HANDLE_VALUE ? -1 : static_cast<int>(::HandleToLong(handle));
-}
-
-HANDLE handleOf(int stored) {
-  return ::LongToHandle(stored);
-}
 
 // Other programs may read, write, rename or delete the file meanwhile, as on POSIX; only one
 // that denies sharing keeps the game out.
@@ -79,25 +70,27 @@ DataFile::~DataFile() {
 }
 
 void DataFile::close() {
-  if (handle_ >= 0) ::CloseHandle(handleOf(std::exchange(handle_, -1)));
+  if (handle_ >= 0) ::CloseHandle(handleOfStored(std::exchange(handle_, -1)));
 }
 
 DataFile DataFile::openForReading(const std::string& path) {
   const HANDLE file = openExisting(widen(path), GENERIC_READ);
   const int failure = failureOf(file);
-  return DataFile(stored(file), failure);
+  return DataFile(storedHandle(file), failure);
 }
 
 DataFile DataFile::openForRecords(const std::string& path) {
   const HANDLE file = openOrCreate(widen(path));
   const int failure = failureOf(file);
-  return DataFile(stored(file), failure);
+  return DataFile(storedHandle(file), failure);
 }
 
-bool DataFile::isDirectory() const {
+// A pipe or a console is of another type than a disk's files; a directory is on a disk.
+bool DataFile::isRegularFile() const {
+  const HANDLE file = handleOfStored(handle_);
   BY_HANDLE_FILE_INFORMATION info{};
-  return ::GetFileInformationByHandle(handleOf(handle_), &info) &&
-         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &info) &&
+         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 long DataFile::read(std::uint8_t* buffer, std::size_t size) {
@@ -105,7 +98,7 @@ long DataFile::read(std::uint8_t* buffer, std::size_t size) {
   while (done < size) {
     const auto want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1U << 30));
     DWORD got = 0;
-    if (!::ReadFile(handleOf(handle_), buffer + done, want, &got, nullptr)) {
+    if (!::ReadFile(handleOfStored(handle_), buffer + done, want, &got, nullptr)) {
       if (::GetLastError() == ERROR_HANDLE_EOF) break;
       failure_ = static_cast<int>(::GetLastError());
       return -1;
@@ -119,7 +112,7 @@ long DataFile::read(std::uint8_t* buffer, std::size_t size) {
 long DataFile::readAt(std::uint64_t position, std::uint8_t* buffer, std::size_t size) {
   // A read with an offset moves the position of a handle opened for plain reads; it is put back,
   // so that readAt leaves it where it was, as pread does.
-  const HANDLE file = handleOf(handle_);
+  const HANDLE file = handleOfStored(handle_);
   LARGE_INTEGER here{};
   ::SetFilePointerEx(file, LARGE_INTEGER{}, &here, FILE_CURRENT);
   OVERLAPPED at{};

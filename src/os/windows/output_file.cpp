@@ -1,13 +1,219 @@
-// _wfopen in binary mode ("b": no "\r" before each "\n") and not inherited ("N"), with the
-// path in UTF-16.
+// Output files with CreateFileW, WriteFile and MoveFileExW (rename on Windows never replaces a
+// file). Files are the same when their volume and file index are; a name is compared as
+// Windows compares them, without regard to case.
 #include "os/output_file.h"
 
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <utility>
+
+#include "os/whole_file.h"
+#include "os/windows/handle.h"
 #include "os/windows/wide_text.h"
 
 namespace kestrum {
+namespace {
 
-std::FILE* openOutputFile(const std::string& path) {
-  return ::_wfopen(widen(path).c_str(), L"wbN");
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+[[noreturn]] void fail(DWORD error = ::GetLastError()) {
+  throw FileError(systemMessage(error));
+}
+
+// What is at a name, looked at without opening it for reading or writing.
+struct Found {
+  bool exists = false;
+  bool onDisk = false;  // a file or a directory, not a device or a pipe
+  BY_HANDLE_FILE_INFORMATION info{};
+  bool isDirectory() const { return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+};
+
+Found look(const std::string& path) {
+  const Handle file(::CreateFileW(widen(path).c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  Found found;
+  if (!file.isOpen()) {
+    const DWORD error = ::GetLastError();
+    // A missing folder on the way is found when the file is made, with its own reason.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return found;
+    fail(error);
+  }
+  found.exists = true;
+  found.onDisk = ::GetFileType(file.get()) == FILE_TYPE_DISK;
+  if (found.onDisk && !::GetFileInformationByHandle(file.get(), &found.info)) fail();
+  return found;
+}
+
+bool sameFile(const Found& a, const Found& b) {
+  return a.onDisk && b.onDisk && a.info.dwVolumeSerialNumber == b.info.dwVolumeSerialNumber &&
+         a.info.nFileIndexHigh == b.info.nFileIndexHigh &&
+         a.info.nFileIndexLow == b.info.nFileIndexLow;
+}
+
+std::wstring absoluteName(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path given(widen(path));
+  const auto absolute = std::filesystem::absolute(given, ignored);
+  return (absolute.empty() ? given : absolute).lexically_normal().make_preferred().native();
+}
+
+bool sameName(const std::wstring& a, const std::wstring& b) {
+  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Refuses `target` when it is one of `inputs`, as the same file or, when missing, by name.
+void refuseInputs(const std::string& target, const std::vector<std::string>& inputs) {
+  const Found out = look(target);
+  const std::wstring name = absoluteName(target);
+  for (const auto& input : inputs) {
+    const bool same = out.exists ? sameFile(look(input), out) : sameName(absoluteName(input), name);
+    if (same) throw FileError("it is also a file that this run reads");
+  }
+}
+
+// "C:\games\" of "C:\games\out.png", "C:" of "C:out.png", "" of "out.png".
+std::size_t directoryLength(const std::string& path) {
+  const auto slash = path.find_last_of("\\/");
+  if (slash != std::string::npos) return slash + 1;
+  return path.size() >= 2 && path[1] == ':' ? 2 : 0;
+}
+
+HANDLE openTemporary(const std::string& target, std::string& temporary) {
+  const std::size_t split = directoryLength(target);
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[9];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+    temporary = target.substr(0, split) + "." + target.substr(split) + "." + suffix;
+    // CREATE_NEW under a random name: never someone else's file.
+    const HANDLE file = ::CreateFileW(widen(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      temporary.clear();
+      fail(error);
+    }
+  }
+  temporary.clear();
+  fail(ERROR_FILE_EXISTS);
+}
+
+HANDLE openChecked(const std::string& path, DWORD disposition) {
+  const HANDLE file =
+      ::CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail();
+  return file;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
+    : target_(path), inputs_(rules.inputs) {
+  if (path.empty()) fail(ERROR_FILE_NOT_FOUND);
+  const Found found = look(path);
+  if (!found.exists) {
+    refuseInputs(target_, inputs_);
+    // CREATE_NEW: a name that was taken meanwhile is not written through.
+    if (rules.inPlace) {
+      handle_ = storedHandle(openChecked(target_, CREATE_NEW));
+      return;
+    }
+    handle_ = storedHandle(openTemporary(target_, temporary_));
+    newFile_ = true;
+    return;
+  }
+  if (found.onDisk && found.isDirectory()) throw FileError("Is a directory");
+  refuseInputs(path, inputs_);
+  if (!found.onDisk) {
+    // A device (NUL, a console) or a pipe is written as it is.
+    handle_ = storedHandle(::CreateFileW(widen(path).c_str(), GENERIC_WRITE, shareAll, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+    if (handle_ < 0) fail();
+    return;
+  }
+  if (!rules.replaceProtected) {
+    if ((found.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      throw ProtectedFileError("the file is read-only");
+    }
+    if (found.info.nNumberOfLinks > 1) {
+      throw ProtectedFileError("the file has other hard links, which would keep the old bytes");
+    }
+  }
+  if (rules.inPlace) {
+    handle_ = storedHandle(openChecked(target_, TRUNCATE_EXISTING));
+    return;
+  }
+  handle_ = storedHandle(openTemporary(target_, temporary_));
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : target_(std::move(other.target_)),
+      temporary_(std::exchange(other.temporary_, {})),
+      inputs_(std::move(other.inputs_)),
+      handle_(std::exchange(other.handle_, -1)),
+      newFile_(other.newFile_) {}
+
+OutputFile::~OutputFile() {
+  discard();
+}
+
+void OutputFile::discard() noexcept {
+  if (handle_ >= 0) ::CloseHandle(handleOfStored(std::exchange(handle_, -1)));
+  // Only the file this object made is removed.
+  if (!temporary_.empty()) ::DeleteFileW(widen(std::exchange(temporary_, {})).c_str());
+}
+
+void OutputFile::write(std::span<const std::uint8_t> bytes) {
+  if (handle_ < 0) fail(ERROR_INVALID_HANDLE);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const auto want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1U << 30));
+    DWORD put = 0;
+    if (!::WriteFile(handleOfStored(handle_), bytes.data() + done, want, &put, nullptr)) fail();
+    if (put == 0) fail(ERROR_DISK_FULL);
+    done += put;
+  }
+}
+
+void OutputFile::write(std::string_view text) {
+  write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void OutputFile::commit() {
+  if (handle_ < 0) fail(ERROR_INVALID_HANDLE);
+  if (!Handle(handleOfStored(std::exchange(handle_, -1))).close()) fail();
+  if (temporary_.empty()) return;
+  // The name may have been taken while the file was written (the game makes its palette file).
+  refuseInputs(target_, inputs_);
+  const Found now = look(target_);
+  if (now.exists && (!now.onDisk || now.isDirectory())) fail(ERROR_ALREADY_EXISTS);
+  const std::wstring from = widen(temporary_), to = widen(target_);
+  // A read-only file is only replaced when that was asked for; the replacement then gets the
+  // replaced file's attributes, read-only among them, as it would keep its mode on POSIX.
+  const DWORD attributes = now.exists ? now.info.dwFileAttributes : 0;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    ::SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  }
+  if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const DWORD error = ::GetLastError();
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) ::SetFileAttributesW(to.c_str(), attributes);
+    fail(error);
+  }
+  temporary_.clear();
+  if (now.exists) ::SetFileAttributesW(to.c_str(), attributes);
+}
+
+void writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                     const OutputRules& rules) {
+  OutputFile file(path, rules);
+  file.write(bytes);
+  file.commit();
 }
 
 }  // namespace kestrum

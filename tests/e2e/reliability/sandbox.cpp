@@ -204,7 +204,7 @@ HeldRun::HeldRun(const Sandbox& sandbox, std::vector<std::string> arguments,
                  const std::vector<std::uint64_t>& holds, const RunSettings& settings)
     : sandbox_(sandbox) {
   for (const auto poll : holds) {
-    // The dump is written to NAME.part and then renamed; a FIFO there blocks the game.
+    // A dump into a FIFO is written straight into it, which blocks the game until it is read.
     const fs::path path = fifo(poll);
     if (::mkfifo(path.c_str(), 0600) != 0) fail("mkfifo " + path.string());
     sandbox_.handOver(path);
@@ -216,7 +216,7 @@ HeldRun::HeldRun(const Sandbox& sandbox, std::vector<std::string> arguments,
 }
 
 fs::path HeldRun::fifo(std::uint64_t poll) const {
-  return sandbox_.out() / ("hold-" + std::to_string(poll) + ".png.part");
+  return sandbox_.out() / ("hold-" + std::to_string(poll) + ".png");
 }
 
 bool HeldRun::reach(std::uint64_t, int timeoutSeconds) {

@@ -116,6 +116,23 @@ TEST(DataSet, SpritesStandInBlackAndAreDrawnInTheSixteenColoursEveryPaletteKeeps
   }
 }
 
+TEST(DataSet, TheTitlesLegendAndStarsKeepClearOfEverySprite) {
+  // The sheet is also the title: what is written around the sprites stays a black ring away.
+  const PixelMemory sheet = picturePixels("da5.dat");
+  constexpr int ring = 2;
+  for (const SpriteBox& box : spriteBoxes) {
+    SCOPED_TRACE(box.name);
+    for (int y = std::max(box.top - ring, 0); y <= std::min(box.bottom + ring, 199); ++y) {
+      for (int x = std::max(box.left - ring, 0); x <= std::min(box.right + ring, 319); ++x) {
+        const bool inside = x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+        if (!inside) {
+          EXPECT_EQ(sheet[y * screenWidth + x], 0) << "at (" << x << "," << y << ")";
+        }
+      }
+    }
+  }
+}
+
 TEST(DataSet, ThePromptsBandOnTheClosingPictureIsDarkInTheLoadedColours) {
   const PixelMemory closing = picturePixels("da4.dat");
   const Palette palette = closingPalette();

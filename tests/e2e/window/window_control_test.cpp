@@ -86,7 +86,8 @@ class HostKeys : public WindowTest {};
 
 TEST_F(HostKeys, AltEnterAndPrintScreenNeverReachTheGame) {
   const IndexedImage prompt = promptScreen();
-  auto game = launch({"--no-aspect", "--scale", "2", "--record", (start / "keys.rec").string()});
+  auto game = launch(
+      {"--no-title", "--no-aspect", "--scale", "2", "--record", (start / "keys.rec").string()});
   const unsigned long window = windowOf(*game);
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(waitUntilShown(window, prompt, 2));

@@ -41,12 +41,15 @@ void writeDataSet(const std::filesystem::path& directory) {
     return pixels;
   };
   // The sprite sheet, da5.dat: something in each of the three sprites' rectangles.
-  writeDataFiles(
-      directory,
-      dataSet({picture([](int, int) { return 1; }), picture([](int, int) { return 2; }),
-               picture([](int column, int) { return rampIndex(column); }), picture(patternIndex),
-               picture([](int column, int row) { return 32 + (column / 4 + row / 4) % 64; })},
-              paletteFile(dataSetPalette())));
+  writeDataFiles(directory,
+                 dataSet({picture([](int, int) { return 1; }), picture([](int, int) { return 2; }),
+                          picture([](int column, int) { return rampIndex(column); }),
+                          picture(patternIndex), picture(spriteSheetIndex)},
+                         paletteFile(dataSetPalette())));
+}
+
+std::uint8_t spriteSheetIndex(int column, int row) {
+  return static_cast<std::uint8_t>(32 + (column / 4 + row / 4) % 64);
 }
 
 ::testing::AssertionResult showsScaled(const RgbImage& window, const IndexedImage& dump, int scale,

@@ -19,9 +19,10 @@ namespace kestrum::testing {
 // a pattern of every colour; and a palette file whose entries differ from the standard ones.
 void writeDataSet(const std::filesystem::path& directory);
 
-std::uint8_t rampIndex(int column);              // "da3.dat"
-std::uint8_t patternIndex(int column, int row);  // "da4.dat"
-const Palette& dataSetPalette();                 // what "da6.dat" loads
+std::uint8_t rampIndex(int column);                  // "da3.dat"
+std::uint8_t patternIndex(int column, int row);      // "da4.dat"
+std::uint8_t spriteSheetIndex(int column, int row);  // "da5.dat"
+const Palette& dataSetPalette();                     // what "da6.dat" loads
 
 // Every pixel of the dump, scaled by a whole number, is in the window at (x0, y0) and on.
 ::testing::AssertionResult showsScaled(const RgbImage& window, const IndexedImage& dump, int scale,

@@ -31,6 +31,9 @@ class WindowTest : public ::testing::Test {
     options.insert(options.begin(), {"--data", data.path().string()});
     ProcessSetup setup = kestrumSetup(options, start.path());
     setup.environment = display.environment();
+    // The test's own settings and remembered window, never the user's.
+    setup.environment.push_back({"XDG_CONFIG_HOME", (home / "config").string()});
+    setup.environment.push_back({"XDG_STATE_HOME", (home / "state").string()});
     setup.terminal = terminal;
     return std::make_unique<ChildProcess>(setup);
   }
@@ -65,6 +68,7 @@ class WindowTest : public ::testing::Test {
   VirtualDisplay display;
   TempDir data;
   TempDir start;
+  TempDir home;  // the config and state directories
 };
 
 }  // namespace kestrum::testing

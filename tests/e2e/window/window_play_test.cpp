@@ -60,8 +60,9 @@ TEST_F(WindowPlay, AKeyScriptPlaysAGameToThePromptAndQuitsInRealTime) {
 }
 
 TEST_F(WindowPlay, RealKeysAreRecordedAndReplayHeadlessToTheSameScreen) {
-  auto game = launch({"--no-aspect", "--scale", "1", "--record", (start / "real.rec").string(),
-                      "--dump-end", (start / "window.png").string()});
+  auto game =
+      launch({"--no-title", "--no-aspect", "--scale", "1", "--record",
+              (start / "real.rec").string(), "--dump-end", (start / "window.png").string()});
   const unsigned long window = windowOf(*game);
   ASSERT_NE(window, 0u);
   display.type(window, "8 8 2 8");
@@ -112,7 +113,7 @@ class ErrorOnTheConsole : public WindowTest, public ::testing::WithParamInterfac
 TEST_P(ErrorOnTheConsole, ShowsTheReportInTheWindowAndWaitsForTheWindow) {
   std::filesystem::remove(data / "da5.dat");  // the first picture the game loads
   PseudoTerminal terminal;
-  auto game = launch({"--no-aspect", "--scale", "2"}, &terminal);
+  auto game = launch({"--no-title", "--no-aspect", "--scale", "2"}, &terminal);
   const std::string hitAnyKey = "Hit any key to return to system";
   ASSERT_TRUE(terminal.waitFor(hitAnyKey, milliseconds(20000))) << terminal.read(milliseconds(0));
   const unsigned long window = windowOf(*game);

@@ -1,8 +1,10 @@
 // Xvfb, xdotool, xwininfo and a little Xlib for the tests.
 #include "e2e/window/x_display.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <csignal>
 #include <cstdio>
@@ -137,6 +139,63 @@ void VirtualDisplay::closeWindow(unsigned long window) const {
   XSendEvent(display, window, False, NoEventMask, &event);
   XFlush(display);
   XCloseDisplay(display);
+}
+
+PlainWindow::PlainWindow(const VirtualDisplay& display)
+    : display_(XOpenDisplay(display.name().c_str())) {
+  if (display_ == nullptr) throw std::runtime_error("cannot open " + display.name());
+  auto* x = static_cast<Display*>(display_);
+  XSetErrorHandler(ignoreXError);
+  window_ = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 100, 0, 0, 0);
+  XStoreName(x, window_, "other program");
+  XSelectInput(x, window_, StructureNotifyMask);
+  XMapWindow(x, window_);
+  for (XEvent event; XNextEvent(x, &event) == 0 && event.type != MapNotify;) {
+  }
+}
+
+PlainWindow::~PlainWindow() {
+  XCloseDisplay(static_cast<Display*>(display_));
+}
+
+void PlainWindow::destroy(unsigned long window) {
+  auto* x = static_cast<Display*>(display_);
+  XDestroyWindow(x, window);
+  XSync(x, False);
+}
+
+std::optional<bool> arrowVisible(const VirtualDisplay& display) {
+  Display* x = XOpenDisplay(display.name().c_str());
+  if (x == nullptr) return std::nullopt;
+  std::optional<bool> visible;
+  if (XFixesCursorImage* image = XFixesGetCursorImage(x)) {
+    visible = false;
+    for (int i = 0; i < image->width * image->height; ++i) {
+      if ((image->pixels[i] >> 24) != 0) visible = true;  // any pixel not see-through
+    }
+    XFree(image);
+  }
+  XCloseDisplay(x);
+  return visible;
+}
+
+std::vector<unsigned long> windowIcon(const VirtualDisplay& display, unsigned long window) {
+  Display* x = XOpenDisplay(display.name().c_str());
+  if (x == nullptr) return {};
+  std::vector<unsigned long> icon;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                         XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+      data != nullptr) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);  // format 32: longs
+    icon.assign(values, values + items);
+  }
+  if (data != nullptr) XFree(data);
+  XCloseDisplay(x);
+  return icon;
 }
 
 PixelProbe::PixelProbe(const VirtualDisplay& display, unsigned long window)

@@ -59,6 +59,27 @@ class VirtualDisplay {
   std::string name_;
 };
 
+// A plain window of another program, to give the focus to.
+class PlainWindow {
+ public:
+  explicit PlainWindow(const VirtualDisplay& display);
+  ~PlainWindow();
+  PlainWindow(const PlainWindow&) = delete;
+  PlainWindow& operator=(const PlainWindow&) = delete;
+  unsigned long id() const { return window_; }
+  // Destroys another program's window, as a misbehaving program might.
+  void destroy(unsigned long window);
+
+ private:
+  void* display_ = nullptr;
+  unsigned long window_ = 0;
+};
+
+// Whether the mouse arrow over the window is drawn: false when the window set an empty one.
+std::optional<bool> arrowVisible(const VirtualDisplay& display);
+// The window's icon as the window manager reads it: width, height, then ARGB pixels.
+std::vector<unsigned long> windowIcon(const VirtualDisplay& display, unsigned long window);
+
 // Reads single pixels of a window quickly, for timing what it shows.
 class PixelProbe {
  public:

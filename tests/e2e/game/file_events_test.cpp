@@ -1,11 +1,9 @@
-// Runs fed through FIFOs, which show what the game opens and when (POSIX only).
-#include <sys/stat.h>
-#include <unistd.h>
-
+// What the game opens and when, watched on the data directory (Linux only).
 #include <gtest/gtest.h>
 
-#include "e2e/game/fifo.h"
+#include "e2e/game/file_events.h"
 #include "e2e/game/game_data.h"
+#include "runtime/standard_palette.h"
 
 namespace kestrum::testing {
 namespace {
@@ -13,33 +11,29 @@ namespace {
 constexpr std::uint64_t promptPoll = 59;  // of a first game with no keys
 
 TEST(Replay, NeverReadsTheSpriteSheetAgain) {
-  // The sheet comes through a FIFO that is removed before its last byte is written, so the
-  // name is gone before start-up can have finished.
   DataSet data;
   DataFiles files = data.files();
-  data.drop("da5.dat");
-  ASSERT_EQ(::mkfifo((data / "da5.dat").c_str(), 0600), 0);
   const std::uint64_t game2 = promptPoll + 1, prompt2 = game2 + 58;
   const KeyScript keys{{promptPoll, "J"}, {prompt2, "n"}};
   TempDir out;
   writeTextFile(out / "keys.txt", keyScriptText(keys));
-  ChildProcess game(kestrumSetup(
+  FileEvents events(data.path());
+  const RunResult run = runKestrum(
       {"--headless", "--data", data.path().string(), "--keys", (out / "keys.txt").string(),
        "--dump-at", std::to_string(game2) + ":" + (out / "game2.png").string(), "--dump-at",
        std::to_string(prompt2 - 1) + ":" + (out / "last.png").string(), "--dump-end",
        (out / "end.png").string(), "--stop-after", "1000"},
-      data.path()));
-  const int fifo = openFifoForWriting(data / "da5.dat");
-  ASSERT_GE(fifo, 0) << "the game never opened da5.dat";
-  const Bytes& sheet = files.at("da5.dat");
-  EXPECT_TRUE(writeAll(fifo, sheet.data(), sheet.size() - 1));
-  ASSERT_EQ(::unlink((data / "da5.dat").c_str()), 0);
-  EXPECT_TRUE(writeAll(fifo, &sheet.back(), 1));
-  ::close(fifo);
-  const RunResult run = game.finish(std::chrono::seconds(60));
+      data.path());
   ASSERT_EQ(run.exitCode, 0);
-
   EXPECT_EQ(run.out, "") << "the run reported an error";
+  int sheetOpens = 0, pictureOpens = 0;
+  for (const auto& event : events.take()) {
+    sheetOpens += event.opened && event.name == "da5.dat";
+    pictureOpens += event.opened && event.name == "da1.dat";
+  }
+  EXPECT_EQ(sheetOpens, 1);
+  EXPECT_EQ(pictureOpens, 2);  // both game overs were shown
+
   const ModelRun model = runModel(files, keys, {game2, prompt2 - 1}, std::nullopt);
   EXPECT_TRUE(sameScreen(readDump(out / "game2.png"), model.polls.at(game2).screen.pixels));
   EXPECT_TRUE(sameScreen(readDump(out / "last.png"), model.polls.at(prompt2 - 1).screen.pixels));
@@ -48,26 +42,30 @@ TEST(Replay, NeverReadsTheSpriteSheetAgain) {
 
 TEST(GameOverOrder, ThePaletteFileIsClosedBeforeTheLastPictureOpens) {
   DataSet data;
-  data.drop("da4.dat");
-  ASSERT_EQ(::mkfifo((data / "da4.dat").c_str(), 0600), 0);
   TempDir out;
   writeTextFile(out / "keys.txt", "59 n\n");
-  ChildProcess game(kestrumSetup(
+  FileEvents events(data.path());
+  const RunResult run = runKestrum(
       {"--headless", "--data", data.path().string(), "--keys", (out / "keys.txt").string(),
        "--dump-end", (out / "end.png").string(), "--stop-after", "1000"},
-      data.path()));
-  // The game now waits in its open of "da4.dat" for a writer.
-  const int fifo = openFifoForWriting(data / "da4.dat");
-  ASSERT_GE(fifo, 0) << "the game never opened da4.dat";
-  for (const auto& [descriptor, file] : game.openDescriptors()) {
-    EXPECT_NE(std::filesystem::path(file).filename(), "da6.dat") << "da6.dat is still open";
-  }
-  const Bytes picture = wholeScreenPicture(picturePixels(4));
-  EXPECT_TRUE(writeAll(fifo, picture.data(), picture.size()));
-  ::close(fifo);
-  const RunResult run = game.finish(std::chrono::seconds(60));
+      data.path());
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "");
+  int paletteOpen = 0, paletteOpens = 0;
+  bool lastPictureOpened = false;
+  for (const auto& event : events.take()) {
+    if (event.name == "da6.dat") {
+      paletteOpen += event.opened ? 1 : -1;
+      paletteOpens += event.opened;
+    }
+    if (event.name == "da4.dat" && event.opened) {
+      EXPECT_EQ(paletteOpen, 0) << "da6.dat is still open";
+      lastPictureOpened = true;
+      break;
+    }
+  }
+  EXPECT_GT(paletteOpens, 0);
+  EXPECT_TRUE(lastPictureOpened);
   const IndexedImage end = readDump(out / "end.png");
   EXPECT_TRUE(sameScreen(end, farewellScreen()));
   EXPECT_TRUE(samePalette(end, paletteOfFile(paletteBytes())));

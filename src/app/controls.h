@@ -1,0 +1,46 @@
+// The controls the window adds to the old keyboard: which key or gamepad input types which of
+// the game's keys, and which ones the window keeps for itself.
+#pragma once
+
+#include <optional>
+
+#include "runtime/key.h"
+
+namespace kestrum {
+
+// Inputs named as the player sees them, whatever the host calls them.
+enum class ControlInput {
+  arrowUp,
+  arrowDown,
+  keypad8,  // with Num Lock on or off
+  keypad2,
+  f10,
+  f11,
+  ctrlQ,
+  padUp,  // the d-pad, or the left stick pushed up
+  padDown,
+  padA,
+  padB,
+  padStart,
+  padBack,
+  padGuide,
+  padBackAndStart,  // both held
+};
+
+enum class ControlCommand { none, quit, toggleFullscreen };
+
+struct ControlAction {
+  std::optional<Key> key;  // the key typed into the keyboard queue
+  ControlCommand command = ControlCommand::none;
+  friend bool operator==(const ControlAction&, const ControlAction&) = default;
+};
+
+// modern: the arrows and the keypad move the craft and a few keys belong to the window.
+// classic: every key of the keyboard types its old text, as on the old machine.
+enum class KeyStyle { modern, classic };
+
+// What an input does; nothing when the old keyboard's own translation decides (every key of
+// the classic style, whose texts the host knows).
+std::optional<ControlAction> controlAction(ControlInput input, KeyStyle style);
+
+}  // namespace kestrum

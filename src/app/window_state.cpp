@@ -1,0 +1,82 @@
+// The window's state file: "key = value" lines, as in the config file.
+#include "app/window_state.h"
+
+#include <charconv>
+#include <filesystem>
+
+#include "app/config_file.h"
+#include "os/output_file.h"
+#include "os/whole_file.h"
+
+namespace kestrum {
+namespace {
+
+constexpr const char* fileName = "window";
+constexpr int largestSize = 65535;
+
+std::optional<int> size(const std::string& value, int low) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc{} || end != value.data() + value.size() || number < low ||
+      number > largestSize) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+}  // namespace
+
+RememberedWindow parseWindowState(std::string_view text) {
+  RememberedWindow window;
+  for (const auto& line : splitSettings(text).lines) {
+    if (line.key == "width") window.width = size(line.value, 1);
+    if (line.key == "height") window.height = size(line.value, 1);
+    if (line.key == "scale") window.scale = size(line.value, 1);
+    if (line.key == "fullscreen") window.fullscreen = line.value == "yes";
+  }
+  if (!window.width || !window.height) window.width = window.height = std::nullopt;
+  return window;
+}
+
+std::string windowStateText(const RememberedWindow& window) {
+  std::string text = "# The window as kestrum last left it; written at every end of a game.\n";
+  if (window.width && window.height) {
+    text += "width = " + std::to_string(*window.width) + "\n";
+    text += "height = " + std::to_string(*window.height) + "\n";
+  }
+  if (window.scale) text += "scale = " + std::to_string(*window.scale) + "\n";
+  text += std::string("fullscreen = ") + (window.fullscreen ? "yes" : "no") + "\n";
+  return text;
+}
+
+RememberedWindow loadWindowState(const std::string& stateDirectory) {
+  if (stateDirectory.empty()) return {};
+  try {
+    // A few short lines; anything longer is not the file this program wrote.
+    const auto bytes = readFileStart(stateDirectory + "/" + fileName, 4096);
+    return parseWindowState(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  } catch (const FileError&) {
+    return {};  // never saved, or unreadable: the window starts as a first run's would
+  }
+}
+
+bool saveWindowState(const std::string& stateDirectory, const RememberedWindow& window,
+                     std::string& why) {
+  if (stateDirectory.empty()) {
+    why = "neither XDG_STATE_HOME nor HOME is set";
+    return false;
+  }
+  try {
+    std::filesystem::create_directories(stateDirectory);
+    const std::string text = windowStateText(window);
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    writeOutputFile(stateDirectory + "/" + fileName, bytes);
+    return true;
+  } catch (const std::exception& error) {
+    why = error.what();
+    return false;
+  }
+}
+
+}  // namespace kestrum

@@ -1,0 +1,29 @@
+// What the window remembers between runs: its size and whether it was fullscreen.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrum {
+
+struct RememberedWindow {
+  // The size of the window, not in fullscreen, in the desktop's units.
+  std::optional<int> width;
+  std::optional<int> height;
+  std::optional<int> scale;  // the whole-number scale of the screen in that window
+  bool fullscreen = false;
+  friend bool operator==(const RememberedWindow&, const RememberedWindow&) = default;
+};
+
+// The program writes this file itself: lines it cannot use are passed over without a word.
+RememberedWindow parseWindowState(std::string_view text);
+std::string windowStateText(const RememberedWindow& window);
+
+// The file in `stateDirectory`, read; nothing remembered when there is none.
+RememberedWindow loadWindowState(const std::string& stateDirectory);
+// Writes it, making the directory; false with `why` when that fails.
+bool saveWindowState(const std::string& stateDirectory, const RememberedWindow& window,
+                     std::string& why);
+
+}  // namespace kestrum

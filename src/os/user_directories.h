@@ -1,0 +1,13 @@
+// Where this user's settings and the program's remembered state are kept.
+#pragma once
+
+#include <string>
+
+namespace kestrum {
+
+// $XDG_CONFIG_HOME/kestrum, else ~/.config/kestrum; empty when neither is known.
+std::string configDirectory();
+// $XDG_STATE_HOME/kestrum, else ~/.local/state/kestrum; empty when neither is known.
+std::string stateDirectory();
+
+}  // namespace kestrum

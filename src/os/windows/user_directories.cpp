@@ -1,0 +1,35 @@
+// The user's folders on Windows: settings in the roaming profile (%APPDATA%), which follows the
+// user from machine to machine; the remembered window in the local one (%LOCALAPPDATA%, where
+// the data search also looks), as it is this machine's screen.
+#include "os/user_directories.h"
+
+#include <windows.h>
+
+#include "os/windows/wide_text.h"
+
+namespace kestrum {
+namespace {
+
+std::string underVariable(const wchar_t* name) {
+  const DWORD size = ::GetEnvironmentVariableW(name, nullptr, 0);
+  if (size == 0) return {};
+  std::wstring value(size, L'\0');
+  value.resize(::GetEnvironmentVariableW(name, value.data(), size));
+  // Only a full path names a place; anything else would be taken from the current folder.
+  const bool full =
+      value.size() >= 3 && value[1] == L':' && (value[2] == L'\\' || value[2] == L'/');
+  const bool shared = value.size() >= 2 && value[0] == L'\\' && value[1] == L'\\';
+  return full || shared ? narrow(value) + "\\kestrum" : std::string();
+}
+
+}  // namespace
+
+std::string configDirectory() {
+  return underVariable(L"APPDATA");
+}
+
+std::string stateDirectory() {
+  return underVariable(L"LOCALAPPDATA");
+}
+
+}  // namespace kestrum

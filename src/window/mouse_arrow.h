@@ -1,0 +1,24 @@
+// The mouse arrow over the picture: hidden after a second without movement, and in fullscreen.
+#pragma once
+
+#include <SDL.h>
+
+#include "os/clock.h"
+
+namespace kestrum {
+
+class MouseArrow {
+ public:
+  static constexpr auto showFor = std::chrono::seconds(1);
+
+  explicit MouseArrow(Clock::time_point now) : lastMoved_(now) {}
+  void moved(Clock::time_point now) { lastMoved_ = now; }
+  // Shows or hides the arrow as it should be at `now`.
+  void update(Clock::time_point now, bool fullscreen);
+
+ private:
+  Clock::time_point lastMoved_;
+  int shown_ = -1;  // what SDL was last told: -1 nothing yet
+};
+
+}  // namespace kestrum

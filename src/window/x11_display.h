@@ -1,0 +1,46 @@
+// What the window needs from X11 beyond SDL: a display that goes away ends the game cleanly,
+// and fullscreen without a window manager. Elsewhere than on X11 these do nothing.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <utility>
+
+namespace kestrum {
+
+// From now on a lost connection to the X server ends the program with status 0 and a message
+// instead of Xlib's exit with status 1, and errors about the window, once it has been destroyed
+// by another program, mark it gone instead of ending the process.
+void watchTheDisplay(SDL_Window* window);
+// Whether the window was destroyed by another program (seen as an event or an error).
+bool windowDestroyedFromOutside();
+// Looks at a raw window-system event (SDL_SYSWMEVENT) for the window's destruction.
+void noteSystemEvent(const SDL_Event& event, SDL_Window* window);
+
+// At its end, waits until the X server has answered every request sent so far, so that errors
+// about a window destroyed from outside reach the handler above and not Xlib's default one,
+// which SDL puts back when it closes the display.
+class DisplaySync {
+ public:
+  DisplaySync() = default;
+  explicit DisplaySync(SDL_Window* window);
+  ~DisplaySync();
+  DisplaySync(const DisplaySync&) = delete;
+  DisplaySync& operator=(const DisplaySync&) = delete;
+  DisplaySync(DisplaySync&& other) noexcept : display_(other.display_) { other.display_ = nullptr; }
+  DisplaySync& operator=(DisplaySync&& other) noexcept {
+    std::swap(display_, other.display_);
+    return *this;
+  }
+
+ private:
+  void* display_ = nullptr;  // the Xlib connection, kept out of this header
+};
+
+// Whether a window manager runs on the window's display; nothing when not on X11.
+std::optional<bool> windowManagerRuns(SDL_Window* window);
+// Moves and sizes the window where no window manager would do it.
+void placeWithoutManager(SDL_Window* window, const SDL_Rect& area);
+
+}  // namespace kestrum

@@ -1,0 +1,141 @@
+// The config file: every key and its values, comments, what is refused, and the command line
+// winning over it.
+#include "app/config_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kestrum {
+namespace {
+
+struct SettingCase {
+  const char* text;
+  std::function<bool(const Options&)> holds;
+};
+
+TEST(ConfigFile, EveryKeyAndItsValues) {
+  const SettingCase cases[] = {
+      {"scale = 3", [](const Options& o) { return o.scale == 3; }},
+      {"scale = auto", [](const Options& o) { return !o.scale; }},
+      {"fps = 35", [](const Options& o) { return o.fps == 35; }},
+      {"aspect = square", [](const Options& o) { return o.noAspect; }},
+      {"aspect = 4:3", [](const Options& o) { return !o.noAspect; }},
+      {"fullscreen = yes", [](const Options& o) { return o.fullscreen == true; }},
+      {"fullscreen = no", [](const Options& o) { return o.fullscreen == false; }},
+      {"fullscreen = auto", [](const Options& o) { return !o.fullscreen; }},
+      {"stats = on", [](const Options& o) { return o.stats; }},
+      {"remember-window = false", [](const Options& o) { return !o.rememberWindow; }},
+      {"title = no", [](const Options& o) { return !o.title; }},
+      {"controls = classic", [](const Options& o) { return o.classicKeys; }},
+      {"controls = modern", [](const Options& o) { return !o.classicKeys; }},
+      {"pause-when-unfocused = 0", [](const Options& o) { return !o.focusPause; }},
+      {"gamepad = off", [](const Options& o) { return !o.gamepad; }},
+      {"  title=no   # spaces and a comment after the value",
+       [](const Options& o) { return !o.title; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Options options;
+    const ConfigOutcome outcome = applyConfigText(c.text, "k.conf", options);
+    EXPECT_TRUE(outcome.applied);
+    EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.front();
+    EXPECT_TRUE(c.holds(options));
+  }
+}
+
+TEST(ConfigFile, CommentsAndBlankLinesAreNothing) {
+  Options options;
+  const auto outcome =
+      applyConfigText("# a comment\n\n   \n\t# indented\r\nfps = 50\r\n", "k", options);
+  EXPECT_TRUE(outcome.applied);
+  EXPECT_EQ(options.fps, 50);
+}
+
+struct BadCase {
+  const char* text;
+  const char* message;  // the whole message, with the file and the line
+};
+
+TEST(ConfigFile, AnUnknownKeyOrBadValueNamesTheFileAndLineAndTheDefaultsStay) {
+  const BadCase cases[] = {
+      {"fps = 50\nzoom = 2\n", "/home/p/kestrum.conf:2: unknown key 'zoom'"},
+      {"scale = 17",
+       "/home/p/kestrum.conf:1: scale wants auto or a whole number from 1 to 16, "
+       "not '17'"},
+      {"\n\nfps = fast",
+       "/home/p/kestrum.conf:3: fps wants a whole number from 1 to 1000, "
+       "not 'fast'"},
+      {"title = maybe", "/home/p/kestrum.conf:1: title wants yes or no, not 'maybe'"},
+      {"controls = retro", "/home/p/kestrum.conf:1: controls wants modern or classic, not 'retro'"},
+      {"fullscreen", "/home/p/kestrum.conf:1: 'fullscreen' is not \"key = value\""},
+      {"= yes", "/home/p/kestrum.conf:1: a value without a key"},
+      {"fps =", "/home/p/kestrum.conf:1: fps wants a whole number from 1 to 1000, not ''"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Options options;
+    const ConfigOutcome outcome = applyConfigText(c.text, "/home/p/kestrum.conf", options);
+    EXPECT_FALSE(outcome.applied);
+    ASSERT_EQ(outcome.messages.size(), 1u);
+    EXPECT_EQ(outcome.messages[0], c.message);
+    EXPECT_EQ(options.fps, 70) << "a good line before the bad one is not used either";
+  }
+}
+
+TEST(ConfigFile, EveryBadLineIsTold) {
+  Options options;
+  const auto outcome = applyConfigText("a = 1\nfps = 20\nb = 2\n", "k", options);
+  EXPECT_EQ(outcome.messages,
+            (std::vector<std::string>{"k:1: unknown key 'a'", "k:3: unknown key 'b'"}));
+}
+
+TEST(ConfigFile, TheCommandLineWinsOverTheFile) {
+  Options fromFile;
+  ASSERT_TRUE(applyConfigText("scale = 3\nfullscreen = yes\ntitle = no\ncontrols = classic\n"
+                              "pause-when-unfocused = no\ngamepad = no\naspect = square\n",
+                              "k", fromFile)
+                  .applied);
+  const Options o = parseCommandLine({"--scale", "2", "--windowed", "--title", "--modern-keys",
+                                      "--focus-pause", "--gamepad", "--aspect"},
+                                     fromFile);
+  EXPECT_EQ(o.scale, 2);
+  EXPECT_EQ(o.fullscreen, false);
+  EXPECT_TRUE(o.title);
+  EXPECT_FALSE(o.classicKeys);
+  EXPECT_TRUE(o.focusPause);
+  EXPECT_TRUE(o.gamepad);
+  EXPECT_FALSE(o.noAspect);
+  // What the command line does not say, the file does.
+  const Options rest = parseCommandLine({"--fps", "30"}, fromFile);
+  EXPECT_EQ(rest.scale, 3);
+  EXPECT_TRUE(rest.classicKeys);
+  EXPECT_EQ(rest.fps, 30);
+}
+
+TEST(ConfigFile, ThePrintedDefaultsReadBackAsTheDefaults) {
+  Options options;
+  options.fps = 12;
+  options.title = false;
+  options.scale = 4;
+  options.fullscreen = true;
+  const ConfigOutcome outcome = applyConfigText(defaultConfigText(), "defaults", options);
+  ASSERT_TRUE(outcome.applied) << outcome.messages.front();
+  const Options defaults;
+  EXPECT_EQ(options.fps, defaults.fps);
+  EXPECT_EQ(options.title, defaults.title);
+  EXPECT_EQ(options.scale, defaults.scale);
+  EXPECT_EQ(options.fullscreen, defaults.fullscreen);
+  EXPECT_EQ(options.classicKeys, defaults.classicKeys);
+  EXPECT_EQ(options.focusPause, defaults.focusPause);
+  EXPECT_EQ(options.gamepad, defaults.gamepad);
+  EXPECT_EQ(options.rememberWindow, defaults.rememberWindow);
+  EXPECT_EQ(options.noAspect, defaults.noAspect);
+  EXPECT_EQ(options.stats, defaults.stats);
+  // Every key of the file is explained by a comment just above it.
+  const SettingLines lines = splitSettings(defaultConfigText());
+  EXPECT_EQ(lines.lines.size(), 10u) << "every setting of the file";
+}
+
+}  // namespace
+}  // namespace kestrum

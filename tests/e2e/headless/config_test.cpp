@@ -1,0 +1,74 @@
+// The config file from outside: --print-config, and runs that must not read it.
+#include <gtest/gtest.h>
+
+#include "app/config_file.h"
+#include "support/file_bytes.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace kestrum::testing {
+namespace {
+
+// Where the config file's folder comes from on each system.
+#ifdef _WIN32
+constexpr const char* configVariable = "APPDATA";
+#else
+constexpr const char* configVariable = "XDG_CONFIG_HOME";
+#endif
+
+class ConfigFile : public ::testing::Test {
+ protected:
+  RunResult runKestrum(const std::vector<std::string>& options) {
+    ProcessSetup setup = kestrumSetup(options, run.path());
+    setup.environment.push_back({configVariable, (home / "config").string()});
+    RunResult result = runProcess(setup, std::chrono::seconds(60));
+    EXPECT_FALSE(result.timedOut);
+    return result;
+  }
+  void writeConfig(const std::string& text) {
+    std::filesystem::create_directories(home / "config" / "kestrum");
+    writeTextFile(home / "config" / "kestrum" / "kestrum.conf", text);
+  }
+  TempDir home;
+  TempDir run;
+};
+
+TEST_F(ConfigFile, PrintConfigWritesEveryDefaultEachExplained) {
+  const RunResult printed = runKestrum({"--print-config"});
+  ASSERT_EQ(printed.exitCode, 0) << printed.err;
+  EXPECT_EQ(printed.err, "");
+  EXPECT_EQ(printed.out, defaultConfigText());
+  // Each setting has a comment right above it.
+  std::istringstream lines(printed.out);
+  std::string previous;
+  int settings = 0;
+  for (std::string line; std::getline(lines, line); previous = line) {
+    if (line.empty() || line[0] == '#') continue;
+    ++settings;
+    EXPECT_TRUE(previous.starts_with("#")) << "no comment above '" << line << "'";
+  }
+  EXPECT_EQ(settings, 10);
+  // Used as the config file, it changes nothing and is not complained about.
+  writeConfig(printed.out);
+  const RunResult again = runKestrum({"--print-config"});
+  EXPECT_EQ(again.out, printed.out);
+}
+
+TEST_F(ConfigFile, AHeadlessRunNeverReadsIt) {
+  writeConfig("zoom = 3\n");
+  // With no data the run ends at once with its report; nothing is said of the config file.
+  const RunResult result = runKestrum({"--headless", "--data", run.path().string()});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err.find("kestrum.conf"), std::string::npos) << result.err;
+}
+
+TEST_F(ConfigFile, ABadConfigFileDoesNotStopHelp) {
+  writeConfig("zoom = 3\n");
+  const RunResult result = runKestrum({"--help"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find("kestrum.conf"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrum::testing

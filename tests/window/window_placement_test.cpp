@@ -1,0 +1,77 @@
+// The window's size: the scale asked for, the size remembered, and the desktop's usable area.
+#include "window/window_placement.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrum {
+namespace {
+
+const WindowSize fullHd{1920, 1080};
+const WindowSize fullHdWithPanel{1920, 1040};
+
+TEST(WindowPlacement, AScaleThatFitsIsTaken) {
+  const auto placed = placeWindow(3, {}, fullHd, fullHdWithPanel, true);
+  EXPECT_EQ(placed.size, (WindowSize{960, 720}));
+  EXPECT_TRUE(placed.note.empty());
+}
+
+TEST(WindowPlacement, AScaleTooTallForTheDesktopIsLoweredWithANote) {
+  // 5 x 240 = 1200 rows would put the title bar off the top of a 1080-row desktop.
+  const auto placed = placeWindow(5, {}, fullHd, fullHdWithPanel, true);
+  EXPECT_EQ(placed.size, (WindowSize{1280, 960}));
+  EXPECT_EQ(placed.note,
+            "scale 5 does not fit the desktop's usable area of 1920x1040; using scale 4");
+  // Square pixels are shorter: scale 5 is 1600x1000, with room for a title bar; 6 is not.
+  EXPECT_EQ(placeWindow(5, {}, fullHd, fullHdWithPanel, false).size, (WindowSize{1600, 1000}));
+  EXPECT_EQ(placeWindow(6, {}, fullHd, fullHdWithPanel, false).size, (WindowSize{1600, 1000}));
+}
+
+TEST(WindowPlacement, ATinyDesktopStillGetsScaleOne) {
+  const auto placed = placeWindow(2, {}, {320, 200}, {320, 200}, true);
+  EXPECT_EQ(placed.size, (WindowSize{320, 240}));
+  EXPECT_FALSE(placed.note.empty());
+}
+
+TEST(WindowPlacement, TheRememberedSizeComesBackWithinTheDesktop) {
+  const RememberedWindow remembered{1000, 777, 3, false};
+  EXPECT_EQ(placeWindow(std::nullopt, remembered, fullHd, fullHdWithPanel, true).size,
+            (WindowSize{1000, 777}));
+  const RememberedWindow huge{3000, 2000, 8, false};
+  EXPECT_EQ(placeWindow(std::nullopt, huge, fullHd, fullHdWithPanel, true).size,
+            (WindowSize{1920, 1040 - titleBarAllowance}));
+  // A scale asked for wins over what was remembered.
+  EXPECT_EQ(placeWindow(1, remembered, fullHd, fullHdWithPanel, true).size, (WindowSize{320, 240}));
+}
+
+TEST(WindowPlacement, AWholeScaleOfTheOtherShapeKeepsItsScale) {
+  // Left at scale 3 in the 4:3 shape, started with square pixels: scale 3 of those.
+  const RememberedWindow fourByThree{960, 720, 3, false};
+  EXPECT_EQ(placeWindow(std::nullopt, fourByThree, fullHd, fullHdWithPanel, false).size,
+            (WindowSize{960, 600}));
+  EXPECT_EQ(placeWindow(std::nullopt, fourByThree, fullHd, fullHdWithPanel, true).size,
+            (WindowSize{960, 720}));
+  // A size of its own, made by hand, stays as it was.
+  const RememberedWindow dragged{1000, 700, 3, false};
+  EXPECT_EQ(placeWindow(std::nullopt, dragged, fullHd, fullHdWithPanel, false).size,
+            (WindowSize{1000, 700}));
+}
+
+TEST(WindowPlacement, WithNothingAskedTheDefaultFitsTheDesktop) {
+  // The largest whole scale within 80% of the desktop.
+  EXPECT_EQ(placeWindow(std::nullopt, {}, fullHd, fullHdWithPanel, true).size,
+            (WindowSize{960, 720}));
+  EXPECT_EQ(placeWindow(std::nullopt, {}, {1024, 768}, {1024, 728}, true).size,
+            (WindowSize{640, 480}));
+  // Unless the usable area is much smaller than the desktop.
+  EXPECT_EQ(placeWindow(std::nullopt, {}, fullHd, {1920, 560}, true).size, (WindowSize{640, 480}));
+}
+
+TEST(WindowPlacement, ScaleOfAWindow) {
+  EXPECT_EQ(scaleOfWindow({960, 720}, true), 3);
+  EXPECT_EQ(scaleOfWindow({1000, 730}, true), 3);
+  EXPECT_EQ(scaleOfWindow({100, 100}, true), 1);
+  EXPECT_EQ(scaleOfWindow({640, 400}, false), 2);
+}
+
+}  // namespace
+}  // namespace kestrum
