@@ -16,6 +16,7 @@
 #include "app/version_text.h"
 #include "game/game.h"
 #include "os/data_directory.h"
+#include "os/native_path.h"
 #include "os/output_file.h"
 #include "os/program_start.h"
 #include "os/standard_streams.h"
@@ -129,7 +130,7 @@ Options withConfigFile(const std::vector<std::string>& arguments) {
     const std::string path = directory + "/kestrum.conf";
     std::vector<std::uint8_t> bytes;
     std::error_code unused;
-    bool found = std::filesystem::exists(path, unused);
+    bool found = std::filesystem::exists(nativePath(path), unused);
     try {
       // A config file is a few lines; the rest of an endless one is never read.
       if (found) bytes = readFileStart(path, largestConfigFile);

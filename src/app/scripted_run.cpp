@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/quoted.h"
+#include "os/native_path.h"
 #include "os/whole_file.h"
 #include "runtime/run_time_error.h"
 
@@ -14,11 +15,11 @@ namespace {
 // A dump into a directory that is not there would fail only at its poll, perhaps long into the
 // run; found here, before the game starts, the run does not begin at all.
 void requireDirectoryOf(const std::string& path) {
-  const std::filesystem::path directory = std::filesystem::path(path).parent_path();
+  const std::filesystem::path directory = nativePath(path).parent_path();
   std::error_code error;
   if (directory.empty() || std::filesystem::is_directory(directory, error)) return;
   throw std::runtime_error("cannot write " + kestrum::quoted(path) + ": there is no directory " +
-                           kestrum::quoted(directory.string()));
+                           kestrum::quoted(utf8Name(directory)));
 }
 
 }  // namespace

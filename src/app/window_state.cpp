@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/config_file.h"
+#include "os/native_path.h"
 #include "os/output_file.h"
 #include "os/whole_file.h"
 
@@ -68,7 +69,7 @@ bool saveWindowState(const std::string& stateDirectory, const RememberedWindow& 
     return false;
   }
   try {
-    std::filesystem::create_directories(stateDirectory);
+    std::filesystem::create_directories(nativePath(stateDirectory));
     const std::string text = windowStateText(window);
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     writeOutputFile(stateDirectory + "/" + fileName, bytes);

@@ -2,6 +2,7 @@
 #include "window/screenshot.h"
 
 #include "os/local_time.h"
+#include "os/native_path.h"
 #include "png/png_image.h"
 
 namespace kestrum {
@@ -25,7 +26,7 @@ std::filesystem::path saveScreenshot(const Screen& screen, const std::filesystem
     std::error_code ignored;
     return std::filesystem::exists(candidate, ignored);
   });
-  writeScreenPng(path.string(), screen);
+  writeScreenPng(utf8Name(path), screen);
   return path;
 }
 

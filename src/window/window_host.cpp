@@ -12,6 +12,7 @@
 
 #include "app/pacing.h"
 #include "app/window_state.h"
+#include "os/native_path.h"
 #include "os/program_start.h"
 #include "os/stop_signals.h"
 #include "os/terminal.h"
@@ -377,7 +378,7 @@ int WindowHost::apply(const TypedKeys& typed, const Screen& screen, KeyboardQueu
 void WindowHost::takeScreenshot(const Screen& screen) const {
   try {
     const auto path = saveScreenshot(screen, startDirectory_);
-    std::cerr << "kestrum: screenshot saved to " << path.string() << "\n";
+    std::cerr << "kestrum: screenshot saved to " << utf8Name(path) << "\n";
   } catch (const std::exception& error) {
     std::cerr << "kestrum: cannot save a screenshot: " << error.what() << "\n";
   }
@@ -387,7 +388,8 @@ void WindowHost::takeScreenshot(const Screen& screen) const {
 
 std::unique_ptr<Host> makeWindowHost(const Options& options, ScriptOptions script,
                                      ScreenDumper dump, const std::string& startDirectory) {
-  return std::make_unique<WindowHost>(options, std::move(script), std::move(dump), startDirectory);
+  return std::make_unique<WindowHost>(options, std::move(script), std::move(dump),
+                                      nativePath(startDirectory));
 }
 
 }  // namespace kestrum

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/config_file.h"
+#include "os/native_path.h"
 #include "support/file_bytes.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -20,15 +21,17 @@ class ConfigFile : public ::testing::Test {
  protected:
   RunResult runKestrum(const std::vector<std::string>& options) {
     ProcessSetup setup = kestrumSetup(options, run.path());
-    setup.environment.push_back({configVariable, (home / "config").string()});
+    setup.environment.push_back({configVariable, utf8Name(configFolder())});
     RunResult result = runProcess(setup, std::chrono::seconds(60));
     EXPECT_FALSE(result.timedOut);
     return result;
   }
   void writeConfig(const std::string& text) {
-    std::filesystem::create_directories(home / "config" / "kestrum");
-    writeTextFile(home / "config" / "kestrum" / "kestrum.conf", text);
+    std::filesystem::create_directories(configFolder() / "kestrum");
+    writeTextFile(configFolder() / "kestrum" / "kestrum.conf", text);
   }
+  std::filesystem::path configFolder() const { return home / nativePath(folderName); }
+  std::string folderName = "config";
   TempDir home;
   TempDir run;
 };
@@ -69,6 +72,25 @@ TEST_F(ConfigFile, ABadConfigFileDoesNotStopHelp) {
   EXPECT_EQ(result.err, "");
   EXPECT_NE(result.out.find("kestrum.conf"), std::string::npos);
 }
+
+// A user's folders are named in the user's own script; the file is found there too.
+class ConfigFolderName : public ConfigFile, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ConfigFolderName, TheConfigFileIsReadBeforeTheGameStarts) {
+  folderName = GetParam();
+  writeConfig("zoom = 3\n");
+  // A data directory that is not there ends the run before any window opens.
+  const RunResult result = runKestrum({"--data", utf8Name(run / "missing")});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("kestrum.conf"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("zoom"), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ConfigFolderName,
+                         ::testing::Values("config", "J\xc3\xb6rg-\xce\xb1\xce\xb2"),
+                         [](const auto& info) {
+                           return info.index == 0 ? std::string("Ascii") : std::string("Unicode");
+                         });
 
 }  // namespace
 }  // namespace kestrum::testing
