@@ -45,6 +45,10 @@ namespace {
 
 constexpr int usageFailure = 2;
 
+HelpPlaces helpPlaces() {
+  return {dataSearchInWords(), configFileInWords(), stateFileInWords()};
+}
+
 void enter(const std::string& directory) {
   std::string why;
   if (!enterDirectory(directory, why)) {
@@ -161,7 +165,7 @@ int launchRun(const std::vector<std::string>& arguments) {
   try {
     Options options = parseCommandLine(arguments);
     if (options.printConfig) {
-      std::cout << defaultConfigText();
+      std::cout << defaultConfigText(helpPlaces());
       return 0;
     }
     // The config file holds the window's and the controls' settings: a headless run has none.
@@ -169,7 +173,7 @@ int launchRun(const std::vector<std::string>& arguments) {
       options = withConfigFile(arguments);
     }
     if (options.help) {
-      std::cout << usageText();
+      std::cout << usageText(helpPlaces());
       return 0;
     }
     if (options.version) {

@@ -120,7 +120,32 @@ Options parseCommandLine(const std::vector<std::string>& arguments, Options base
   return options;
 }
 
-std::string usageText() {
+namespace {
+
+// `words` after `first` and a space, broken into lines of at most 79 columns, each further one
+// indented; a word longer than a line stands alone on its own.
+std::string wrapped(std::string first, std::string_view words, std::size_t indent) {
+  constexpr std::size_t width = 79;
+  std::string text, line = std::move(first);
+  bool lineHasWord = !line.empty();
+  for (std::size_t at = 0; at < words.size();) {
+    const std::size_t end = std::min(words.find(' ', at), words.size());
+    const std::string_view word = words.substr(at, end - at);
+    if (lineHasWord && line.size() + 1 + word.size() > width) {
+      text += line + "\n";
+      line.assign(indent, ' ');
+      lineHasWord = false;
+    }
+    line += (lineHasWord ? " " : "") + std::string(word);
+    lineHasWord = true;
+    at = end + 1;
+  }
+  return text + line + "\n";
+}
+
+}  // namespace
+
+std::string usageText(const HelpPlaces& places) {
   // The question's "(J/N)" would end a plain raw string.
   return R"usage(Usage: kestrum [OPTION]...
 Dodge the missile. With no options the game opens a window on its title; any
@@ -133,11 +158,10 @@ directory the game started in. Gamepad: d-pad or left stick up and down, A or
 Start for J, B or Back for N, Guide (or Back and Start) quits.
 
 Data:
-  --data DIR        read the data files da1.dat to da6.dat in DIR; without it,
-                    the first place that holds da5.dat: the current directory,
-                    $XDG_DATA_HOME/kestrum, kestrum/ in each $XDG_DATA_DIRS,
-                    the data beside the program, the installed data directory
-
+)usage" +
+         wrapped("  --data DIR        read the data files da1.dat to da6.dat in DIR; without it,",
+                 "the first place that holds da5.dat: " + places.dataSearch, 20) +
+         R"usage(
 Window:
   --scale N         N times 320x240, the 4:3 shape (1 to 16); without it the
                     size the window had last time, else the largest that fits
@@ -165,10 +189,10 @@ Window:
                     graphics card, unless its OpenGL runs on the processor)
 
 Settings:
-  Each window option can also be set in $XDG_CONFIG_HOME/kestrum/kestrum.conf
-  (by default ~/.config/kestrum/kestrum.conf), "key = value" lines; the
-  command line wins over it.
-  --print-config    write a config file of the defaults, each explained, and
+)usage" +
+         wrapped("  Each window option can also be set in",
+                 places.configFile + ", \"key = value\" lines; the command line wins over it.", 2) +
+         R"usage(  --print-config    write a config file of the defaults, each explained, and
                     exit
 
 Runs without a window:

@@ -48,7 +48,14 @@ Options parseCommandLine(const std::vector<std::string>& arguments, Options base
 inline constexpr int maxScale = 16;
 inline constexpr int maxFps = 1000;
 
+// What --help and the config file's comments say of the places the system uses.
+struct HelpPlaces {
+  std::string dataSearch;  // "the current directory, ..."
+  std::string configFile;  // the config file's name
+  std::string stateFile;   // the remembered window's file
+};
+
 // The text of --help.
-std::string usageText();
+std::string usageText(const HelpPlaces& places);
 
 }  // namespace kestrum

@@ -154,9 +154,11 @@ ConfigOutcome applyConfigText(std::string_view text, const std::string& fileName
   return outcome;
 }
 
-std::string defaultConfigText() {
+std::string defaultConfigText(const HelpPlaces& places) {
   return R"(# kestrum's settings: "key = value", one a line; "#" starts a comment.
-# The file is $XDG_CONFIG_HOME/kestrum/kestrum.conf (by default ~/.config/kestrum/kestrum.conf).
+# The file is )" +
+         places.configFile +
+         R"(.
 # Options given on the command line win over this file. Every line below sets the default.
 
 # The window's size as a whole multiple of 320x200 (1 to 16), or auto: the size the window had
@@ -174,7 +176,8 @@ aspect = 4:3
 fullscreen = auto
 
 # Keep the window's size and fullscreen state for the next run, in
-# $XDG_STATE_HOME/kestrum/window (by default ~/.local/state/kestrum/window).
+# )" + places.stateFile +
+         R"(.
 remember-window = yes
 
 # Show the title picture at start-up until a key is pressed. (--title, --no-title)

@@ -41,6 +41,6 @@ struct ConfigOutcome {
 ConfigOutcome applyConfigText(std::string_view text, const std::string& fileName, Options& options);
 
 // The text of a config file that sets every option to its default, each one explained.
-std::string defaultConfigText();
+std::string defaultConfigText(const HelpPlaces& places);
 
 }  // namespace kestrum

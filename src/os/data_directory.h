@@ -27,4 +27,7 @@ struct DataPlaces {
 // the run ends with the usual report.
 DataSearch findDataDirectory(const DataPlaces& known);
 
+// That order in words, for --help.
+std::string dataSearchInWords();
+
 }  // namespace kestrum

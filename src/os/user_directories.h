@@ -10,4 +10,9 @@ std::string configDirectory();
 // $XDG_STATE_HOME/kestrum, else ~/.local/state/kestrum; empty when neither is known.
 std::string stateDirectory();
 
+// Where the config file and the remembered window's file are, in words, for --help and the
+// config file's comments.
+std::string configFileInWords();
+std::string stateFileInWords();
+
 }  // namespace kestrum

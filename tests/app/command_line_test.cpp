@@ -6,6 +6,9 @@
 #include <functional>
 #include <sstream>
 
+#include "os/data_directory.h"
+#include "os/user_directories.h"
+
 namespace kestrum {
 namespace {
 
@@ -177,15 +180,40 @@ TEST(CommandLine, TwoDashesEndTheOptionsAndNothingMayFollow) {
   }
 }
 
-TEST(UsageText, FitsIn79Columns) {
-  std::istringstream lines(usageText());
-  for (std::string line; std::getline(lines, line);) {
-    EXPECT_LE(line.size(), 79u) << line;
+// This system's places, and places long enough to need lines of their own.
+const HelpPlaces placeCases[] = {
+    {dataSearchInWords(), configFileInWords(), stateFileInWords()},
+    {"the current folder, %LOCALAPPDATA%\\kestrum, the folder of kestrum.exe",
+     "%APPDATA%\\kestrum\\kestrum.conf", "%LOCALAPPDATA%\\kestrum\\window"},
+    {std::string(100, 'x') + ", " + std::string(50, 'y'), std::string(90, 'z'), ""},
+};
+
+TEST(UsageText, FitsIn79ColumnsAndKeepsEveryWordOfThePlaces) {
+  for (const HelpPlaces& places : placeCases) {
+    const std::string text = usageText(places);
+    std::istringstream lines(text);
+    std::string words;
+    for (std::string line; std::getline(lines, line);) {
+      const bool longWord =
+          line.find("xxxxx") != std::string::npos || line.find("zzzzz") != std::string::npos;
+      if (!longWord) {
+        EXPECT_LE(line.size(), 79u) << line;
+      }
+      EXPECT_TRUE(line.empty() || line.back() != ' ') << "a space at the end of: " << line;
+      std::istringstream inLine(line);
+      for (std::string word; inLine >> word;) words += word + " ";
+    }
+    for (const std::string& place : {places.dataSearch, places.configFile}) {
+      std::istringstream inPlace(place);
+      std::string placeWords;
+      for (std::string word; inPlace >> word;) placeWords += (placeWords.empty() ? "" : " ") + word;
+      EXPECT_NE(words.find(placeWords), std::string::npos) << place;
+    }
   }
 }
 
 TEST(UsageText, ListsEveryOption) {
-  const std::string text = usageText();
+  const std::string text = usageText(placeCases[0]);
   for (const char* option : {"--data", "--headless", "--keys", "--record", "--dump-at",
                              "--dump-end", "--stop-after", "--scale", "--fps", "--no-aspect",
                              "--fullscreen", "--stats", "--draw-with", "--help", "--version"}) {

@@ -114,12 +114,13 @@ TEST(ConfigFile, TheCommandLineWinsOverTheFile) {
 }
 
 TEST(ConfigFile, ThePrintedDefaultsReadBackAsTheDefaults) {
+  const HelpPlaces places{"here", "the config file", "the window file"};
   Options options;
   options.fps = 12;
   options.title = false;
   options.scale = 4;
   options.fullscreen = true;
-  const ConfigOutcome outcome = applyConfigText(defaultConfigText(), "defaults", options);
+  const ConfigOutcome outcome = applyConfigText(defaultConfigText(places), "defaults", options);
   ASSERT_TRUE(outcome.applied) << outcome.messages.front();
   const Options defaults;
   EXPECT_EQ(options.fps, defaults.fps);
@@ -133,7 +134,7 @@ TEST(ConfigFile, ThePrintedDefaultsReadBackAsTheDefaults) {
   EXPECT_EQ(options.noAspect, defaults.noAspect);
   EXPECT_EQ(options.stats, defaults.stats);
   // Every key of the file is explained by a comment just above it.
-  const SettingLines lines = splitSettings(defaultConfigText());
+  const SettingLines lines = splitSettings(defaultConfigText(places));
   EXPECT_EQ(lines.lines.size(), 10u) << "every setting of the file";
 }
 

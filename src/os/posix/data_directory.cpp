@@ -79,4 +79,9 @@ DataSearch findDataDirectory(const DataPlaces& known) {
   return {".", places, false};
 }
 
+std::string dataSearchInWords() {
+  return "the current directory, $XDG_DATA_HOME/kestrum, kestrum/ in each $XDG_DATA_DIRS, the "
+         "data beside the program, the installed data directory";
+}
+
 }  // namespace kestrum

@@ -30,4 +30,12 @@ std::string stateDirectory() {
   return baseDirectory("XDG_STATE_HOME", ".local/state");
 }
 
+std::string configFileInWords() {
+  return "$XDG_CONFIG_HOME/kestrum/kestrum.conf (by default ~/.config/kestrum/kestrum.conf)";
+}
+
+std::string stateFileInWords() {
+  return "$XDG_STATE_HOME/kestrum/window (by default ~/.local/state/kestrum/window)";
+}
+
 }  // namespace kestrum

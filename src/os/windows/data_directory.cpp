@@ -49,4 +49,8 @@ DataSearch findDataDirectory(const DataPlaces& known) {
   return {".", places, false};
 }
 
+std::string dataSearchInWords() {
+  return "the current folder, %LOCALAPPDATA%\\kestrum, the folder of kestrum.exe";
+}
+
 }  // namespace kestrum

@@ -32,4 +32,12 @@ std::string stateDirectory() {
   return underVariable(L"LOCALAPPDATA");
 }
 
+std::string configFileInWords() {
+  return "%APPDATA%\\kestrum\\kestrum.conf";
+}
+
+std::string stateFileInWords() {
+  return "%LOCALAPPDATA%\\kestrum\\window";
+}
+
 }  // namespace kestrum

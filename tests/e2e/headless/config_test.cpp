@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/config_file.h"
+#include "os/data_directory.h"
 #include "os/native_path.h"
+#include "os/user_directories.h"
 #include "support/file_bytes.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -40,7 +42,8 @@ TEST_F(ConfigFile, PrintConfigWritesEveryDefaultEachExplained) {
   const RunResult printed = runKestrum({"--print-config"});
   ASSERT_EQ(printed.exitCode, 0) << printed.err;
   EXPECT_EQ(printed.err, "");
-  EXPECT_EQ(printed.out, defaultConfigText());
+  EXPECT_EQ(printed.out,
+            defaultConfigText({dataSearchInWords(), configFileInWords(), stateFileInWords()}));
   // Each setting has a comment right above it.
   std::istringstream lines(printed.out);
   std::string previous;
