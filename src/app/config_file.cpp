@@ -102,6 +102,8 @@ const std::vector<SettingRule>& settingRules() {
 
 SettingLines splitSettings(std::string_view text) {
   SettingLines result;
+  // Windows editors may begin a UTF-8 file with its byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int number = 0;
   while (!text.empty()) {
     ++number;

@@ -52,6 +52,23 @@ TEST(ConfigFile, CommentsAndBlankLinesAreNothing) {
   EXPECT_EQ(options.fps, 50);
 }
 
+TEST(ConfigFile, AByteOrderMarkAtTheStartIsNothing) {
+  for (const char* text : {"\xEF\xBB\xBF# saved by Notepad\r\nfps = 50\r\n",
+                           "\xEF\xBB\xBF"
+                           "fps = 50\n"}) {
+    Options options;
+    const auto outcome = applyConfigText(text, "k", options);
+    EXPECT_TRUE(outcome.applied) << text;
+    EXPECT_EQ(options.fps, 50) << text;
+  }
+  Options options;
+  EXPECT_FALSE(applyConfigText("fps = 50\n\xEF\xBB\xBF"
+                               "fps = 60\n",
+                               "k", options)
+                   .applied)
+      << "only at the very start";
+}
+
 struct BadCase {
   const char* text;
   const char* message;  // the whole message, with the file and the line
