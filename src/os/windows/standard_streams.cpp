@@ -1,6 +1,7 @@
-// Standard output through stdio, which std::cout uses. On Windows the C library keeps the
-// numbers 0 to 2 for the standard streams even when no console or file is behind them (a
-// program started from the desktop), so no file opened later can take one: nothing to reopen.
+// Standard output through stdio, which std::cout uses. Nothing is reopened on Windows: the
+// program's files are Windows handles, never the C library's numbers 0 to 2, and the one C
+// stream it opens (a PNG read) is read-only, so no message can land in a file. A program started
+// from the desktop has no standard output at all, which the message box stands in for.
 #include "os/standard_streams.h"
 
 #include <cerrno>
