@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace kestrum {
 
@@ -14,11 +15,19 @@ namespace kestrum {
 class DataFile {
  public:
   DataFile() = default;
-  DataFile(DataFile&& other) noexcept;
-  DataFile& operator=(DataFile&& other) noexcept;
+  DataFile(DataFile&& other) noexcept
+      : handle_(std::exchange(other.handle_, -1)), failure_(other.failure_) {}
+  DataFile& operator=(DataFile&& other) noexcept {
+    if (this != &other) {
+      close();
+      handle_ = std::exchange(other.handle_, -1);
+      failure_ = other.failure_;
+    }
+    return *this;
+  }
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
-  ~DataFile();
+  ~DataFile() { close(); }
 
   static DataFile openForReading(const std::string& path);
   // Read-write first. A missing file is created empty (never over another file); a file that
@@ -39,7 +48,7 @@ class DataFile {
 
  private:
   explicit DataFile(int handle, int failure) : handle_(handle), failure_(failure) {}
-  void close();
+  void close();  // each system's own
 
   int handle_ = -1;
   int failure_ = 0;

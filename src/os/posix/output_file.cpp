@@ -152,17 +152,6 @@ OutputFile::OutputFile(const std::string& path, const OutputRules& rules) : inpu
   [[maybe_unused]] const int owned = ::fchown(handle_, info.st_uid, info.st_gid);
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : target_(std::move(other.target_)),
-      temporary_(std::exchange(other.temporary_, {})),
-      inputs_(std::move(other.inputs_)),
-      handle_(std::exchange(other.handle_, -1)),
-      newFile_(other.newFile_) {}
-
-OutputFile::~OutputFile() {
-  discard();
-}
-
 void OutputFile::discard() noexcept {
   if (handle_ >= 0) ::close(std::exchange(handle_, -1));
   // Only the file this object made is removed.
@@ -181,10 +170,6 @@ void OutputFile::write(std::span<const std::uint8_t> bytes) {
   }
 }
 
-void OutputFile::write(std::string_view text) {
-  write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
 void OutputFile::commit() {
   if (handle_ < 0) fail(EBADF);
   if (temporary_.empty()) {
@@ -199,13 +184,6 @@ void OutputFile::commit() {
   if (::lstat(target_.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) fail(EEXIST);
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
   temporary_.clear();
-}
-
-void writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                     const OutputRules& rules) {
-  OutputFile file(path, rules);
-  file.write(bytes);
-  file.commit();
 }
 
 }  // namespace kestrum

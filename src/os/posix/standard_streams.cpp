@@ -1,12 +1,10 @@
-// Descriptors 0 to 2 with fcntl and open; standard output through stdio, which std::cout uses.
+// Descriptors 0 to 2 with fcntl and open.
 #include "os/standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace kestrum {
 
@@ -17,19 +15,6 @@ void reopenClosedStandardStreams() {
     const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (opened >= 0 && opened != fd) ::close(opened);
   }
-}
-
-bool closeStandardOutput(std::string& why) {
-  errno = 0;
-  const bool flushed = std::fflush(stdout) == 0;
-  const int flushError = errno;
-  const bool clean = !std::ferror(stdout);
-  const bool closed = std::fclose(stdout) == 0;
-  const int closeError = errno;
-  if (flushed && clean && closed) return true;
-  const int err = !flushed ? flushError : !closed ? closeError : 0;
-  why = err != 0 ? std::strerror(err) : "";
-  return false;
 }
 
 }  // namespace kestrum

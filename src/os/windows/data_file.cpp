@@ -53,22 +53,6 @@ int failureOf(HANDLE file) {
 
 }  // namespace
 
-DataFile::DataFile(DataFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), failure_(other.failure_) {}
-
-DataFile& DataFile::operator=(DataFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = std::exchange(other.handle_, -1);
-    failure_ = other.failure_;
-  }
-  return *this;
-}
-
-DataFile::~DataFile() {
-  close();
-}
-
 void DataFile::close() {
   if (handle_ >= 0) ::CloseHandle(handleOfStored(std::exchange(handle_, -1)));
 }

@@ -152,17 +152,6 @@ OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
   handle_ = storedHandle(openTemporary(target_, temporary_));
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : target_(std::move(other.target_)),
-      temporary_(std::exchange(other.temporary_, {})),
-      inputs_(std::move(other.inputs_)),
-      handle_(std::exchange(other.handle_, -1)),
-      newFile_(other.newFile_) {}
-
-OutputFile::~OutputFile() {
-  discard();
-}
-
 void OutputFile::discard() noexcept {
   if (handle_ >= 0) ::CloseHandle(handleOfStored(std::exchange(handle_, -1)));
   // Only the file this object made is removed.
@@ -179,10 +168,6 @@ void OutputFile::write(std::span<const std::uint8_t> bytes) {
     if (put == 0) fail(ERROR_DISK_FULL);
     done += put;
   }
-}
-
-void OutputFile::write(std::string_view text) {
-  write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 void OutputFile::commit() {
@@ -207,13 +192,6 @@ void OutputFile::commit() {
   }
   temporary_.clear();
   if (now.exists) ::SetFileAttributesW(to.c_str(), attributes);
-}
-
-void writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                     const OutputRules& rules) {
-  OutputFile file(path, rules);
-  file.write(bytes);
-  file.commit();
 }
 
 }  // namespace kestrum

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "support/data_set.h"
 #include "support/palette_file.h"
 #include "support/program_run.h"
@@ -31,21 +34,21 @@ const Palette& dataSetPalette() {
 }
 
 void writeDataSet(const std::filesystem::path& directory) {
-  auto picture = [](auto index) {
-    PixelMemory pixels{};
+  // Filled in place through std::function: five 64000-byte pictures built as values in one
+  // braced list took the compiler minutes.
+  const std::function<std::uint8_t(int, int)> indexes[] = {
+      [](int, int) { return std::uint8_t{1}; }, [](int, int) { return std::uint8_t{2}; },
+      [](int column, int) { return rampIndex(column); }, patternIndex,
+      spriteSheetIndex};  // the sprite sheet, da5.dat: something in each sprite's rectangle
+  auto pictures = std::make_unique<std::array<PixelMemory, 5>>();
+  for (std::size_t n = 0; n < pictures->size(); ++n) {
     for (int row = 0; row < screenHeight; ++row) {
       for (int column = 0; column < screenWidth; ++column) {
-        pixels[row * screenWidth + column] = static_cast<std::uint8_t>(index(column, row));
+        (*pictures)[n][row * screenWidth + column] = indexes[n](column, row);
       }
     }
-    return pixels;
-  };
-  // The sprite sheet, da5.dat: something in each of the three sprites' rectangles.
-  writeDataFiles(directory,
-                 dataSet({picture([](int, int) { return 1; }), picture([](int, int) { return 2; }),
-                          picture([](int column, int) { return rampIndex(column); }),
-                          picture(patternIndex), picture(spriteSheetIndex)},
-                         paletteFile(dataSetPalette())));
+  }
+  writeDataFiles(directory, dataSet(*pictures, paletteFile(dataSetPalette())));
 }
 
 std::uint8_t spriteSheetIndex(int column, int row) {
