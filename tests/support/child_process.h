@@ -49,7 +49,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   long pid() const;
-  // The exit code once it has ended within `timeout`; nothing while it still runs.
+  // The exit code once it has ended within `timeout`, with what it wrote read to the end;
+  // nothing while it still runs.
   std::optional<int> waitFor(std::chrono::milliseconds timeout);
   // Waits for the end, killing it after `timeout`, and returns all it wrote.
   RunResult finish(std::chrono::milliseconds timeout);

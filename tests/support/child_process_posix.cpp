@@ -138,18 +138,23 @@ struct ChildProcess::State {
     drained = true;
   }
 
-  // Ends the drainer: at once when `patience` is zero, else once the pipes end or it is over.
-  void stopDraining(milliseconds patience) {
-    if (!drainer.joinable()) return;
+  // Waits until the drainer has read both pipes to their end, or `patience` is over.
+  void awaitDrained(milliseconds patience) {
     const auto deadline = Clock::now() + patience;
     for (;;) {
       {
         const std::lock_guard lock(mutex);
-        if (drained) break;
+        if (drained) return;
       }
-      if (Clock::now() >= deadline) break;
+      if (Clock::now() >= deadline) return;
       std::this_thread::sleep_for(milliseconds(1));
     }
+  }
+
+  // Ends the drainer: at once when `patience` is zero, else once the pipes end or it is over.
+  void stopDraining(milliseconds patience) {
+    if (!drainer.joinable()) return;
+    awaitDrained(patience);
     [[maybe_unused]] const auto written = ::write(wake.write, "x", 1);
     drainer.join();
   }
@@ -251,6 +256,8 @@ long ChildProcess::pid() const {
 
 std::optional<int> ChildProcess::waitFor(milliseconds timeout) {
   if (!state_->reap(timeout)) return std::nullopt;
+  // What the child wrote last may still be in the pipes: out() and err() then hold all of it.
+  state_->awaitDrained(milliseconds(2000));
   return state_->exitCode;
 }
 

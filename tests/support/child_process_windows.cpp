@@ -157,16 +157,21 @@ struct ChildProcess::State {
     return true;
   }
 
-  void stopDraining(milliseconds patience) {
+  // Waits until both pipes have been read to their end, or `patience` is over.
+  void awaitDrained(milliseconds patience) {
     const auto deadline = Clock::now() + patience;
     for (;;) {
       {
         const std::lock_guard lock(streams->mutex);
-        if (streams->ended[0] && streams->ended[1]) break;
+        if (streams->ended[0] && streams->ended[1]) return;
       }
-      if (Clock::now() >= deadline) break;
+      if (Clock::now() >= deadline) return;
       std::this_thread::sleep_for(milliseconds(1));
     }
+  }
+
+  void stopDraining(milliseconds patience) {
+    awaitDrained(patience);
     for (auto& drainer : drainers) {
       if (!drainer.joinable()) continue;
       bool ended;
@@ -256,6 +261,8 @@ long ChildProcess::pid() const {
 
 std::optional<int> ChildProcess::waitFor(milliseconds timeout) {
   if (!state_->reap(timeout)) return std::nullopt;
+  // What the child wrote last may still be in the pipes: out() and err() then hold all of it.
+  state_->awaitDrained(milliseconds(2000));
   return state_->exitCode;
 }
 
