@@ -131,7 +131,8 @@ Options withConfigFile(const std::vector<std::string>& arguments) {
   Options base;
   const std::string directory = configDirectory();
   if (!directory.empty()) {
-    const std::string path = directory + "/kestrum.conf";
+    // Joined with the system's own separator, as messages show the name.
+    const std::string path = utf8Name(nativePath(directory) / "kestrum.conf");
     std::vector<std::uint8_t> bytes;
     std::error_code unused;
     bool found = std::filesystem::exists(nativePath(path), unused);

@@ -54,7 +54,7 @@ RememberedWindow loadWindowState(const std::string& stateDirectory) {
   if (stateDirectory.empty()) return {};
   try {
     // A few short lines; anything longer is not the file this program wrote.
-    const auto bytes = readFileStart(stateDirectory + "/" + fileName, 4096);
+    const auto bytes = readFileStart(utf8Name(nativePath(stateDirectory) / fileName), 4096);
     return parseWindowState(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   } catch (const FileError&) {
@@ -72,7 +72,7 @@ bool saveWindowState(const std::string& stateDirectory, const RememberedWindow& 
     std::filesystem::create_directories(nativePath(stateDirectory));
     const std::string text = windowStateText(window);
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-    writeOutputFile(stateDirectory + "/" + fileName, bytes);
+    writeOutputFile(utf8Name(nativePath(stateDirectory) / fileName), bytes);
     return true;
   } catch (const std::exception& error) {
     why = error.what();
