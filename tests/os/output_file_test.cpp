@@ -30,17 +30,6 @@ struct stat statOf(const fs::path& path) {
   return info;
 }
 
-std::string textOf(const fs::path& path) {
-  const Bytes bytes = testing::readFile(path);
-  return {bytes.begin(), bytes.end()};
-}
-
-std::size_t entriesIn(const fs::path& directory) {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(directory)) ++count;
-  return count;
-}
-
 struct TargetCase {
   const char* name;
   std::function<void(const TempDir&)> make;  // puts the target "out" (and what it needs)
@@ -61,7 +50,7 @@ TEST_P(OutputTarget, BecomesWhatItShouldOrIsRefused) {
   const TargetCase& c = GetParam();
   TempDir dir;
   c.make(dir);
-  const std::size_t before = entriesIn(dir.path());
+  const std::size_t before = testing::entriesIn(dir.path());
   OutputRules rules = c.rules;
   for (auto& input : rules.inputs) input = (dir / input).string();
   try {
@@ -72,11 +61,11 @@ TEST_P(OutputTarget, BecomesWhatItShouldOrIsRefused) {
     EXPECT_NE(std::string(error.what()).find(*c.refusal), std::string::npos) << error.what();
   }
   if (!c.refusal) {
-    EXPECT_EQ(textOf(dir / c.written), "new");
+    EXPECT_EQ(testing::readTextFile(dir / c.written), "new");
     EXPECT_EQ(statOf(dir / c.written).st_mode & 07777, c.mode);
   }
   // Never a temporary file left; a missing target is the one new name.
-  EXPECT_LE(entriesIn(dir.path()), before + 1);
+  EXPECT_LE(testing::entriesIn(dir.path()), before + 1);
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".out."), std::string::npos) << entry.path();
   }
@@ -162,11 +151,11 @@ TEST(OutputFile, NothingChangesUntilTheCommitAndAnUncommittedFileGoes) {
   {
     OutputFile file((dir / "out").string(), {});
     file.write(std::string_view("new"));
-    EXPECT_EQ(textOf(dir / "out"), "old");
-    EXPECT_EQ(entriesIn(dir.path()), 2u);  // the temporary file beside it
+    EXPECT_EQ(testing::readTextFile(dir / "out"), "old");
+    EXPECT_EQ(testing::entriesIn(dir.path()), 2u);  // the temporary file beside it
   }
-  EXPECT_EQ(textOf(dir / "out"), "old");
-  EXPECT_EQ(entriesIn(dir.path()), 1u);
+  EXPECT_EQ(testing::readTextFile(dir / "out"), "old");
+  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
 }
 
 TEST(OutputFile, InPlaceEveryByteIsThereAtOnceInTheSameFile) {
@@ -178,7 +167,7 @@ TEST(OutputFile, InPlaceEveryByteIsThereAtOnceInTheSameFile) {
   rules.inPlace = true;
   OutputFile file((dir / "out").string(), rules);
   file.write(std::string_view("new"));
-  EXPECT_EQ(textOf(dir / "out"), "new");
+  EXPECT_EQ(testing::readTextFile(dir / "out"), "new");
   file.commit();
   EXPECT_EQ(statOf(dir / "out").st_ino, inode);
   EXPECT_EQ(statOf(dir / "out").st_mode & 07777, 0600u);
@@ -190,9 +179,9 @@ TEST(OutputFile, TheTemporaryNameIsNeverOneThatWasThere) {
   // Every name an old fixed scheme could have chosen leads elsewhere.
   for (const char* name : {"out.part", "out.tmp", "out~"}) fs::create_symlink("victim", dir / name);
   writeOutputFile((dir / "out").string(), newBytes);
-  EXPECT_EQ(textOf(dir / "victim"), "keep");
-  EXPECT_EQ(textOf(dir / "out"), "new");
-  EXPECT_EQ(entriesIn(dir.path()), 5u);
+  EXPECT_EQ(testing::readTextFile(dir / "victim"), "keep");
+  EXPECT_EQ(testing::readTextFile(dir / "out"), "new");
+  EXPECT_EQ(testing::entriesIn(dir.path()), 5u);
 }
 
 TEST(ReadFileStart, StopsAtTheLimitAndRefusesADirectory) {

@@ -23,17 +23,6 @@ using testing::TempDir;
 
 const Bytes newBytes{'n', 'e', 'w'};
 
-std::string textOf(const fs::path& path) {
-  const Bytes bytes = testing::readFile(path);
-  return {bytes.begin(), bytes.end()};
-}
-
-std::size_t entriesIn(const fs::path& directory) {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(directory)) ++count;
-  return count;
-}
-
 bool readOnly(const fs::path& path) {
   return (::GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY) != 0;
 }
@@ -57,7 +46,7 @@ TEST_P(WindowsOutputTarget, BecomesWhatItShouldOrIsRefused) {
   const TargetCase& c = GetParam();
   TempDir dir;
   c.make(dir);
-  const std::size_t before = entriesIn(dir.path());
+  const std::size_t before = testing::entriesIn(dir.path());
   OutputRules rules = c.rules;
   for (auto& input : rules.inputs) input = (dir / input).string();
   try {
@@ -68,10 +57,10 @@ TEST_P(WindowsOutputTarget, BecomesWhatItShouldOrIsRefused) {
     EXPECT_NE(std::string(error.what()).find(*c.refusal), std::string::npos) << error.what();
   }
   if (!c.refusal) {
-    EXPECT_EQ(textOf(dir / "out"), "new");
+    EXPECT_EQ(testing::readTextFile(dir / "out"), "new");
     EXPECT_EQ(readOnly(dir / "out"), c.readOnlyAfter);
   }
-  EXPECT_LE(entriesIn(dir.path()), before + 1) << "a temporary file was left behind";
+  EXPECT_LE(testing::entriesIn(dir.path()), before + 1) << "a temporary file was left behind";
   ::SetFileAttributesW((dir / "out").c_str(), FILE_ATTRIBUTE_NORMAL);  // so that it can go
 }
 
@@ -102,11 +91,11 @@ TEST(WindowsOutputFile, NothingChangesUntilTheCommitAndAnUncommittedFileGoes) {
   {
     OutputFile file((dir / "out").string(), {});
     file.write(std::string_view("new"));
-    EXPECT_EQ(textOf(dir / "out"), "old");
-    EXPECT_EQ(entriesIn(dir.path()), 2u);  // the temporary file beside it
+    EXPECT_EQ(testing::readTextFile(dir / "out"), "old");
+    EXPECT_EQ(testing::entriesIn(dir.path()), 2u);  // the temporary file beside it
   }
-  EXPECT_EQ(textOf(dir / "out"), "old");
-  EXPECT_EQ(entriesIn(dir.path()), 1u);
+  EXPECT_EQ(testing::readTextFile(dir / "out"), "old");
+  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
 }
 
 TEST(WindowsOutputFile, InPlaceEveryByteIsThereAtOnce) {
@@ -116,16 +105,16 @@ TEST(WindowsOutputFile, InPlaceEveryByteIsThereAtOnce) {
   rules.inPlace = true;
   OutputFile file((dir / "out").string(), rules);
   file.write(std::string_view("new"));
-  EXPECT_EQ(textOf(dir / "out"), "new");
+  EXPECT_EQ(testing::readTextFile(dir / "out"), "new");
   file.commit();
-  EXPECT_EQ(entriesIn(dir.path()), 1u);
+  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
 }
 
 TEST(WindowsOutputFile, TheNullDeviceIsWrittenAndAMissingFolderNamed) {
   EXPECT_NO_THROW(writeOutputFile("NUL", newBytes));
   TempDir dir;
   EXPECT_THROW(writeOutputFile((dir / "no" / "dump.png").string(), newBytes), FileError);
-  EXPECT_EQ(entriesIn(dir.path()), 0u);
+  EXPECT_EQ(testing::entriesIn(dir.path()), 0u);
 }
 
 TEST(WindowsReadFileStart, StopsAtTheLimitAndRefusesADirectory) {

@@ -1,6 +1,7 @@
 // A scratch directory for one test or one benchmark, removed with everything in it.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -19,5 +20,12 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// How many entries `directory` holds, to see that nothing was left behind in it.
+inline std::size_t entriesIn(const std::filesystem::path& directory) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory)) ++count;
+  return count;
+}
 
 }  // namespace kestrum::testing
