@@ -123,7 +123,7 @@ Options parseCommandLine(const std::vector<std::string>& arguments, Options base
 namespace {
 
 // `words` after `first` and a space, broken into lines of at most 79 columns, each further one
-// indented; a word longer than a line stands alone on its own.
+// indented; a word longer than a line gets a line of its own.
 std::string wrapped(std::string first, std::string_view words, std::size_t indent) {
   constexpr std::size_t width = 79;
   std::string text, line = std::move(first);
