@@ -196,7 +196,8 @@ int launchRun(const std::vector<std::string>& arguments) {
       HeadlessHost host(std::move(script), dump);
       return runGame(host);
     }
-    auto host = openWindowHost(options, std::move(script), dump, startDirectory.value_or("."));
+    // Empty when the start directory is gone: "." would be the data directory by now.
+    auto host = openWindowHost(options, std::move(script), dump, startDirectory.value_or(""));
     return runGame(*host);
   } catch (const UsageError& error) {
     showFailure("kestrum: " + std::string(error.what()) +

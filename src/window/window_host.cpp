@@ -376,6 +376,11 @@ int WindowHost::apply(const TypedKeys& typed, const Screen& screen, KeyboardQueu
 }
 
 void WindowHost::takeScreenshot(const Screen& screen) const {
+  if (startDirectory_.empty()) {
+    std::cerr << "kestrum: cannot save a screenshot: the directory kestrum was started in is "
+                 "gone\n";
+    return;
+  }
   try {
     const auto path = saveScreenshot(screen, startDirectory_);
     std::cerr << "kestrum: screenshot saved to " << utf8Name(path) << "\n";

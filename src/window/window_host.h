@@ -10,7 +10,7 @@
 
 namespace kestrum {
 
-// `startDirectory` is where screenshots are saved.
+// `startDirectory` is where screenshots are saved; empty when it is gone, and then none is.
 std::unique_ptr<Host> makeWindowHost(const Options& options, ScriptOptions script,
                                      ScreenDumper dump, const std::string& startDirectory);
 

@@ -117,6 +117,24 @@ TEST_F(HostKeys, AltEnterAndPrintScreenNeverReachTheGame) {
   EXPECT_TRUE(shot.palette == prompt.palette);
 }
 
+TEST_F(HostKeys, PrintScreenSavesNothingWhenTheStartDirectoryIsGone) {
+  auto game = launchInARemovedDirectory({"--no-title", "--no-aspect", "--scale", "1"});
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitUntilShown(window, promptScreen(), 1));
+  display.type(window, "Print n");
+  ASSERT_EQ(game->waitFor(milliseconds(10000)), 0) << game->err();
+  EXPECT_NE(game->err().find("cannot save a screenshot: the directory kestrum was started in "
+                             "is gone"),
+            std::string::npos)
+      << game->err();
+  for (const auto& place : {data.path(), start.path()}) {
+    for (const auto& entry : std::filesystem::directory_iterator(place)) {
+      EXPECT_NE(entry.path().extension(), ".png") << "a screenshot landed in " << entry.path();
+    }
+  }
+}
+
 TEST_F(HostKeys, AltEnterAsksForFullscreenAndBackOncePerPress) {
   auto game = launch({"--no-aspect", "--scale", "1", "--keys", keys(holdThePrompt)});
   const unsigned long window = windowOf(*game);

@@ -28,14 +28,28 @@ class WindowTest : public ::testing::Test {
   // The game in a window on this test's display, started in `start`.
   std::unique_ptr<ChildProcess> launch(std::vector<std::string> options,
                                        const PseudoTerminal* terminal = nullptr) {
+    ProcessSetup setup = windowSetup(std::move(options));
+    setup.terminal = terminal;
+    return std::make_unique<ChildProcess>(setup);
+  }
+
+  // The same, started in a directory that is removed before the game can ask where it is.
+  std::unique_ptr<ChildProcess> launchInARemovedDirectory(std::vector<std::string> options) {
+    ProcessSetup setup = windowSetup(std::move(options));
+    setup.argv.insert(
+        setup.argv.begin(),
+        {"/bin/sh", "-c", "mkdir gone && cd gone && rmdir ../gone && exec \"$0\" \"$@\""});
+    return std::make_unique<ChildProcess>(setup);
+  }
+
+  ProcessSetup windowSetup(std::vector<std::string> options) {
     options.insert(options.begin(), {"--data", data.path().string()});
     ProcessSetup setup = kestrumSetup(options, start.path());
     setup.environment = display.environment();
     // The test's own settings and remembered window, never the user's.
     setup.environment.push_back({"XDG_CONFIG_HOME", (home / "config").string()});
     setup.environment.push_back({"XDG_STATE_HOME", (home / "state").string()});
-    setup.terminal = terminal;
-    return std::make_unique<ChildProcess>(setup);
+    return setup;
   }
 
   // A key script file in the start directory.
