@@ -1,18 +1,9 @@
 // The screen's size and shape on laptops and phones, fullscreen, and gamepads.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { openPage, startBrowser, startServer } from './support.mjs';
+import { test } from 'node:test';
+import { openPage, sharedBrowser } from './support.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 const shapeOf = (page) => page.evaluate(() => {
   const canvas = document.getElementById('screen');
@@ -30,9 +21,9 @@ for (const [name, viewport, deviceScaleFactor] of [
   ['a tiny window', { width: 300, height: 200 }, 1],
 ]) {
   test(`${name}: whole-number enlargement in the 4:3 shape, fitted to the page`, async () => {
-    const context = await browser.newContext({ viewport, deviceScaleFactor });
+    const context = await shared.browser.newContext({ viewport, deviceScaleFactor });
     const page = await context.newPage();
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await page.waitForFunction(() => window.kestrum?.framesDrawn > 0);
     const shape = await shapeOf(page);
     const device = { width: shape.shownWidth * shape.ratio, height: shape.shownHeight * shape.ratio };
@@ -50,7 +41,7 @@ for (const [name, viewport, deviceScaleFactor] of [
 }
 
 test('the button, F11 and Alt+Enter toggle fullscreen, and the game gets none of those keys', async () => {
-  const { page, context } = await openPage(browser, server.url);
+  const { page, context } = await openPage(shared.browser, shared.server.url);
   await page.waitForFunction(() => window.kestrum?.polls() > 0);
   const fullscreen = () => page.evaluate(() => document.fullscreenElement !== null);
   await page.click('#fullscreen');
@@ -67,7 +58,7 @@ test('the button, F11 and Alt+Enter toggle fullscreen, and the game gets none of
 });
 
 test('a gamepad: d-pad and stick type "8" and "2" with repeat, A "J", B "N", Guide ends', async () => {
-  const context = await browser.newContext();
+  const context = await shared.browser.newContext();
   // A gamepad the test holds, in the standard layout of the Gamepad API.
   await context.addInitScript(() => {
     const pad = { index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
@@ -80,7 +71,7 @@ test('a gamepad: d-pad and stick type "8" and "2" with repeat, A "J", B "N", Gui
     navigator.getGamepads = () => [pad];
   });
   const page = await context.newPage();
-  await page.goto(server.url);
+  await page.goto(shared.server.url);
   await page.waitForFunction(() => window.kestrum?.polls() > 62, null, { timeout: 30000, polling: 100 });
   const texts = () => page.evaluate(() => window.kestrum.takenKeys.map((key) => key.text[0]));
   const settle = () => page.waitForTimeout(150);

@@ -1,8 +1,8 @@
 // The browser's keys become the same key texts as the desktop window's, and the page keeps the
 // keys it takes from the browser.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { openPage, startBrowser, startServer } from './support.mjs';
+import { test } from 'node:test';
+import { openPage, sharedBrowser } from './support.mjs';
 
 // Key as the keyboard types it -> the key text a poll returns (character codes). None of them
 // answers the replay prompt, so the game keeps polling whatever it is doing.
@@ -56,18 +56,10 @@ const table = [
   [{ key: 'ß', code: 'Minus' }, [0xe1]],
 ];
 
-let server;
-let browser;
 let page;
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
+sharedBrowser(async ({ browser, server }) => {
   ({ page } = await openPage(browser, server.url));
   await page.waitForFunction(() => window.kestrum?.polls() > 0);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
 });
 
 // A key of a layout that the test driver's keyboard does not know, typed through the

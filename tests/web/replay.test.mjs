@@ -6,7 +6,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { writeFileSync } from 'node:fs';
-import { dataDirectory, decodePng, openPage, runDesktop, screenPixels, startBrowser, startServer,
+import { dataDirectory, decodePng, openPage, runDesktop, screenPixels, sharedBrowser,
   tempDirectory } from './support.mjs';
 
 // Moves now and then, "J" every 40 polls to start the next game once one is over (play ignores
@@ -23,17 +23,12 @@ function longScript() {
 const candidateStops = [1, 2, 30, 57, 58, 59, 60, 61, 62, 100, 180, 333, 500, 777, 1000, 1300,
   1700, 2100, 2500, 2600, 2650, 3000, 3500];
 
-let server;
-let browser;
+const shared = sharedBrowser();
 let work;
-before(async () => {
+before(() => {
   work = tempDirectory();
-  server = await startServer();
-  browser = await startBrowser();
 });
-after(async () => {
-  await browser?.close();
-  await server?.close();
+after(() => {
   work?.remove();
 });
 
@@ -55,7 +50,7 @@ test('the canvas equals the desktop dumps over a long run of several games', asy
   assert.ok(stops.length >= 15);
 
   const query = new URLSearchParams({ keys: script, stops: stops.join(',') });
-  const { page, errors } = await openPage(browser, `${server.url}?${query}`);
+  const { page, errors } = await openPage(shared.browser, `${shared.server.url}?${query}`);
   for (const poll of stops) {
     await page.waitForFunction((at) => window.kestrum?.stoppedAt === at, poll, { timeout: 30000 });
     const expected = decodePng(readFileSync(join(work.path, `${poll}.png`)));

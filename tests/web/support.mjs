@@ -6,6 +6,7 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
@@ -57,6 +58,23 @@ export async function startBrowser() {
     args: ['--headless', '--disable-gpu', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--no-first-run'],
   });
+}
+
+// One server and one browser for the tests of a file: started before its first test (then
+// `ready` is given them) and closed after its last; `shared.server` and `shared.browser` are
+// there from then on.
+export function sharedBrowser(ready = async () => {}) {
+  const shared = {};
+  before(async () => {
+    shared.server = await startServer();
+    shared.browser = await startBrowser();
+    await ready(shared);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
 }
 
 export async function openPage(browser, url, options = {}) {

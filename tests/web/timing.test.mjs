@@ -1,22 +1,13 @@
 // What takes time: the first frame, the page's pace, and the pause while its tab is hidden.
 // build.sh runs this file after the others, alone, so that they do not slow it down.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { openPage, startBrowser, startServer } from './support.mjs';
+import { test } from 'node:test';
+import { openPage, sharedBrowser } from './support.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 test('paced at 70 polls a second, drawing only changed frames, standing still while the tab is hidden', async () => {
-  const { page } = await openPage(browser, server.url);
+  const { page } = await openPage(shared.browser, shared.server.url);
   // The replay prompt polls without end: past the first game and its closing pictures.
   await page.waitForFunction(() => window.kestrum?.polls() > 62, null, { timeout: 30000, polling: 100 });
   const polls = () => page.evaluate(() => window.kestrum.polls());
@@ -50,7 +41,7 @@ test('the first frame is on the canvas within 150 ms of the page\'s start', asyn
   // The best of five loads, so that a busy machine's stall is not counted.
   const times = [];
   for (let i = 0; i < 5; i++) {
-    const { page } = await openPage(browser, server.url);
+    const { page } = await openPage(shared.browser, shared.server.url);
     await page.waitForFunction(() => window.kestrum?.firstFrameMs !== null);
     times.push(await page.evaluate(() => window.kestrum.firstFrameMs));
     await page.context().close();

@@ -1,22 +1,13 @@
 // The touch buttons, and the end of the program with its new start.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { openPage, startBrowser, startServer } from './support.mjs';
+import { test } from 'node:test';
+import { openPage, sharedBrowser } from './support.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 test('touch buttons type the keyboard keys, repeat while held, and answer the prompt; the end offers a new start',
   async () => {
-    const { page } = await openPage(browser, server.url, { hasTouch: true, viewport: { width: 400, height: 700 } });
+    const { page } = await openPage(shared.browser, shared.server.url, { hasTouch: true, viewport: { width: 400, height: 700 } });
     // At the replay prompt, which polls without end, past the first game and its pictures.
     await page.waitForFunction(() => window.kestrum?.polls() > 62, null, { timeout: 30000, polling: 100 });
     await page.touchscreen.tap(200, 100);
