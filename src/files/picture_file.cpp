@@ -16,16 +16,15 @@ namespace {
 constexpr std::uint32_t pixelMemoryStart = std::uint32_t{screenSegment} * 16;
 constexpr std::uint32_t pixelMemoryEnd = pixelMemoryStart + pixelCount;
 
-// Stores the part of [address, address + count) that lies inside the pixel memory.
-void storeInPixelMemory(Screen& screen, std::uint32_t address, const std::uint8_t* bytes,
+}  // namespace
+
+void storeInPixelMemory(PixelMemory& pixels, std::uint32_t address, const std::uint8_t* bytes,
                         std::uint32_t count) {
   const std::uint32_t first = std::max(address, pixelMemoryStart);
   const std::uint32_t last = std::min(address + count, pixelMemoryEnd);
   if (first >= last) return;
-  std::memcpy(&screen.pixels[first - pixelMemoryStart], bytes + (first - address), last - first);
+  std::memcpy(&pixels[first - pixelMemoryStart], bytes + (first - address), last - first);
 }
-
-}  // namespace
 
 PictureHeader PictureHeader::parse(const std::uint8_t (&bytes)[size]) {
   auto word = [&](int at) { return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
@@ -52,14 +51,14 @@ void load(Screen& screen, const std::string& fileName, std::optional<std::uint32
   // The old loader wrote wherever the header pointed, anywhere in memory. Here a byte is stored
   // only when its real-mode address falls inside the pixel memory; the others are read and
   // dropped, so that no file can write outside the screen.
-  std::uint32_t address = start.value_or(std::uint32_t{header.segment} * 16 + header.offset);
+  std::uint32_t address = start.value_or(header.address());
   std::array<std::uint8_t, 4096> chunk;
   std::uint32_t left = header.length;
   while (left > 0) {
     const auto want = std::min<std::uint32_t>(left, chunk.size());
     const long got = file.read(chunk.data(), want);
     const std::uint32_t stored = got > 0 ? static_cast<std::uint32_t>(got) : 0;
-    storeInPixelMemory(screen, address, chunk.data(), stored);
+    storeInPixelMemory(screen.pixels, address, chunk.data(), stored);
     address += stored;
     if (stored < want) raise(ErrorCode::badFileMode, where);
     left -= stored;

@@ -12,9 +12,6 @@ namespace {
 constexpr std::uint32_t shortPause = 16666;
 constexpr std::uint32_t finalPause = 66666;
 
-constexpr std::uint16_t sequencerIndexPort = 0x3C4;
-constexpr std::uint16_t sequencerDataPort = 0x3C5;
-
 }  // namespace
 
 void Game::showGameOver() {
@@ -46,11 +43,11 @@ void Game::showGameOver() {
   // The old machine wrote the VGA sequencer's clocking mode (1) and map mask (15) registers.
   // This display has no sequencer; the run-time only keeps the values, which are the ones the
   // 320x200 mode uses anyway, so nothing on the screen may change.
-  runtime_.writePort(sequencerIndexPort, 1);
-  runtime_.writePort(sequencerDataPort, 1);
+  runtime_.writePort(Sequencer::indexPort, 1);
+  runtime_.writePort(Sequencer::dataPort, 1);
   loadPicture(runtime_.screen(), "da4.dat");  // only now, with the palette file closed
-  runtime_.writePort(sequencerIndexPort, 2);
-  runtime_.writePort(sequencerDataPort, 15);
+  runtime_.writePort(Sequencer::indexPort, 2);
+  runtime_.writePort(Sequencer::dataPort, 15);
   runtime_.selectDefaultSegment();
   runtime_.pause(finalPause);
 }

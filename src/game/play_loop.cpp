@@ -9,8 +9,10 @@ constexpr float startRow = 100;
 constexpr float firstMissileColumn = 180;
 constexpr float respawnColumn = 185;
 constexpr float endColumn = 50;
-constexpr float upperRowLimit = 100;
-constexpr float lowerRowLimit = 50;
+// Rows grow downwards: the player's row may not reach 100, the bottom edge of its range on the
+// screen, nor 50, the top edge.
+constexpr float bottomRowLimit = 100;
+constexpr float topRowLimit = 50;
 constexpr float limitStep = 5;
 constexpr float keyStep = 5;
 constexpr float missileStep = 1;
@@ -44,8 +46,8 @@ bool Game::playFrameAndPoll() {
 void Game::playFrame() {
   updateStarField();
 
-  if (state_.playerRow >= upperRowLimit) state_.playerRow = state_.playerRow - limitStep;
-  if (state_.playerRow <= lowerRowLimit) state_.playerRow = state_.playerRow + limitStep;
+  if (state_.playerRow >= bottomRowLimit) state_.playerRow = state_.playerRow - limitStep;
+  if (state_.playerRow <= topRowLimit) state_.playerRow = state_.playerRow + limitStep;
 
   runtime_.drawSprite(state_.playerSprite, playerColumn, state_.playerRow, replace);
 

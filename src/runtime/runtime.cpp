@@ -56,9 +56,9 @@ void Runtime::printLine(std::string_view text) {
 
 void Runtime::writePort(std::uint16_t port, std::uint8_t value) {
   auto& sequencer = screen_.sequencer;
-  if (port == 0x3C4) {
+  if (port == Sequencer::indexPort) {
     sequencer.index = value;
-  } else if (port == 0x3C5 && sequencer.index < sequencer.registers.size()) {
+  } else if (port == Sequencer::dataPort && sequencer.index < sequencer.registers.size()) {
     sequencer.registers[sequencer.index] = value;
   }
 }

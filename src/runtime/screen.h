@@ -39,6 +39,8 @@ struct TextCursor {
 // only as register values: this display has no sequencer, and the values written are the ones
 // the 320x200 mode already uses, so nothing may change on the screen.
 struct Sequencer {
+  static constexpr std::uint16_t indexPort = 0x3C4;
+  static constexpr std::uint16_t dataPort = 0x3C5;
   std::uint8_t index = 0;
   std::array<std::uint8_t, 5> registers{0x03, 0x01, 0x0F, 0x00, 0x0E};
   friend bool operator==(const Sequencer&, const Sequencer&) = default;

@@ -43,15 +43,9 @@ PixelMemory pictureOnClearedScreen(const Bytes& file, const std::string& name) {
                     std::to_string(facts.missingBytes) + " bytes before them");
   }
   PixelMemory pixels{};
-  // The same real-mode address arithmetic as the game's loader.
-  constexpr std::uint32_t screenStart = std::uint32_t{screenSegment} * 16;
-  const std::uint32_t start = std::uint32_t{facts.header.segment} * 16 + facts.header.offset;
-  for (std::uint32_t k = 0; k < facts.header.length; ++k) {
-    const std::uint32_t address = start + k;
-    if (address >= screenStart && address < screenStart + pixelCount) {
-      pixels[address - screenStart] = file[PictureHeader::size + k];
-    }
-  }
+  // Where the game's loader would put the bytes.
+  storeInPixelMemory(pixels, facts.header.address(), file.data() + PictureHeader::size,
+                     facts.header.length);
   return pixels;
 }
 
