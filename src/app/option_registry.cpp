@@ -59,7 +59,7 @@ ValueRule flag(bool Options::*member) {
           }};
 }
 
-ValueRule numberFrom1(int high, std::function<void(Options&, int)> set) {
+ValueRule numberFrom1(int high, const std::function<void(Options&, int)>& set) {
   return {numberWanted(1, high), [high, set](Options& o, std::string_view v) {
             const auto number = wholeNumber(v, 1, high);
             if (number) set(o, *number);

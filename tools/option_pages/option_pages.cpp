@@ -150,8 +150,13 @@ std::string valueCases(
   std::string text;
   for (const auto& action : order) {
     std::string names;
-    for (const auto& name : byAction[action]) names += (names.empty() ? "" : " | ") + name;
-    text += "    " + names + ")\n" + action + "      return\n      ;;\n";
+    for (const auto& name : byAction[action]) {
+      if (!names.empty()) names += " | ";
+      names += name;
+    }
+    text += "    " + names + ")\n";
+    text += action;
+    text += "      return\n      ;;\n";
   }
   return text;
 }
