@@ -123,8 +123,8 @@ Data:
          wrapped("  Each window option can also be set in",
                  places.configFile + ", \"key = value\" lines; the command line wins over it.", 2) +
          groupHelp(OptionGroup::settings, places) + "\nRuns without a window:\n" +
-         groupHelp(OptionGroup::withoutWindow, places) +
-         "  A key script, --dump-at and --stop-after also skip the window's title.\n\n" +
+         groupHelp(OptionGroup::withoutWindow, places) + "  " +
+         std::string(groupNote(OptionGroup::withoutWindow)) + "\n\n" +
          groupHelp(OptionGroup::other, places) +
          R"usage(
 Exit status: 0 when the game ran, even when it ended with a run-time error

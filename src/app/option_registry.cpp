@@ -91,6 +91,13 @@ Apply turnOn(bool Options::*member) {
 
 }  // namespace
 
+std::string_view groupNote(OptionGroup group) {
+  if (group == OptionGroup::withoutWindow) {
+    return "A key script, --dump-at and --stop-after also skip the window's title.";
+  }
+  return {};
+}
+
 const std::vector<OptionEntry>& gameOptions() {
   using G = OptionGroup;
   using C = Completion;
@@ -156,7 +163,10 @@ const std::vector<OptionEntry>& gameOptions() {
        "\"#\" starts a comment; KEY is a character, a name (space\n"
        "enter esc backspace tab ctrl-c ctrl-break up down left\n"
        "right home end pgup pgdn ins del f1..f12), 0xHH or ext:0xHH",
-       "", "", [](Options& o, const std::string& v) { o.keysFile = v; }, C::file},
+       "", "", [](Options& o, const std::string& v) { o.keysFile = v; }, C::file, "",
+       "POLL counts the key polls of the run from 1: the play loop polls once a frame, the "
+       "prompt once a try. A script that cannot be read or used ends the program with exit "
+       "status 2 before anything runs."},
       {"--record", "", "FILE", G::withoutWindow,
        "write every key the game takes as a script for --keys", "", "",
        [](Options& o, const std::string& v) { o.script.recordFile = v; }, C::file},
@@ -182,7 +192,7 @@ const std::vector<OptionEntry>& gameOptions() {
        }},
       {"--help", "-h", "", G::other, "show this text and exit", "", "", turnOn(&Options::help)},
       {"--version", "", "", G::other, "show the version and exit", "", "",
-       turnOn(&Options::version)},
+       turnOn(&Options::version), C::nothing, "", "With it come the copyright and the licence."},
       // Read by the parser itself: it ends the options.
       {"--", "", "", G::other, "end of the options"},
   };

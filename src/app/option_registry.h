@@ -40,6 +40,7 @@ struct OptionEntry {
   std::function<void(Options&, const std::string&)> apply = {};
   Completion completion = Completion::nothing;
   std::string_view words = {};  // the values to complete, for Completion::words
+  std::string_view more = {};   // what the manual page says beyond --help, or empty
 };
 
 // One key of the config file.
@@ -51,6 +52,9 @@ struct SettingEntry {
   std::string_view comment;
   ValueRule rule;
 };
+
+// What --help and the manual page say of a group's options after them, or empty.
+std::string_view groupNote(OptionGroup group);
 
 // kestrum's options, in the order --help lists them.
 const std::vector<OptionEntry>& gameOptions();

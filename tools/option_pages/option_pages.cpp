@@ -94,7 +94,9 @@ std::string gameManualOptions() {
       if (option.group != group) continue;
       text += optionItem(option.name, option.alias, option.argument,
                          withPlaces(option.help, manualPlaces));
+      if (!option.more.empty()) text += ".IP\n" + roffLines(option.more);
     }
+    if (!groupNote(group).empty()) text += ".PP\n" + roffLines(groupNote(group));
   }
   return text;
 }
