@@ -14,7 +14,9 @@ namespace kestrum {
 // What the shell completes after an option that takes a value.
 enum class Completion { nothing, directory, file, words };
 
-// Where an option is told of in --help and the manual page.
+// Where an option is told of in --help and the manual page, and so whose it is: the window
+// options are the window host's (a headless run takes them and leaves them unused), the runs
+// without a window are every host's scripted run, the rest the program's.
 enum class OptionGroup { data, window, settings, withoutWindow, other };
 
 // A value as a setting or an option takes it, already in lower case; false when it is refused.
