@@ -12,6 +12,7 @@
 #include "app/config_file.h"
 #include "app/headless_host.h"
 #include "app/key_script_file.h"
+#include "app/protected_output.h"
 #include "app/quoted.h"
 #include "app/version_text.h"
 #include "game/game.h"
@@ -108,8 +109,7 @@ ScreenDumper pngDumper(const OutputRules& rules) {
     try {
       writeIndexedPng(path, screenImage(screen), rules);
     } catch (const ProtectedFileError& error) {
-      throw std::runtime_error("cannot write " + kestrum::quoted(path) + ": " + error.what() +
-                               " (--force replaces it)");
+      throw std::runtime_error(protectedOutputMessage(path, error));
     }
   };
 }

@@ -1,89 +1,12 @@
 // Parsing kestrum's options; every bad value is refused before anything runs.
 #include "app/command_line.h"
+
+#include <algorithm>
+
+#include "app/option_registry.h"
 #include "app/quoted.h"
 
-#include <charconv>
-#include <functional>
-
 namespace kestrum {
-namespace {
-
-template <typename Number>
-Number number(const std::string& option, const std::string& text, Number low, Number high) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < low ||
-      value > high) {
-    throw UsageError(option + " wants a whole number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", not " + quoted(text));
-  }
-  return value;
-}
-
-void addDump(Options& options, const std::string& value) {
-  const auto colon = value.find(':');
-  if (colon == std::string::npos || colon + 1 == value.size()) {
-    throw UsageError("--dump-at wants POLL:FILE, not " + quoted(value));
-  }
-  const auto poll = number<std::uint64_t>("--dump-at", value.substr(0, colon), 1, UINT64_MAX);
-  options.script.dumpsAt[poll].push_back(value.substr(colon + 1));
-}
-
-Drawing drawing(const std::string& value) {
-  if (value == "cpu") return Drawing::processor;
-  if (value == "gpu") return Drawing::graphicsCard;
-  throw UsageError("--draw-with wants cpu or gpu, not " + quoted(value));
-}
-
-struct OptionRule {
-  std::string_view name;
-  bool takesValue;
-  std::function<void(Options&, const std::string&)> apply;
-};
-
-const std::vector<OptionRule>& optionRules() {
-  static const std::vector<OptionRule> rules{
-      {"--help", false, [](Options& o, const std::string&) { o.help = true; }},
-      {"--version", false, [](Options& o, const std::string&) { o.version = true; }},
-      {"--data", true, [](Options& o, const std::string& v) { o.dataDirectory = v; }},
-      {"--headless", false, [](Options& o, const std::string&) { o.headless = true; }},
-      {"--keys", true, [](Options& o, const std::string& v) { o.keysFile = v; }},
-      {"--record", true, [](Options& o, const std::string& v) { o.script.recordFile = v; }},
-      {"--dump-at", true, addDump},
-      {"--dump-end", true, [](Options& o, const std::string& v) { o.script.dumpEnd = v; }},
-      {"--force", false,
-       [](Options& o, const std::string&) { o.script.outputRules.replaceProtected = true; }},
-      {"--stop-after", true,
-       [](Options& o, const std::string& v) {
-         o.script.stopAfter = number<std::uint64_t>("--stop-after", v, 0, UINT64_MAX - 1);
-       }},
-      {"--scale", true,
-       [](Options& o, const std::string& v) { o.scale = number("--scale", v, 1, maxScale); }},
-      {"--fps", true,
-       [](Options& o, const std::string& v) { o.fps = number("--fps", v, 1, maxFps); }},
-      {"--no-aspect", false, [](Options& o, const std::string&) { o.noAspect = true; }},
-      {"--fullscreen", false, [](Options& o, const std::string&) { o.fullscreen = true; }},
-      {"--stats", false, [](Options& o, const std::string&) { o.stats = true; }},
-      {"--draw-with", true, [](Options& o, const std::string& v) { o.drawing = drawing(v); }},
-      {"--print-config", false, [](Options& o, const std::string&) { o.printConfig = true; }},
-      // Each setting the config file can turn on has its way back here, so that the command
-      // line always wins.
-      {"--aspect", false, [](Options& o, const std::string&) { o.noAspect = false; }},
-      {"--windowed", false, [](Options& o, const std::string&) { o.fullscreen = false; }},
-      {"--no-stats", false, [](Options& o, const std::string&) { o.stats = false; }},
-      {"--title", false, [](Options& o, const std::string&) { o.title = true; }},
-      {"--no-title", false, [](Options& o, const std::string&) { o.title = false; }},
-      {"--classic-keys", false, [](Options& o, const std::string&) { o.classicKeys = true; }},
-      {"--modern-keys", false, [](Options& o, const std::string&) { o.classicKeys = false; }},
-      {"--focus-pause", false, [](Options& o, const std::string&) { o.focusPause = true; }},
-      {"--no-focus-pause", false, [](Options& o, const std::string&) { o.focusPause = false; }},
-      {"--gamepad", false, [](Options& o, const std::string&) { o.gamepad = true; }},
-      {"--no-gamepad", false, [](Options& o, const std::string&) { o.gamepad = false; }},
-  };
-  return rules;
-}
-
-}  // namespace
 
 Options parseCommandLine(const std::vector<std::string>& arguments, Options base) {
   Options options = std::move(base);
@@ -97,25 +20,34 @@ Options parseCommandLine(const std::vector<std::string>& arguments, Options base
       break;
     }
     if (!argument.starts_with("-")) throw UsageError("unexpected argument " + quoted(argument));
-    const auto equals = argument.find('=');
+    // Only a long option takes its value after "=".
+    const auto equals = argument.starts_with("--") ? argument.find('=') : std::string::npos;
     const std::string name = argument.substr(0, equals);
-    const OptionRule* rule = nullptr;
-    for (const auto& candidate : optionRules()) {
-      if (candidate.name == name) rule = &candidate;
-    }
-    if (rule == nullptr || !argument.starts_with("--")) {
+    const OptionEntry* option = findOption(name);
+    // "--" has an entry of its own, for the help and the completion, but is not an option.
+    if (option == nullptr || (!option->apply && option->setting.empty())) {
       throw UsageError("unknown option " + quoted(argument));
     }
+    const bool takesValue = !option->argument.empty();
     std::string value;
     if (equals != std::string::npos) {
-      if (!rule->takesValue) throw UsageError(name + " takes no value");
+      if (!takesValue) throw UsageError(name + " takes no value");
       value = argument.substr(equals + 1);
-    } else if (rule->takesValue) {
+    } else if (takesValue) {
       if (i + 1 == arguments.size()) throw UsageError(name + " wants a value");
       value = arguments[++i];
     }
-    if (rule->takesValue && value.empty()) throw UsageError(name + " wants a value");
-    rule->apply(options, value);
+    if (takesValue && value.empty()) throw UsageError(name + " wants a value");
+    if (option->apply) {
+      option->apply(options, value);
+      continue;
+    }
+    // The rest set what the config file sets, read by the same rules.
+    const SettingEntry& setting = *findSetting(option->setting);
+    if (!takesValue) value = option->settingValue;
+    if (!applySetting(setting, value, options)) {
+      throw UsageError(name + " wants " + setting.rule.wanted + ", not " + quoted(value));
+    }
   }
   return options;
 }
@@ -143,6 +75,34 @@ std::string wrapped(std::string first, std::string_view words, std::size_t inden
   return text + line + "\n";
 }
 
+// An option's entry in --help: its name in a column of 18, its help beside it, a line of the
+// help on each line and a long one wrapped.
+std::string helpEntry(const OptionEntry& option, const HelpPlaces& places) {
+  std::string first = "  ";
+  if (!option.alias.empty()) first += std::string(option.alias) + ", ";
+  first += option.name;
+  if (!option.argument.empty()) first += " " + std::string(option.argument);
+  first.resize(std::max<std::size_t>(first.size() + 1, 19), ' ');
+  std::string text;
+  const std::string help = withPlaces(option.help, places);
+  std::size_t at = 0;
+  do {
+    const std::size_t end = std::min(help.find('\n', at), help.size());
+    text += wrapped(text.empty() ? first : std::string(19, ' '),
+                    std::string_view(help).substr(at, end - at), 20);
+    at = end + 1;
+  } while (at <= help.size());
+  return text;
+}
+
+std::string groupHelp(OptionGroup group, const HelpPlaces& places) {
+  std::string text;
+  for (const auto& option : gameOptions()) {
+    if (option.group == group) text += helpEntry(option, places);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string usageText(const HelpPlaces& places) {
@@ -158,66 +118,15 @@ directory the game started in. Gamepad: d-pad or left stick up and down, A or
 Start for J, B or Back for N, Guide (or Back and Start) quits.
 
 Data:
-)usage" +
-         wrapped("  --data DIR        read the data files da1.dat to da6.dat in DIR; without it,",
-                 "the first place that holds da5.dat: " + places.dataSearch, 20) +
-         R"usage(
-Window:
-  --scale N         N times 320x240, the 4:3 shape (1 to 16); without it the
-                    size the window had last time, else the largest that fits
-                    in 80% of the desktop
-  --fps N           frames per second (1 to 1000; default 70)
-  --no-aspect       square pixels, 320x200 a step, instead of the 4:3 shape
-  --aspect          the 4:3 shape (the default)
-  --fullscreen      start in fullscreen
-  --windowed        start in a window (without either: as it was left last)
-  --no-title        start the game at once, without the title picture
-  --title           show the title picture until a key is pressed (default)
-  --classic-keys    every key types what it typed on the old machine: only 8
-                    and 2 move, and no key quits but closing the window
-  --modern-keys     the arrows and the keypad move, Ctrl+Q and F10 quit
-                    (the default)
-  --no-focus-pause  play on while the window has no focus or is minimised
-  --focus-pause     wait while the window has no focus (the default)
-  --no-gamepad      ignore gamepads
-  --gamepad         play with gamepads too (the default)
-  --stats           print frame-rate, key-to-present and CPU-time figures on
-                    stderr at the end
-  --no-stats        do not (the default)
-  --draw-with WHO   cpu: the processor draws the picture and hands it to the
-                    display; gpu: the graphics card enlarges it (default: the
-                    graphics card, unless its OpenGL runs on the processor)
-
-Settings:
-)usage" +
+)usage" + groupHelp(OptionGroup::data, places) +
+         "\nWindow:\n" + groupHelp(OptionGroup::window, places) + "\nSettings:\n" +
          wrapped("  Each window option can also be set in",
                  places.configFile + ", \"key = value\" lines; the command line wins over it.", 2) +
-         R"usage(  --print-config    write a config file of the defaults, each explained, and
-                    exit
-
-Runs without a window:
-  --headless        no window and no real time: pauses take no time and the
-                    error report never waits for a key
-  --keys FILE       feed the keyboard from a key script: "POLL KEY" a line,
-                    "#" starts a comment; KEY is a character, a name (space
-                    enter esc backspace tab ctrl-c ctrl-break up down left
-                    right home end pgup pgdn ins del f1..f12), 0xHH or ext:0xHH
-  --record FILE     write every key the game takes as a script for --keys
-  --dump-at N:FILE  save the screen as a PNG when key poll N is about to be
-                    served (may be given more than once)
-  --dump-end FILE   save the screen as a PNG when the program ends
-  --force           let the dumps and the recording replace a read-only file
-                    or one with other hard links (never a data file or the
-                    key script)
-  --stop-after N    end the program when N key polls have been served
-                    (without it, a headless run whose script is used up ends
-                    after 100000 polls that find no key)
-  A key script, --dump-at and --stop-after also skip the window's title.
-
-  --help            show this text and exit
-  --version         show the version and exit
-  --                end of the options
-
+         groupHelp(OptionGroup::settings, places) + "\nRuns without a window:\n" +
+         groupHelp(OptionGroup::withoutWindow, places) + "  " +
+         std::string(groupNote(OptionGroup::withoutWindow)) + "\n\n" +
+         groupHelp(OptionGroup::other, places) +
+         R"usage(
 Exit status: 0 when the game ran, even when it ended with a run-time error
 report; 1 when a screen dump, the recording or standard output cannot be
 written ("write error"), or an output would replace a data file or the key

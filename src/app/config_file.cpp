@@ -1,10 +1,9 @@
 // Reading kestrum.conf: the known keys, their values, and the messages for everything else.
 #include "app/config_file.h"
 
-#include <charconv>
-#include <functional>
-#include <optional>
+#include <algorithm>
 
+#include "app/option_registry.h"
 #include "app/quoted.h"
 
 namespace kestrum {
@@ -15,87 +14,6 @@ std::string_view trimmed(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(" \t\r");
   return text.substr(first, last - first + 1);
-}
-
-std::optional<bool> yesOrNo(const std::string& value) {
-  if (value == "yes" || value == "true" || value == "on" || value == "1") return true;
-  if (value == "no" || value == "false" || value == "off" || value == "0") return false;
-  return std::nullopt;
-}
-
-std::optional<int> wholeNumber(const std::string& value, int low, int high) {
-  int number = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (value.empty() || error != std::errc{} || end != value.data() + value.size() || number < low ||
-      number > high) {
-    return std::nullopt;
-  }
-  return number;
-}
-
-// A setting: its key, what its values mean, and how one is applied; the error says what is
-// wanted when the value is refused.
-struct SettingRule {
-  std::string_view key;
-  std::string_view wanted;
-  std::function<bool(Options&, const std::string&)> apply;
-};
-
-SettingRule flag(std::string_view key, bool Options::*member, bool invert = false) {
-  return {key, "yes or no", [member, invert](Options& o, const std::string& v) {
-            const auto value = yesOrNo(v);
-            if (value) o.*member = *value != invert;
-            return value.has_value();
-          }};
-}
-
-const std::vector<SettingRule>& settingRules() {
-  static const std::vector<SettingRule> rules{
-      {"scale", "auto or a whole number from 1 to 16",
-       [](Options& o, const std::string& v) {
-         if (v == "auto") {
-           o.scale.reset();
-           return true;
-         }
-         const auto scale = wholeNumber(v, 1, maxScale);
-         if (scale) o.scale = *scale;
-         return scale.has_value();
-       }},
-      {"fps", "a whole number from 1 to 1000",
-       [](Options& o, const std::string& v) {
-         const auto fps = wholeNumber(v, 1, maxFps);
-         if (fps) o.fps = *fps;
-         return fps.has_value();
-       }},
-      {"aspect", "4:3 or square",
-       [](Options& o, const std::string& v) {
-         if (v != "4:3" && v != "square") return false;
-         o.noAspect = v == "square";
-         return true;
-       }},
-      {"fullscreen", "yes, no or auto",
-       [](Options& o, const std::string& v) {
-         if (v == "auto") {
-           o.fullscreen.reset();
-           return true;
-         }
-         const auto value = yesOrNo(v);
-         if (value) o.fullscreen = *value;
-         return value.has_value();
-       }},
-      flag("stats", &Options::stats),
-      flag("remember-window", &Options::rememberWindow),
-      flag("title", &Options::title),
-      {"controls", "modern or classic",
-       [](Options& o, const std::string& v) {
-         if (v != "modern" && v != "classic") return false;
-         o.classicKeys = v == "classic";
-         return true;
-       }},
-      flag("pause-when-unfocused", &Options::focusPause),
-      flag("gamepad", &Options::gamepad),
-  };
-  return rules;
 }
 
 }  // namespace
@@ -138,15 +56,12 @@ ConfigOutcome applyConfigText(std::string_view text, const std::string& fileName
   for (const auto& problem : settings.problems) complain(problem.line, problem.message);
   Options changed = options;
   for (const auto& setting : settings.lines) {
-    const SettingRule* rule = nullptr;
-    for (const auto& candidate : settingRules()) {
-      if (candidate.key == setting.key) rule = &candidate;
-    }
-    if (rule == nullptr) {
+    const SettingEntry* entry = findSetting(setting.key);
+    if (entry == nullptr) {
       complain(setting.line, "unknown key " + quoted(setting.key));
-    } else if (!rule->apply(changed, setting.value)) {
-      complain(setting.line, setting.key + " wants " + std::string(rule->wanted) + ", not " +
-                                 quoted(setting.value));
+    } else if (!applySetting(*entry, setting.value, changed)) {
+      complain(setting.line,
+               setting.key + " wants " + entry->rule.wanted + ", not " + quoted(setting.value));
     }
   }
   if (outcome.messages.empty()) {
@@ -157,50 +72,23 @@ ConfigOutcome applyConfigText(std::string_view text, const std::string& fileName
 }
 
 std::string defaultConfigText(const HelpPlaces& places) {
-  return R"(# kestrum's settings: "key = value", one a line; "#" starts a comment.
-# The file is )" +
-         places.configFile +
-         R"(.
-# Options given on the command line win over this file. Every line below sets the default.
-
-# The window's size as a whole multiple of 320x200 (1 to 16), or auto: the size the window had
-# when the game last ended, else the largest that fits the desktop. (--scale)
-scale = auto
-
-# Frames per second, 1 to 1000. (--fps)
-fps = 70
-
-# 4:3, the shape of the old display, or square pixels. (--aspect, --no-aspect)
-aspect = 4:3
-
-# Start in fullscreen (yes), in a window (no), or as the game was left last time (auto).
-# F11 and Alt+Enter toggle it while the game runs. (--fullscreen, --windowed)
-fullscreen = auto
-
-# Keep the window's size and fullscreen state for the next run, in
-# )" + places.stateFile +
-         R"(.
-remember-window = yes
-
-# Show the title picture at start-up until a key is pressed. (--title, --no-title)
-title = yes
-
-# modern: the arrow keys and the keypad's 8 and 2 (with Num Lock on or off) move the craft,
-# Ctrl+Q and F10 quit, F11 toggles fullscreen. classic: every key types what it typed on the
-# old machine, so only "8" and "2" move the craft. (--modern-keys, --classic-keys)
-controls = modern
-
-# Pause the game while its window has no focus or is minimised. (--focus-pause,
-# --no-focus-pause)
-pause-when-unfocused = yes
-
-# Play with a gamepad: d-pad or left stick up and down move the craft, A or Start answers J,
-# B or Back answers N, Guide (or Back and Start together) quits. (--gamepad, --no-gamepad)
-gamepad = yes
-
-# Print frame-rate and CPU-time figures on stderr at the end. (--stats, --no-stats)
-stats = no
-)";
+  std::string text =
+      "# kestrum's settings: \"key = value\", one a line; \"#\" starts a comment.\n"
+      "# The file is " +
+      places.configFile +
+      ".\n# Options given on the command line win over this file. Every line "
+      "below sets the default.\n";
+  for (const auto& setting : gameSettings()) {
+    text += "\n";
+    const std::string comment = withPlaces(setting.comment, places);
+    for (std::size_t at = 0; at <= comment.size();) {
+      const std::size_t end = std::min(comment.find('\n', at), comment.size());
+      text += "# " + comment.substr(at, end - at) + "\n";
+      at = end + 1;
+    }
+    text += std::string(setting.key) + " = " + std::string(setting.defaultValue) + "\n";
+  }
+  return text;
 }
 
 }  // namespace kestrum

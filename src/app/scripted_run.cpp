@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/protected_output.h"
 #include "app/quoted.h"
 #include "os/native_path.h"
 #include "os/whole_file.h"
@@ -37,8 +38,7 @@ ScriptedRun::ScriptedRun(ScriptOptions options, ScreenDumper dump)
       rules.inPlace = true;
       record_.emplace(*options_.recordFile, rules);
     } catch (const ProtectedFileError& error) {
-      throw std::runtime_error("cannot write " + kestrum::quoted(*options_.recordFile) + ": " +
-                               error.what() + " (--force replaces it)");
+      throw std::runtime_error(protectedOutputMessage(*options_.recordFile, error));
     } catch (const FileError& error) {
       throw std::runtime_error("cannot write " + kestrum::quoted(*options_.recordFile) + ": " +
                                error.what());

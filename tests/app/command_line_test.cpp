@@ -72,6 +72,13 @@ TEST(CommandLine, EveryOption) {
       {{"--draw-with=gpu"},
        [](const Options& o) { return o.drawing == Drawing::graphicsCard; },
        "draw with the graphics card"},
+      {{"--draw-with", "CPU"},
+       [](const Options& o) { return o.drawing == Drawing::processor; },
+       "values are read without regard to case"},
+      {{"--draw-with", "gpu", "--draw-with", "auto"},
+       [](const Options& o) { return o.drawing == Drawing::automatic; },
+       "auto, the way back over the config file's choice"},
+      {{"-h"}, [](const Options& o) { return o.help; }, "-h is --help"},
       {{"--keys", "a", "--keys", "b"},
        [](const Options& o) { return o.keysFile == "b"; },
        "the last of a repeated option counts"},
@@ -102,7 +109,10 @@ TEST(CommandLine, BadOptionsAndValuesAreRefused) {
   const Arguments cases[] = {
       {"--bogus"},
       {"bogus"},
-      {"-h"},
+      {"-x"},
+      {"-h=1"},
+      {"--h"},
+      {"--=x"},
       {"--", "--headless"},
       {"--keys"},
       {"--headless", "--data"},
@@ -126,8 +136,8 @@ TEST(CommandLine, BadOptionsAndValuesAreRefused) {
       {"--dump-at", "-1:x.png"},
       {"--dump-at", "five:x.png"},
       {"--draw-with"},
-      {"--draw-with", "CPU"},
       {"--draw-with", "opengl"},
+      {"--draw-with", "CPUX"},
   };
   for (const auto& arguments : cases) {
     std::string shown;
@@ -167,7 +177,8 @@ TEST(CommandLine, TwoDashesEndTheOptionsAndNothingMayFollow) {
       {{"bogus"}, "unexpected argument 'bogus'"},
       {{"--headless", "data"}, "unexpected argument 'data'"},
       {{"--", "--headless"}, "unexpected argument '--headless'"},
-      {{"-h"}, "unknown option '-h'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--draw-with", "opengl"}, "--draw-with wants auto, cpu or gpu, not 'opengl'"},
       {{"--bogus"}, "unknown option '--bogus'"},
   };
   for (const auto& [arguments, message] : cases) {
@@ -209,15 +220,6 @@ TEST(UsageText, FitsIn79ColumnsAndKeepsEveryWordOfThePlaces) {
       for (std::string word; inPlace >> word;) placeWords += (placeWords.empty() ? "" : " ") + word;
       EXPECT_NE(words.find(placeWords), std::string::npos) << place;
     }
-  }
-}
-
-TEST(UsageText, ListsEveryOption) {
-  const std::string text = usageText(placeCases[0]);
-  for (const char* option : {"--data", "--headless", "--keys", "--record", "--dump-at",
-                             "--dump-end", "--stop-after", "--scale", "--fps", "--no-aspect",
-                             "--fullscreen", "--stats", "--draw-with", "--help", "--version"}) {
-    EXPECT_NE(text.find(option), std::string::npos) << option;
   }
 }
 

@@ -1,6 +1,7 @@
 // Whole files for the tools, their failures told as the tools tell them.
 #include "data_files/file_bytes.h"
 
+#include "app/protected_output.h"
 #include "app/quoted.h"
 #include "data_files/tool_error.h"
 #include "os/whole_file.h"
@@ -27,8 +28,7 @@ void writeFileAtomically(const std::string& path, const Bytes& bytes, const Outp
   try {
     writeOutputFile(path, bytes, rules);
   } catch (const ProtectedFileError& error) {
-    throw ToolError("cannot write " + quoted(path) + ": " + error.what() +
-                    " (--force replaces it)");
+    throw ToolError(protectedOutputMessage(path, error));
   } catch (const FileError& error) {
     throw ToolError("cannot write " + quoted(path) + ": " + error.what());
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/protected_output.h"
 #include "app/quoted.h"
 #include "data_files/palette_data.h"
 #include "data_files/tool_error.h"
@@ -53,8 +54,7 @@ void writePngFile(const std::string& path, const IndexedImage& image, const Outp
   try {
     writeIndexedPng(path, image, rules);
   } catch (const ProtectedFileError& error) {
-    throw ToolError("cannot write " + quoted(path) + ": " + error.what() +
-                    " (--force replaces it)");
+    throw ToolError(protectedOutputMessage(path, error));
   } catch (const PngError& error) {
     throw ToolError(error.what());
   }

@@ -11,6 +11,7 @@
 #include "data_files/picture_data.h"
 #include "data_files/png_pictures.h"
 #include "data_files/tool_error.h"
+#include "picture_tool/tool_options.h"
 #include "picture_tool/usage.h"
 #include "runtime/standard_palette.h"
 
@@ -37,8 +38,7 @@ struct Parsed {
 };
 
 // `command` names the command in the messages, so that a mistake says whose use it breaks.
-Parsed parse(const std::string& command, const Arguments& arguments, std::size_t fileCount,
-             bool takesPictureOptions) {
+Parsed parse(const std::string& command, const Arguments& arguments, std::size_t fileCount) {
   Parsed parsed;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -47,32 +47,33 @@ Parsed parse(const std::string& command, const Arguments& arguments, std::size_t
       optionsEnded = true;
       continue;
     }
-    const bool isOption = !optionsEnded && argument.starts_with("-") && argument != "-";
-    if (isOption && takesPictureOptions && (argument == "--palette" || argument == "--scale")) {
-      if (i + 1 == arguments.size()) {
-        throw CommandLineError(argument + " wants a value", command);
-      }
-      const std::string& value = arguments[++i];
-      if (argument == "--palette") {
-        parsed.palette = value;
-        continue;
-      }
-      const auto [end, error] =
-          std::from_chars(value.data(), value.data() + value.size(), parsed.scale);
-      if (value.empty() || error != std::errc{} || end != value.data() + value.size() ||
-          parsed.scale < 1 || parsed.scale > maxScale) {
-        throw CommandLineError("--scale wants a whole number from 1 to " +
-                                   std::to_string(maxScale) + ", not " + quoted(value),
-                               command);
-      }
+    if (optionsEnded || !argument.starts_with("-") || argument == "-") {
+      parsed.files.push_back(argument);
       continue;
     }
-    if (argument == "--force" && fileCount == 2) {
+    const ToolOption* option = findToolOption(argument, command);
+    // --help is answered before the command runs.
+    if (option == nullptr || (option->argument.empty() && option->name != "--force")) {
+      throw CommandLineError(command + " has no option " + quoted(argument), command);
+    }
+    if (option->name == "--force") {
       parsed.force = true;
       continue;
     }
-    if (isOption) throw CommandLineError(command + " has no option " + quoted(argument), command);
-    parsed.files.push_back(argument);
+    if (i + 1 == arguments.size()) throw CommandLineError(argument + " wants a value", command);
+    const std::string& value = arguments[++i];
+    if (option->name == "--palette") {
+      parsed.palette = value;
+      continue;
+    }
+    const auto [end, error] =
+        std::from_chars(value.data(), value.data() + value.size(), parsed.scale);
+    if (value.empty() || error != std::errc{} || end != value.data() + value.size() ||
+        parsed.scale < 1 || parsed.scale > maxScale) {
+      throw CommandLineError("--scale wants a whole number from 1 to " + std::to_string(maxScale) +
+                                 ", not " + quoted(value),
+                             command);
+    }
   }
   if (parsed.files.size() != fileCount) {
     throw CommandLineError(command + " wants " + std::to_string(fileCount) + " file name" +
@@ -160,7 +161,7 @@ bool looksLikePicture(const Bytes& file) {
 }  // namespace
 
 void pictureToPng(const Arguments& arguments) {
-  const Parsed parsed = parse("to-png", arguments, 2, true);
+  const Parsed parsed = parse("to-png", arguments, 2);
   const std::string& in = parsed.files[0];
   // Bytes after the largest data block are never read, by the game nor here.
   const PixelMemory pixels =
@@ -170,14 +171,14 @@ void pictureToPng(const Arguments& arguments) {
 }
 
 void pictureFromPng(const Arguments& arguments) {
-  const Parsed parsed = parse("from-png", arguments, 2, false);
+  const Parsed parsed = parse("from-png", arguments, 2);
   const std::string& in = parsed.files[0];
   const PixelMemory pixels = picturePixelsFromPng(readPngFile(in), in);
   writeFileAtomically(parsed.files[1], encodeWholeScreenPicture(pixels), parsed.outputRules());
 }
 
 void paletteToGpl(const Arguments& arguments) {
-  const Parsed parsed = parse("palette to-gpl", arguments, 2, false);
+  const Parsed parsed = parse("palette to-gpl", arguments, 2);
   const Palette palette = readPaletteFile(parsed.files[0]);
   std::string name = parsed.files[0];
   if (const auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
@@ -186,14 +187,14 @@ void paletteToGpl(const Arguments& arguments) {
 }
 
 void paletteFromGpl(const Arguments& arguments) {
-  const Parsed parsed = parse("palette from-gpl", arguments, 2, false);
+  const Parsed parsed = parse("palette from-gpl", arguments, 2);
   const Bytes file = readFileBytes(parsed.files[0], largestTextPalette);
   const Palette palette = paletteFromGpl(std::string(file.begin(), file.end()), parsed.files[0]);
   writeFileAtomically(parsed.files[1], encodePaletteFile(palette), parsed.outputRules());
 }
 
 void paletteFromPng(const Arguments& arguments) {
-  const Parsed parsed = parse("palette from-png", arguments, 2, false);
+  const Parsed parsed = parse("palette from-png", arguments, 2);
   const std::string& in = parsed.files[0];
   const PngFile png = readPngFile(in);
   if (png.colourType != "indexed") {
@@ -209,7 +210,7 @@ void paletteFromPng(const Arguments& arguments) {
 }
 
 void describeFile(const Arguments& arguments) {
-  const Parsed parsed = parse("info", arguments, 1, false);
+  const Parsed parsed = parse("info", arguments, 1);
   const std::string& path = parsed.files[0];
   // As much as the larger of the two kinds can use; more is told, not read.
   Bytes file = readFileBytes(path, largestPictureFile + 1, true);

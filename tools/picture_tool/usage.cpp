@@ -1,7 +1,10 @@
 // The help texts of kestrum-pic: one for the whole tool, one for each command.
 #include "picture_tool/usage.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "picture_tool/tool_options.h"
 
 namespace kestrum {
 namespace {
@@ -41,6 +44,20 @@ std::string entry(const CommandHelp& help) {
   return "  " + help.name + " " + help.arguments + "\n" + help.text;
 }
 
+// The options that are not one command's own, each in a column of 16 with its lines beside it.
+std::string toolOptionsHelp() {
+  std::string text;
+  for (const auto& option : pictureToolOptions()) {
+    if (option.help.empty()) continue;
+    std::string lines = "  " + std::string(option.name);
+    lines.resize(18, ' ');
+    for (const char c : option.help)
+      lines += c == '\n' ? "\n" + std::string(18, ' ') : std::string(1, c);
+    text += lines + "\n";
+  }
+  return text;
+}
+
 std::string paletteCommands() {
   std::string text;
   for (const auto& help : commandHelps()) {
@@ -50,6 +67,19 @@ std::string paletteCommands() {
 }
 
 }  // namespace
+
+std::vector<std::string> commandNames() {
+  std::vector<std::string> names;
+  for (const auto& help : commandHelps()) names.push_back(help.name);
+  return names;
+}
+
+bool commandWrites(const std::string& command) {
+  const auto& helps = commandHelps();
+  const auto found = std::find_if(helps.begin(), helps.end(),
+                                  [&](const CommandHelp& help) { return help.name == command; });
+  return found != helps.end() && found->arguments.find(" OUT") != std::string::npos;
+}
 
 std::string pictureToolUsage() {
   std::string text =
@@ -64,21 +94,16 @@ std::string pictureToolUsage() {
   for (const auto& help : commandHelps()) {
     if (help.name == "info") text += entry(help);
   }
-  text +=
-      "\n"
-      "  --force         let a conversion replace an OUT file that is read-only or has\n"
-      "                  other hard links; the output is never one of its own inputs\n"
-      "  --help          show this text; after a command, show that command's use\n"
-      "  --version       show the version\n"
-      "  --              the arguments after it are file names, even with a dash\n\n"
-      "The palette file holds 256 entries of blue, green and red levels from 0 to 63.\n"
-      "Keep entries 0 to 15 as the standard colours: the sprites and the stars use\n"
-      "them in every game. Nothing is written when the input is refused.\n"
-      "OUT is written under a private temporary name beside it and renamed when\n"
-      "complete, keeping the permissions of the file it replaces; a symbolic link is\n"
-      "followed, and a device or FIFO (/dev/stdout) is written directly.\n"
-      "Exit status: 0 on success, 1 for bad input or an output that cannot be\n"
-      "written (standard output included: \"write error\"), 2 for a bad command line.\n";
+  text += "\n" + toolOptionsHelp() +
+          "\n"
+          "The palette file holds 256 entries of blue, green and red levels from 0 to 63.\n"
+          "Keep entries 0 to 15 as the standard colours: the sprites and the stars use\n"
+          "them in every game. Nothing is written when the input is refused.\n"
+          "OUT is written under a private temporary name beside it and renamed when\n"
+          "complete, keeping the permissions of the file it replaces; a symbolic link is\n"
+          "followed, and a device or FIFO (/dev/stdout) is written directly.\n"
+          "Exit status: 0 on success, 1 for bad input or an output that cannot be\n"
+          "written (standard output included: \"write error\"), 2 for a bad command line.\n";
   return text;
 }
 

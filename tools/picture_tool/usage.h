@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kestrum {
 
@@ -24,5 +25,11 @@ std::string pictureToolUsage();
 // The text of COMMAND --help: "to-png", "palette from-gpl", ...; "palette" lists the palette
 // commands. Empty for a name that is no command.
 std::string commandUsage(const std::string& command);
+
+// The commands, in the order --help lists them: "to-png", "palette to-gpl", ...
+std::vector<std::string> commandNames();
+
+// Whether the command writes an OUT file (and so takes --force).
+bool commandWrites(const std::string& command);
 
 }  // namespace kestrum

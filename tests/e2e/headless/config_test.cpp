@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/config_file.h"
+#include "app/option_registry.h"
 #include "os/data_directory.h"
 #include "os/native_path.h"
 #include "os/user_directories.h"
@@ -53,7 +54,7 @@ TEST_F(ConfigFile, PrintConfigWritesEveryDefaultEachExplained) {
     ++settings;
     EXPECT_TRUE(previous.starts_with("#")) << "no comment above '" << line << "'";
   }
-  EXPECT_EQ(settings, 10);
+  EXPECT_EQ(settings, static_cast<int>(gameSettings().size()));
   // Used as the config file, it changes nothing and is not complained about.
   writeConfig(printed.out);
   const RunResult again = runKestrum({"--print-config"});

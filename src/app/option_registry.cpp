@@ -1,0 +1,314 @@
+// kestrum's options and settings, and the rules for their values.
+#include "app/option_registry.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+#include "app/quoted.h"
+
+namespace kestrum {
+namespace {
+
+template <typename Number>
+std::optional<Number> wholeNumber(std::string_view text, Number low, Number high) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < low ||
+      value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+template <typename Number>
+std::string numberWanted(Number low, Number high) {
+  return "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+}
+
+// A number an option's value must be, or the option is refused with what it wants.
+template <typename Number>
+Number optionNumber(const std::string& option, const std::string& text, Number low, Number high) {
+  const auto value = wholeNumber(text, low, high);
+  if (!value)
+    throw UsageError(option + " wants " + numberWanted(low, high) + ", not " + quoted(text));
+  return *value;
+}
+
+void addDump(Options& options, const std::string& value) {
+  const auto colon = value.find(':');
+  if (colon == std::string::npos || colon + 1 == value.size()) {
+    throw UsageError("--dump-at wants POLL:FILE, not " + quoted(value));
+  }
+  const auto poll = optionNumber<std::uint64_t>("--dump-at", value.substr(0, colon), 1, UINT64_MAX);
+  options.script.dumpsAt[poll].push_back(value.substr(colon + 1));
+}
+
+std::optional<bool> yesOrNo(std::string_view value) {
+  if (value == "yes" || value == "true" || value == "on" || value == "1") return true;
+  if (value == "no" || value == "false" || value == "off" || value == "0") return false;
+  return std::nullopt;
+}
+
+ValueRule flag(bool Options::*member) {
+  return {"yes or no", [member](Options& o, std::string_view v) {
+            const auto value = yesOrNo(v);
+            if (value) o.*member = *value;
+            return value.has_value();
+          }};
+}
+
+ValueRule numberFrom1(int high, const std::function<void(Options&, int)>& set) {
+  return {numberWanted(1, high), [high, set](Options& o, std::string_view v) {
+            const auto number = wholeNumber(v, 1, high);
+            if (number) set(o, *number);
+            return number.has_value();
+          }};
+}
+
+// One of a few words, each giving the options a value.
+template <typename Value>
+ValueRule choice(std::string wanted, std::vector<std::pair<std::string_view, Value>> words,
+                 Value Options::*member) {
+  return {std::move(wanted), [words, member](Options& o, std::string_view v) {
+            for (const auto& [word, value] : words) {
+              if (v == word) {
+                o.*member = value;
+                return true;
+              }
+            }
+            return false;
+          }};
+}
+
+// The options that only the command line has take their values their own way.
+using Apply = std::function<void(Options&, const std::string&)>;
+
+Apply turnOn(bool Options::*member) {
+  return [member](Options& o, const std::string&) { o.*member = true; };
+}
+
+}  // namespace
+
+std::string_view groupNote(OptionGroup group) {
+  if (group == OptionGroup::withoutWindow) {
+    return "A key script, --dump-at and --stop-after also skip the window's title.";
+  }
+  return {};
+}
+
+const std::vector<OptionEntry>& gameOptions() {
+  using G = OptionGroup;
+  using C = Completion;
+  // Each setting the config file can turn on has its way back here, so that the command line
+  // always wins.
+  static const std::vector<OptionEntry> options{
+      {"--data", "", "DIR", G::data,
+       "read the data files da1.dat to da6.dat in DIR; without it,\n"
+       "the first place that holds da5.dat: @dataSearch@",
+       "", "", [](Options& o, const std::string& v) { o.dataDirectory = v; }, C::directory},
+      {"--scale", "", "N", G::window,
+       "N times 320x240, the 4:3 shape (1 to 16); without it the\n"
+       "size the window had last time, else the largest that fits\n"
+       "in 80% of the desktop",
+       "scale", "",
+       [](Options& o, const std::string& v) { o.scale = optionNumber("--scale", v, 1, maxScale); }},
+      {"--fps", "", "N", G::window, "frames per second (1 to 1000; default 70)", "fps"},
+      {"--no-aspect", "", "", G::window, "square pixels, 320x200 a step, instead of the 4:3 shape",
+       "aspect", "square"},
+      {"--aspect", "", "", G::window, "the 4:3 shape (the default)", "aspect", "4:3"},
+      {"--fullscreen", "", "", G::window, "start in fullscreen", "fullscreen", "yes"},
+      {"--windowed", "", "", G::window, "start in a window (without either: as it was left last)",
+       "fullscreen", "no"},
+      {"--no-title", "", "", G::window, "start the game at once, without the title picture",
+       "title", "no"},
+      {"--title", "", "", G::window, "show the title picture until a key is pressed (default)",
+       "title", "yes"},
+      {"--classic-keys", "", "", G::window,
+       "every key types what it typed on the old machine: only 8\n"
+       "and 2 move, and no key quits but closing the window",
+       "controls", "classic"},
+      {"--modern-keys", "", "", G::window,
+       "the arrows and the keypad move, Ctrl+Q and F10 quit\n"
+       "(the default)",
+       "controls", "modern"},
+      {"--no-focus-pause", "", "", G::window,
+       "play on while the window has no focus or is minimised", "pause-when-unfocused", "no"},
+      {"--focus-pause", "", "", G::window, "wait while the window has no focus (the default)",
+       "pause-when-unfocused", "yes"},
+      {"--no-gamepad", "", "", G::window, "ignore gamepads", "gamepad", "no"},
+      {"--gamepad", "", "", G::window, "play with gamepads too (the default)", "gamepad", "yes"},
+      {"--stats", "", "", G::window,
+       "print frame-rate, key-to-present and CPU-time figures on\n"
+       "stderr at the end",
+       "stats", "yes"},
+      {"--no-stats", "", "", G::window, "do not (the default)", "stats", "no"},
+      {"--draw-with", "", "WHO", G::window,
+       "cpu: the processor draws the picture and hands it to the\n"
+       "display; gpu: the graphics card enlarges it; auto (the\n"
+       "default): the graphics card, unless its OpenGL runs on the\n"
+       "processor",
+       "draw-with", "", nullptr, C::words, "auto cpu gpu"},
+      {"--print-config", "", "", G::settings,
+       "write a config file of the defaults, each explained, and\n"
+       "exit",
+       "", "", turnOn(&Options::printConfig)},
+      {"--headless", "", "", G::withoutWindow,
+       "no window and no real time: pauses take no time and the\n"
+       "error report never waits for a key",
+       "", "", turnOn(&Options::headless)},
+      {"--keys", "", "FILE", G::withoutWindow,
+       "feed the keyboard from a key script: \"POLL KEY\" a line,\n"
+       "\"#\" starts a comment; KEY is a character, a name (space\n"
+       "enter esc backspace tab ctrl-c ctrl-break up down left\n"
+       "right home end pgup pgdn ins del f1..f12), 0xHH or ext:0xHH",
+       "", "", [](Options& o, const std::string& v) { o.keysFile = v; }, C::file, "",
+       "POLL counts the key polls of the run from 1: the play loop polls once a frame, the "
+       "prompt once a try. A script that cannot be read or used ends the program with exit "
+       "status 2 before anything runs."},
+      {"--record", "", "FILE", G::withoutWindow,
+       "write every key the game takes as a script for --keys", "", "",
+       [](Options& o, const std::string& v) { o.script.recordFile = v; }, C::file},
+      {"--dump-at", "", "N:FILE", G::withoutWindow,
+       "save the screen as a PNG when key poll N is about to be\n"
+       "served (may be given more than once)",
+       "", "", addDump},
+      {"--dump-end", "", "FILE", G::withoutWindow, "save the screen as a PNG when the program ends",
+       "", "", [](Options& o, const std::string& v) { o.script.dumpEnd = v; }, C::file},
+      {"--force", "", "", G::withoutWindow,
+       "let the dumps and the recording replace a read-only file\n"
+       "or one with other hard links (never a data file or the\n"
+       "key script)",
+       "", "",
+       [](Options& o, const std::string&) { o.script.outputRules.replaceProtected = true; }},
+      {"--stop-after", "", "N", G::withoutWindow,
+       "end the program when N key polls have been served\n"
+       "(without it, a headless run whose script is used up ends\n"
+       "after 100000 polls that find no key)",
+       "", "",
+       [](Options& o, const std::string& v) {
+         o.script.stopAfter = optionNumber<std::uint64_t>("--stop-after", v, 0, UINT64_MAX - 1);
+       }},
+      {"--help", "-h", "", G::other, "show this text and exit", "", "", turnOn(&Options::help)},
+      {"--version", "", "", G::other, "show the version and exit", "", "",
+       turnOn(&Options::version), C::nothing, "", "With it come the copyright and the licence."},
+      // Read by the parser itself: it ends the options.
+      {"--", "", "", G::other, "end of the options"},
+  };
+  return options;
+}
+
+const std::vector<SettingEntry>& gameSettings() {
+  static const std::vector<SettingEntry> settings{
+      {"scale",
+       "auto",
+       "The window's size, 1 to 16 times 320x240 (320x200 with square pixels), or auto: the size\n"
+       "the window had when the game last ended, else the largest that fits in 80% of the\n"
+       "desktop. (--scale)",
+       {"auto or " + numberWanted(1, maxScale),
+        [](Options& o, std::string_view v) {
+          if (v == "auto") {
+            o.scale.reset();
+            return true;
+          }
+          const auto scale = wholeNumber(v, 1, maxScale);
+          if (scale) o.scale = *scale;
+          return scale.has_value();
+        }}},
+      {"fps", "70", "Frames per second, 1 to 1000. (--fps)",
+       numberFrom1(maxFps, [](Options& o, int fps) { o.fps = fps; })},
+      {"aspect", "4:3",
+       "4:3, the shape of the old display, or square pixels. (--aspect, --no-aspect)",
+       choice<bool>("4:3 or square", {{"4:3", false}, {"square", true}}, &Options::noAspect)},
+      {"fullscreen",
+       "auto",
+       "Start in fullscreen (yes), in a window (no), or as the game was left last time (auto).\n"
+       "F11 and Alt+Enter toggle it while the game runs. (--fullscreen, --windowed)",
+       {"yes, no or auto",
+        [](Options& o, std::string_view v) {
+          if (v == "auto") {
+            o.fullscreen.reset();
+            return true;
+          }
+          const auto value = yesOrNo(v);
+          if (value) o.fullscreen = *value;
+          return value.has_value();
+        }}},
+      {"remember-window", "yes",
+       "Keep the window's size and fullscreen state for the next run, in\n"
+       "@stateFile@.",
+       flag(&Options::rememberWindow)},
+      {"title", "yes",
+       "Show the title picture at start-up until a key is pressed. (--title, --no-title)",
+       flag(&Options::title)},
+      {"controls", "modern",
+       "modern: the arrow keys and the keypad's 8 and 2 (with Num Lock on or off) move the craft,\n"
+       "Ctrl+Q and F10 quit, F11 toggles fullscreen. classic: every key types what it typed on "
+       "the\n"
+       "old machine, so only \"8\" and \"2\" move the craft. (--modern-keys, --classic-keys)",
+       choice<bool>("modern or classic", {{"modern", false}, {"classic", true}},
+                    &Options::classicKeys)},
+      {"pause-when-unfocused", "yes",
+       "Pause the game while its window has no focus or is minimised. (--focus-pause,\n"
+       "--no-focus-pause)",
+       flag(&Options::focusPause)},
+      {"gamepad", "yes",
+       "Play with a gamepad: d-pad or left stick up and down move the craft, A or Start answers "
+       "J,\n"
+       "B or Back answers N, Guide (or Back and Start together) quits. (--gamepad, --no-gamepad)",
+       flag(&Options::gamepad)},
+      {"stats", "no",
+       "Print frame-rate and CPU-time figures on stderr at the end. (--stats, --no-stats)",
+       flag(&Options::stats)},
+      {"draw-with", "auto",
+       "Who draws the picture: cpu, the processor, which hands it to the display; gpu, the\n"
+       "graphics card, which enlarges it; auto, the graphics card unless its OpenGL runs on the\n"
+       "processor. (--draw-with)",
+       choice<Drawing>("auto, cpu or gpu",
+                       {{"auto", Drawing::automatic},
+                        {"cpu", Drawing::processor},
+                        {"gpu", Drawing::graphicsCard}},
+                       &Options::drawing)},
+  };
+  return settings;
+}
+
+const OptionEntry* findOption(std::string_view name) {
+  const auto& options = gameOptions();
+  const auto found = std::find_if(options.begin(), options.end(), [&](const OptionEntry& option) {
+    return option.name == name || (!option.alias.empty() && option.alias == name);
+  });
+  return found == options.end() ? nullptr : &*found;
+}
+
+const SettingEntry* findSetting(std::string_view key) {
+  const auto& settings = gameSettings();
+  const auto found = std::find_if(settings.begin(), settings.end(),
+                                  [&](const SettingEntry& setting) { return setting.key == key; });
+  return found == settings.end() ? nullptr : &*found;
+}
+
+std::string withPlaces(std::string_view text, const HelpPlaces& places) {
+  std::string result(text);
+  for (const auto& [mark, place] :
+       {std::pair<std::string_view, const std::string&>{"@dataSearch@", places.dataSearch},
+        {"@configFile@", places.configFile},
+        {"@stateFile@", places.stateFile}}) {
+    for (auto at = result.find(mark); at != std::string::npos; at = result.find(mark, at)) {
+      result.replace(at, mark.size(), place);
+      at += place.size();
+    }
+  }
+  return result;
+}
+
+bool applySetting(const SettingEntry& setting, std::string_view value, Options& options) {
+  std::string lower(value);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  });
+  return setting.rule.apply(options, lower);
+}
+
+}  // namespace kestrum
