@@ -8,7 +8,13 @@
 
 namespace kestrum {
 
+HeadlessHost::HeadlessHost(ScriptOptions options, ScreenDumper dump)
+    : script_(std::move(options), std::move(dump)) {
+  if (script_.clipping()) signals_.emplace();
+}
+
 void HeadlessHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) {
+  if (signals_ && StopSignals::requested()) throw ProgramEnd{};
   if (idlePolls_ >= idlePollLimit) {
     const std::string message = "kestrum: the key script was used up and the game waited " +
                                 std::to_string(idlePollLimit) +

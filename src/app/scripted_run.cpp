@@ -2,11 +2,13 @@
 #include "app/scripted_run.h"
 
 #include <filesystem>
+#include <iostream>
 #include <stdexcept>
 
 #include "app/protected_output.h"
 #include "app/quoted.h"
 #include "os/native_path.h"
+#include "os/stop_signals.h"
 #include "os/whole_file.h"
 #include "runtime/run_time_error.h"
 
@@ -45,6 +47,40 @@ ScriptedRun::ScriptedRun(ScriptOptions options, ScreenDumper dump)
     }
     record("# kestrum key recording: POLL KEY\n");
   }
+  if (options_.clip.file) {
+    requireDirectoryOf(*options_.clip.file);
+    if (!options_.clip.start) {
+      throw std::runtime_error("cannot write " + kestrum::quoted(*options_.clip.file) +
+                               ": this build of kestrum makes no clips");
+    }
+    startClip();
+  }
+}
+
+ScriptedRun::~ScriptedRun() = default;
+
+void ScriptedRun::startClip() {
+  clip_.reset();  // a clip begun anew: the one before leaves nothing
+  const std::string& path = *options_.clip.file;
+  try {
+    clip_ = options_.clip.start(path, options_.clip.options, options_.outputRules);
+  } catch (const ProtectedFileError& error) {
+    throw std::runtime_error(protectedOutputMessage(path, error));
+  } catch (const std::exception& error) {
+    throw std::runtime_error("cannot write " + kestrum::quoted(path) + ": " + error.what());
+  }
+}
+
+// A failure ends the run with a message, as a full disk does for the recording; the clip's
+// temporary file goes with it.
+void ScriptedRun::clipStep(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    clip_.reset();
+    throw std::runtime_error("cannot write the clip " + kestrum::quoted(*options_.clip.file) +
+                             ": " + error.what());
+  }
 }
 
 // Every line is written as it is taken and checked: a full disk ends the run with a message.
@@ -60,6 +96,10 @@ void ScriptedRun::record(std::string_view text) {
 
 void ScriptedRun::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) {
   if (options_.stopAfter && poll > *options_.stopAfter) throw ProgramEnd{};
+  lastPoll_ = poll;
+  if (clip_ && screen.mode == DisplayMode::graphics) {
+    clipStep([&] { clip_->show(poll, screen.pixels, screen.palette); });
+  }
   if (auto dumps = options_.dumpsAt.find(poll); dumps != options_.dumpsAt.end()) {
     for (const auto& path : dumps->second) dump_(path, screen);
   }
@@ -72,8 +112,25 @@ void ScriptedRun::afterPoll(std::uint64_t poll, const KeyText& taken) {
   if (record_ && !taken.empty()) record(keyScriptLine(poll, taken));
 }
 
+void ScriptedRun::beforeScreenClear() {
+  ++graphicsClears_;
+  if (clip_ && options_.clip.lastGame && graphicsClears_ % 2 == 1) startClip();
+}
+
 void ScriptedRun::atEnd(const Screen& screen) {
   if (options_.dumpEnd) dump_(*options_.dumpEnd, screen);
+  if (clip_ && StopSignals::requested()) {
+    clip_.reset();
+    std::cerr << "kestrum: stopped by a signal; the clip " << kestrum::quoted(*options_.clip.file)
+              << " is not written\n";
+  } else if (clip_) {
+    // The screen the run ended with, shown for a poll: a report written after the last poll.
+    const std::uint64_t end = lastPoll_ + 1;
+    if (screen.mode == DisplayMode::graphics) {
+      clipStep([&] { clip_->show(end, screen.pixels, screen.palette); });
+    }
+    clipStep([&] { clip_->finish(end + 1); });
+  }
   if (record_) {
     try {
       record_->commit();

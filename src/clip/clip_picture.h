@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "clip/clip_options.h"
+#include "app/clip_options.h"
 #include "runtime/screen.h"
 
 namespace kestrum {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "clip/clip_options.h"
+#include "app/clip_options.h"
+#include "app/clip_recorder.h"
 #include "clip/clip_picture.h"
 #include "os/output_file.h"
 #include "runtime/screen.h"
@@ -29,19 +30,19 @@ class ClipError : public std::runtime_error {
 // The file is written as the run goes, through the output writer, and is put in place only by
 // finish(): a clip given up (an error, a stop signal) leaves nothing behind. Throws FileError,
 // ProtectedFileError or ClipError.
-class ClipWriter {
+class ClipWriter final : public ClipRecorder {
  public:
   ClipWriter(const std::string& path, const ClipOptions& options, const OutputRules& rules);
   ClipWriter(const ClipWriter&) = delete;
   ClipWriter& operator=(const ClipWriter&) = delete;
-  ~ClipWriter();
+  ~ClipWriter() override;
 
   // The screen as it is shown from poll `poll` on. Polls never go back; a second screen at the
   // same poll replaces the first.
-  void show(std::uint64_t poll, const PixelMemory& pixels, const Palette& palette);
+  void show(std::uint64_t poll, const PixelMemory& pixels, const Palette& palette) override;
   // The last screen stays until poll `endPoll` (at least one poll after it was shown); the file
   // is then complete and put in place. Nothing can be shown after it.
-  void finish(std::uint64_t endPoll);
+  void finish(std::uint64_t endPoll) override;
 
  private:
   struct Frame {

@@ -211,6 +211,7 @@ void WindowHost::waitForKey(const Screen& screen, KeyboardQueue&) {
 }
 
 void WindowHost::beforeScreenClear(const Screen& screen, KeyboardQueue&) {
+  script_.beforeScreenClear();
   if (!titleWanted_ || !display_) return;
   titleWanted_ = false;  // the first picture of the run only
   showTitle(screen);
