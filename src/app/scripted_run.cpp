@@ -48,20 +48,19 @@ ScriptedRun::ScriptedRun(ScriptOptions options, ScreenDumper dump)
     record("# kestrum key recording: POLL KEY\n");
   }
   if (options_.clip.file) {
-    requireDirectoryOf(*options_.clip.file);
+    clipFile_ = *options_.clip.file;
+    requireDirectoryOf(clipFile_);
     if (!options_.clip.start) {
-      throw std::runtime_error("cannot write " + kestrum::quoted(*options_.clip.file) +
+      throw std::runtime_error("cannot write " + kestrum::quoted(clipFile_) +
                                ": this build of kestrum makes no clips");
     }
     startClip();
   }
 }
 
-ScriptedRun::~ScriptedRun() = default;
-
 void ScriptedRun::startClip() {
   clip_.reset();  // a clip begun anew: the one before leaves nothing
-  const std::string& path = *options_.clip.file;
+  const std::string& path = clipFile_;
   try {
     clip_ = options_.clip.start(path, options_.clip.options, options_.outputRules);
   } catch (const ProtectedFileError& error) {
@@ -78,8 +77,8 @@ void ScriptedRun::clipStep(const std::function<void()>& step) {
     step();
   } catch (const std::exception& error) {
     clip_.reset();
-    throw std::runtime_error("cannot write the clip " + kestrum::quoted(*options_.clip.file) +
-                             ": " + error.what());
+    throw std::runtime_error("cannot write the clip " + kestrum::quoted(clipFile_) + ": " +
+                             error.what());
   }
 }
 
@@ -121,7 +120,7 @@ void ScriptedRun::atEnd(const Screen& screen) {
   if (options_.dumpEnd) dump_(*options_.dumpEnd, screen);
   if (clip_ && StopSignals::requested()) {
     clip_.reset();
-    std::cerr << "kestrum: stopped by a signal; the clip " << kestrum::quoted(*options_.clip.file)
+    std::cerr << "kestrum: stopped by a signal; the clip " << kestrum::quoted(clipFile_)
               << " is not written\n";
   } else if (clip_) {
     // The screen the run ended with, shown for a poll: a report written after the last poll.

@@ -22,11 +22,6 @@ class ScriptedRun {
  public:
   // Throws std::runtime_error when the recording or the clip cannot be written.
   ScriptedRun(ScriptOptions options, ScreenDumper dump);
-  ScriptedRun(ScriptedRun&&) noexcept = default;
-  ScriptedRun& operator=(ScriptedRun&&) noexcept = default;
-  ScriptedRun(const ScriptedRun&) = delete;
-  ScriptedRun& operator=(const ScriptedRun&) = delete;
-  ~ScriptedRun();
   // Dumps the screen if asked, stops the run past the limit, then feeds the script's keys.
   void beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys);
   void afterPoll(std::uint64_t poll, const KeyText& taken);
@@ -50,6 +45,7 @@ class ScriptedRun {
   ScreenDumper dump_;
   std::size_t nextKey_ = 0;
   std::optional<OutputFile> record_;
+  std::string clipFile_;  // empty when no clip is made
   std::unique_ptr<ClipRecorder> clip_;
   std::uint64_t lastPoll_ = 0;
   int graphicsClears_ = 0;  // a game begins with the first, the third and so on
