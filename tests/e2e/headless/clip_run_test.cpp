@@ -33,22 +33,21 @@ int hundredthsAfter(std::uint64_t polls) {
   return static_cast<int>((polls * 100 + 35) / 70);
 }
 
+std::uint32_t rgb(const Rgb8& colour) {
+  return std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
+}
+
 std::vector<std::uint32_t> looks(const IndexedImage& dump) {
   std::vector<std::uint32_t> picture;
-  for (const std::uint8_t pixel : dump.pixels) {
-    const Rgb8& colour = dump.palette.at(pixel);
-    picture.push_back(std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 |
-                      colour.blue);
-  }
+  picture.reserve(dump.pixels.size());
+  for (const std::uint8_t pixel : dump.pixels) picture.push_back(rgb(dump.palette.at(pixel)));
   return picture;
 }
 
 std::vector<std::uint32_t> coloursOf(const IndexedImage& dump) {
   std::vector<std::uint32_t> colours;
-  for (const Rgb8& colour : dump.palette) {
-    colours.push_back(std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 |
-                      colour.blue);
-  }
+  colours.reserve(dump.palette.size());
+  for (const Rgb8& colour : dump.palette) colours.push_back(rgb(colour));
   return colours;
 }
 
