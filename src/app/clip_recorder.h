@@ -20,8 +20,9 @@ class ClipRecorder {
   virtual ~ClipRecorder() = default;
   // The screen as it is shown from poll `poll` on.
   virtual void show(std::uint64_t poll, const PixelMemory& pixels, const Palette& palette) = 0;
-  // The last screen stays until `endPoll`; the clip is then put in place.
-  virtual void finish(std::uint64_t endPoll) = 0;
+  // The last screen stays until `endPoll`, but no longer than `longestHold` polls after the
+  // screen last changed; the clip is then put in place.
+  virtual void finish(std::uint64_t endPoll, std::uint64_t longestHold = UINT64_MAX) = 0;
 };
 
 // Starts a clip at `path`; throws as the output writer does when it cannot.

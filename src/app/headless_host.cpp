@@ -21,6 +21,7 @@ void HeadlessHost::beforePoll(std::uint64_t poll, const Screen& screen, Keyboard
                                 " polls for a key; stopped at poll " + std::to_string(poll) +
                                 " (--stop-after N chooses the end)\n";
     std::fputs(message.c_str(), stderr);
+    script_.endForWantOfKeys();
     throw ProgramEnd{};
   }
   script_.beforePoll(poll, screen, keys);

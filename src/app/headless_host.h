@@ -28,7 +28,9 @@ class HeadlessHost final : public Host {
   bool consoleAttached() const override { return false; }
   void writeConsole(std::string_view text) override;
   void waitForKey(const Screen&, KeyboardQueue&) override {}
-  void endOfProgram(const Screen& screen) override { script_.atEnd(screen); }
+  void endOfProgram(const Screen& screen) override {
+    script_.atEnd(screen, signals_ && StopSignals::requested());
+  }
 
  private:
   ScriptedRun script_;

@@ -5,10 +5,10 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "app/pacing.h"
 #include "app/protected_output.h"
 #include "app/quoted.h"
 #include "os/native_path.h"
-#include "os/stop_signals.h"
 #include "os/whole_file.h"
 #include "runtime/run_time_error.h"
 
@@ -116,9 +116,9 @@ void ScriptedRun::beforeScreenClear() {
   if (clip_ && options_.clip.lastGame && graphicsClears_ % 2 == 1) startClip();
 }
 
-void ScriptedRun::atEnd(const Screen& screen) {
+void ScriptedRun::atEnd(const Screen& screen, bool stoppedBySignal) {
   if (options_.dumpEnd) dump_(*options_.dumpEnd, screen);
-  if (clip_ && StopSignals::requested()) {
+  if (clip_ && stoppedBySignal) {
     clip_.reset();
     std::cerr << "kestrum: stopped by a signal; the clip " << kestrum::quoted(clipFile_)
               << " is not written\n";
@@ -128,7 +128,9 @@ void ScriptedRun::atEnd(const Screen& screen) {
     if (screen.mode == DisplayMode::graphics) {
       clipStep([&] { clip_->show(end, screen.pixels, screen.palette); });
     }
-    clipStep([&] { clip_->finish(end + 1); });
+    // A run that waited for ever at its last screen: the clip shows the wait for two seconds.
+    constexpr std::uint64_t briefHold = 2 * defaultFramesPerSecond;
+    clipStep([&] { clip_->finish(end + 1, endedForWantOfKeys_ ? briefHold : UINT64_MAX); });
   }
   if (record_) {
     try {

@@ -25,11 +25,13 @@ class ScriptedRun {
   // Dumps the screen if asked, stops the run past the limit, then feeds the script's keys.
   void beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys);
   void afterPoll(std::uint64_t poll, const KeyText& taken);
+  // The run ends because no key is left to type: the clip holds its last screen only briefly.
+  void endForWantOfKeys() { endedForWantOfKeys_ = true; }
   // The graphics screen is about to be cleared: a clip of the last game begins anew with a game.
   void beforeScreenClear();
   // The last dump, and the recording and the clip put in place. Throws when one cannot be
   // written. A run stopped by a signal leaves no clip.
-  void atEnd(const Screen& screen);
+  void atEnd(const Screen& screen, bool stoppedBySignal = false);
   // Whether every key of the script has been put in the queue.
   bool scriptUsedUp() const { return nextKey_ == options_.keys.size(); }
   bool stopChosen() const { return options_.stopAfter.has_value(); }
@@ -48,7 +50,8 @@ class ScriptedRun {
   std::string clipFile_;  // empty when no clip is made
   std::unique_ptr<ClipRecorder> clip_;
   std::uint64_t lastPoll_ = 0;
-  int graphicsClears_ = 0;  // a game begins with the first, the third and so on
+  int graphicsClears_ = 0;
+  bool endedForWantOfKeys_ = false;  // a game begins with the first, the third and so on
 };
 
 }  // namespace kestrum

@@ -193,7 +193,7 @@ void ClipWriter::putFrame(const ScreenRect& rect, std::uint32_t delay) {
   }
 }
 
-void ClipWriter::finish(std::uint64_t endPoll) {
+void ClipWriter::finish(std::uint64_t endPoll, std::uint64_t longestHold) {
   if (finished_) throw ClipError("the clip was finished twice");
   if (givenUp_) throw ClipError("the clip was given up after an error");
   if (!anyShown_) throw ClipError("no screen was shown, so there is nothing to clip");
@@ -219,7 +219,8 @@ void ClipWriter::finish(std::uint64_t endPoll) {
     }
   }
   // Every delay of the default rate is at least 2 hundredths; the last frame's too.
-  writeShown(end, options_.everyFrame ? 1 : 2);
+  const std::uint64_t held = std::max<std::uint64_t>(std::min(end - shownSince_, longestHold), 1);
+  writeShown(shownSince_ + held, options_.everyFrame ? 1 : 2);
   finished_ = true;
   GifFileType* gif = encoder_->gif;
   encoder_->gif = nullptr;

@@ -40,9 +40,9 @@ class ClipWriter final : public ClipRecorder {
   // The screen as it is shown from poll `poll` on. Polls never go back; a second screen at the
   // same poll replaces the first.
   void show(std::uint64_t poll, const PixelMemory& pixels, const Palette& palette) override;
-  // The last screen stays until poll `endPoll` (at least one poll after it was shown); the file
-  // is then complete and put in place. Nothing can be shown after it.
-  void finish(std::uint64_t endPoll) override;
+  // The last screen stays until poll `endPoll` (at least one poll after it was shown) or for
+  // `longestHold` polls; the file is then complete and put in place. Nothing can be shown after.
+  void finish(std::uint64_t endPoll, std::uint64_t longestHold = UINT64_MAX) override;
 
  private:
   struct Frame {

@@ -251,7 +251,7 @@ void WindowHost::endOfProgram(const Screen& screen) {
                            card ? "graphics card" : "processor")
               << std::flush;
   }
-  script_.atEnd(screen);
+  script_.atEnd(screen, StopSignals::requested());
   if (windowDestroyedFromOutside()) {
     std::cerr << "kestrum: the window was destroyed by another program; the game ends\n";
   } else if (display_) {

@@ -290,6 +290,24 @@ TEST(ClipPace, AStillnessLongerThanOneDelayGoesOnInFramesThatChangeNothing) {
   }
 }
 
+TEST(ClipPace, TheLastScreenHeldNoLongerThanAsked) {
+  TempDir dir;
+  Shown first;
+  Shown second;
+  fill(second, 0, 0, 8, 8, 2);
+  const auto path = dir / "held.gif";
+  {
+    ClipWriter writer(path.string(), {}, {});
+    writer.show(0, first.pixels, first.palette);
+    writer.show(10, second.pixels, second.palette);
+    writer.finish(70 * 600, 140);  // ten minutes of waiting, shown for two seconds
+  }
+  const Clip clip = readClip(path);
+  ASSERT_EQ(clip.frames.size(), 2u);
+  EXPECT_EQ(clip.frames[0].delay, 14);
+  EXPECT_EQ(clip.frames[1].delay, 200);
+}
+
 TEST(ClipLoop, LoopsOnlyWhenAsked) {
   TempDir dir;
   Shown screen;

@@ -207,6 +207,17 @@ TEST_F(ClipRun, TheLastGameAloneBeginsAtItsFirstFrame) {
   EXPECT_NEAR(clip.totalDelay(), hundredthsAfter(stop + 1 - 71), 2);
 }
 
+TEST_F(ClipRun, ARunThatEndsForWantOfKeysHoldsItsLastScreenTwoSeconds) {
+  const RunResult result = run({"--clip", "idle.gif"}, 0);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("waited 100000 polls"), std::string::npos) << result.err;
+  const Clip clip = readClip(dir / "idle.gif");
+  ASSERT_GE(clip.frames.size(), 2u);
+  EXPECT_EQ(clip.frames.back().delay, 200);  // not the 100000 polls of the wait
+  EXPECT_EQ(clip.frames.back().picture, looks(readDump(dir / "end.png")));
+  EXPECT_LT(clip.totalDelay(), 200 + hundredthsAfter(promptPoll));
+}
+
 TEST_F(ClipRun, TheFourByThreeShapeIs320By240AStep) {
   const RunResult result =
       run({"--stop-after", "10", "--clip", "tall.gif", "--clip-aspect", "--clip-scale", "3"}, 0);
