@@ -129,7 +129,7 @@ void ScriptedRun::atEnd(const Screen& screen, bool stoppedBySignal) {
       clipStep([&] { clip_->show(end, screen.pixels, screen.palette); });
     }
     // A run that waited for ever at its last screen: the clip shows the wait for two seconds.
-    constexpr std::uint64_t briefHold = 2 * defaultFramesPerSecond;
+    constexpr std::uint64_t briefHold = std::uint64_t{2} * defaultFramesPerSecond;
     clipStep([&] { clip_->finish(end + 1, endedForWantOfKeys_ ? briefHold : UINT64_MAX); });
   }
   if (record_) {
