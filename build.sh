@@ -122,6 +122,10 @@ style_checks() {
   git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' ':!src/web/' ':!src/os/web/' \
     ':!src/os/windows/' ':!src/window_linked.cpp' |
     xargs -P "$(nproc)" -n 1 clang-tidy-16 -p build --quiet 2>/dev/null || status=1
+  # Includes across the layers, by the targets' links; the other systems' maps where built.
+  local maps=(build/layers.json)
+  for map in build-windows/layers.json build-web/layers.json; do [ -f "$map" ] && maps+=("$map"); done
+  tools/check-layers "${maps[@]}" || status=1
   return $status
 }
 

@@ -1,0 +1,3 @@
+#include "high/high.h"
+
+int highest() { return lowest() + 1; }
