@@ -65,7 +65,7 @@ function(kestrum_json_array result)
 endfunction()
 
 # kestrum_write_layer_map(<file>)
-# Every target of the build as JSON: its folder, its sources, the libraries it links (as
+# The project's folder ("source") and every target of the build ("targets") as JSON: its folder, its sources, the libraries it links (as
 # written, generator expressions and all), the headers it shows and the ones it uses unlinked.
 # Called once every target exists, at the end of the root CMakeLists.txt.
 function(kestrum_write_layer_map file)
@@ -90,7 +90,10 @@ function(kestrum_write_layer_map file)
     endforeach()
     string(JSON map SET "${map}" ${target} "${entry}")
   endforeach()
-  file(WRITE ${file}.new "${map}\n")
+  set(layers "{}")
+  string(JSON layers SET "${layers}" source "\"${PROJECT_SOURCE_DIR}\"")
+  string(JSON layers SET "${layers}" targets "${map}")
+  file(WRITE ${file}.new "${layers}\n")
   file(COPY_FILE ${file}.new ${file} ONLY_IF_DIFFERENT)
   file(REMOVE ${file}.new)
 endfunction()

@@ -1,3 +1,0 @@
-#include "high/high.h"
-
-int highest() { return lowest() + 1; }
