@@ -362,9 +362,9 @@ int WindowHost::handle(const SDL_Event& event, const Screen& screen, KeyboardQue
 }
 
 int WindowHost::apply(const TypedKeys& typed, const Screen& screen, KeyboardQueue* keys) {
-  if (typed.command == HostCommand::toggleFullscreen) display_->toggleFullscreen();
-  if (typed.command == HostCommand::saveScreenshot) takeScreenshot(screen);
-  if (typed.command == HostCommand::quit) closed_ = true;  // as closing the window does
+  if (typed.command == ControlCommand::toggleFullscreen) display_->toggleFullscreen();
+  if (typed.command == ControlCommand::saveScreenshot) takeScreenshot(screen);
+  if (typed.command == ControlCommand::quit) closed_ = true;  // as closing the window does
   int count = 0;
   const auto arrival = Clock::now();
   for (const Key& key : typed.keys) {
