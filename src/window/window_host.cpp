@@ -51,8 +51,7 @@ constexpr auto longestSleep = milliseconds(20);
 constexpr auto pausedSleep = milliseconds(50);
 
 // A run that a script drives or observes poll by poll starts at once: a title that waits for a
-// key would hold it for ever.
-// The script's options come apart from `options`, whose own copy has been moved from.
+// key would hold it for ever. The script's options come apart from `options`.
 bool titleWanted(const Options& options, const ScriptOptions& script) {
   return options.title && !options.keysFile && script.dumpsAt.empty() && !script.stopAfter;
 }
