@@ -18,7 +18,7 @@
 #include "web/page_input.h"
 #include "web/screen_png.h"
 #include "web/web_host.h"
-#include "window/screen_layout.h"
+#include "host/screen_layout.h"
 
 namespace kestrum {
 namespace {

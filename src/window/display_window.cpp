@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "window/screen_layout.h"
+#include "host/screen_layout.h"
 #include "window/software_opengl.h"
 #include "window/window_icon.h"
 #include "window/window_placement.h"

@@ -10,7 +10,7 @@
 #include "app/window_state.h"
 #include "os/clock.h"
 #include "window/presenter.h"
-#include "window/screen_layout.h"
+#include "host/screen_layout.h"
 #include "window/sdl_handles.h"
 #include "window/x11_display.h"
 

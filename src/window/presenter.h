@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "runtime/screen.h"
-#include "window/screen_layout.h"
+#include "host/screen_layout.h"
 #include "window/screen_scaling.h"
 #include "window/sdl_handles.h"
 

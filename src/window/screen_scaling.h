@@ -7,7 +7,7 @@
 
 #include "runtime/screen.h"
 #include "window/pixel_conversion.h"
-#include "window/screen_layout.h"
+#include "host/screen_layout.h"
 
 namespace kestrum {
 
