@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "runtime/screen.h"
 #include "host/screen_layout.h"
+#include "runtime/screen.h"
 #include "window/screen_scaling.h"
 #include "window/sdl_handles.h"
 
