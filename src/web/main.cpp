@@ -11,6 +11,7 @@
 
 #include "app/key_script.h"
 #include "game/game.h"
+#include "host/screen_layout.h"
 #include "os/web/memory_files.h"
 #include "runtime/program_end.h"
 #include "web/browser_keys.h"
@@ -18,7 +19,6 @@
 #include "web/page_input.h"
 #include "web/screen_png.h"
 #include "web/web_host.h"
-#include "host/screen_layout.h"
 
 namespace kestrum {
 namespace {

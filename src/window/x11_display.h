@@ -28,7 +28,8 @@ class DisplaySync {
  public:
   DisplaySync() = default;
   explicit DisplaySync(SDL_Window* window);
-  ~DisplaySync();
+  // Out of line: on X11 it waits for the server, elsewhere it has nothing to do.
+  ~DisplaySync();  // NOLINT(performance-trivially-destructible)
   DisplaySync(const DisplaySync&) = delete;
   DisplaySync& operator=(const DisplaySync&) = delete;
   DisplaySync(DisplaySync&& other) noexcept : display_(other.display_) { other.display_ = nullptr; }

@@ -14,7 +14,7 @@ static void PrintTo(ControlCommand command, std::ostream* out) {
   *out << (command == ControlCommand::toggleFullscreen ? "toggle fullscreen"
            : command == ControlCommand::saveScreenshot ? "save screenshot"
            : command == ControlCommand::quit           ? "quit"
-                                                    : "none");
+                                                       : "none");
 }
 
 namespace {
