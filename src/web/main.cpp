@@ -54,11 +54,12 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
       translateBrowserKey({event->key, event->code, event->shiftKey != 0, event->ctrlKey != 0,
                            event->altKey != 0, event->metaKey != 0, event->repeat != 0},
                           keyStyle);
-  if (typed.command != ControlCommand::none) {
+  // Once the game is over the keys are the page's again, for its "start again" button; only
+  // fullscreen and the screenshot stay the page's.
+  if (typed.command != ControlCommand::none && typed.command != ControlCommand::quit) {
     apply(typed);
     return EM_TRUE;
   }
-  // Once the game is over the keys are the page's again, for its "start again" button.
   if (!taken(typed) || !input.running) return EM_FALSE;
   apply(typed);
   return EM_TRUE;  // the browser does not act on the key
