@@ -45,7 +45,7 @@ enum class KeyPlace {
   keypad6,
   keypad7,
   keypad8,
-  keypad9,
+  keypad9,  // the keypad's 5 has no cursor key: `character`
   keypadPeriod,
   enter,  // either Enter
   escape,
