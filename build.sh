@@ -13,15 +13,15 @@ start_directory=$PWD  # the game keeps it: PrintScreen saves its screenshots the
 cd "$(dirname "$0")"
 repository=$PWD
 
-# Playing needs the compilers, CMake, SDL2, libpng and giflib (for clips); the tests need the rest too (GoogleTest
-# and Google Benchmark, a virtual X server and tools to drive it, clang for the fuzzers, setpriv
-# to run as another user, a window manager, clang-format and clang-tidy, and the validators that distributions run
-# on a package).
+# Playing needs the compilers, CMake, SDL2, libpng and giflib (for clips); the tests need the
+# rest too (GoogleTest and Google Benchmark, a virtual X server and tools to drive it, clang for the fuzzers, setpriv
+# to run as another user, a window manager, clang-format, clang-tidy and Python for the layer
+# check, and the validators that distributions run on a package).
 play_packages=(build-essential cmake ninja-build libsdl2-dev libpng-dev libgif-dev)
 test_packages=("${play_packages[@]}" pkg-config libgtest-dev libbenchmark-dev xvfb xauth
   imagemagick x11-utils xdotool openbox libxfixes-dev time clang-16 libclang-rt-16-dev
   util-linux
-  clang-format clang-tidy-16 desktop-file-utils appstream lintian mandoc bash-completion)
+  clang-format clang-tidy-16 python3 desktop-file-utils appstream lintian mandoc bash-completion)
 # The Windows edition: the MinGW-w64 cross compiler, Wine to run what it builds, dpkg-dev for
 # the source packages of SDL2 and libpng, and GoogleTest's sources for its tests.
 windows_packages=(cmake ninja-build pkg-config g++-mingw-w64-x86-64-posix mingw-w64-tools
@@ -122,6 +122,10 @@ style_checks() {
   git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' ':!src/web/' ':!src/os/web/' \
     ':!src/os/windows/' ':!src/window_linked.cpp' |
     xargs -P "$(nproc)" -n 1 clang-tidy-16 -p build --quiet 2>/dev/null || status=1
+  # Includes across the layers, by the targets' links; the other systems' maps where built.
+  local maps=(build/layers.json)
+  for map in build-windows/layers.json build-web/layers.json; do [ -f "$map" ] && maps+=("$map"); done
+  tools/check-layers "${maps[@]}" || status=1
   return $status
 }
 

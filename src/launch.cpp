@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -183,7 +184,9 @@ int launchRun(const std::vector<std::string>& arguments) {
       std::cout << versionText("kestrum", KESTRUM_VERSION);
       return 0;
     }
-    ScriptOptions script = std::move(options.script);
+    // The script is the run's from here on: `options` keeps an empty one, not a moved-from one,
+    // as it goes on to the window host.
+    ScriptOptions script = std::exchange(options.script, ScriptOptions{});
     if (options.keysFile) script.keys = readKeyScriptFile(*options.keysFile);
     const std::optional<std::string> startDirectory = currentDirectory();
     takeFrom(startDirectory, script);

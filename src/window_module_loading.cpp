@@ -2,6 +2,8 @@
 #include <stdexcept>
 
 #include "os/loadable_module.h"
+#include "os/native_path.h"
+#include "os/program_directory.h"
 #include "window/window_host.h"
 #include "window_opening.h"
 
@@ -14,7 +16,7 @@ namespace kestrum {
 // The module lies beside the executable in a build, else where the install put it.
 std::unique_ptr<Host> openWindowHost(const Options& options, ScriptOptions script,
                                      ScreenDumper dump, const std::string& startDirectory) {
-  const auto binary = executableDirectory().value_or(".");
+  const auto binary = nativePath(programDirectory().value_or("."));
   const std::string name = "kestrum-window.so";
   std::string why;
   for (const auto& path : {binary / name, binary / KESTRUM_MODULE_FROM_BINARY / name}) {

@@ -1,5 +1,5 @@
-// The controls the window adds to the old keyboard: which key or gamepad input types which of
-// the game's keys, and which ones the window keeps for itself.
+// The controls every host adds to the old keyboard: which key or gamepad input types which of
+// the game's keys, and which ones the host keeps for itself.
 #pragma once
 
 #include <optional>
@@ -27,7 +27,8 @@ enum class ControlInput {
   padBackAndStart,  // both held
 };
 
-enum class ControlCommand { none, quit, toggleFullscreen };
+// What a host does itself for an input; the game never sees these.
+enum class ControlCommand { none, quit, toggleFullscreen, saveScreenshot };
 
 struct ControlAction {
   std::optional<Key> key;  // the key typed into the keyboard queue
@@ -35,7 +36,7 @@ struct ControlAction {
   friend bool operator==(const ControlAction&, const ControlAction&) = default;
 };
 
-// modern: the arrows and the keypad move the craft and a few keys belong to the window.
+// modern: the arrows and the keypad move the craft and a few keys belong to the host.
 // classic: every key of the keyboard types its old text, as on the old machine.
 enum class KeyStyle { modern, classic };
 

@@ -2,13 +2,9 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace kestrum {
-
-// The folder of the running executable, when the system tells it.
-std::optional<std::filesystem::path> executableDirectory();
 
 // A loaded module's symbol by name: the module stays loaded until the program ends, as code
 // from it may run up to the last moment. Nothing when it cannot be loaded or has no such

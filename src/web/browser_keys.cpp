@@ -1,4 +1,4 @@
-// The browser's key names and places mapped onto the PC keyboard's codes.
+// The browser's key names and places, as the controls name them.
 #include "web/browser_keys.h"
 
 #include <array>
@@ -8,29 +8,65 @@
 namespace kestrum {
 namespace {
 
-struct NamedKey {
+struct PlacedKey {
   std::string_view name;
-  PcKey key;
+  KeyPlace place;
 };
-// The browser names the keypad's keys with Num Lock off like the cursor keys, so one table
-// serves both.
-constexpr std::array<NamedKey, 22> namedKeys{{
-    {"F1", PcKey::f1},          {"F2", PcKey::f2},
-    {"F3", PcKey::f3},          {"F4", PcKey::f4},
-    {"F5", PcKey::f5},          {"F6", PcKey::f6},
-    {"F7", PcKey::f7},          {"F8", PcKey::f8},
-    {"F9", PcKey::f9},          {"F10", PcKey::f10},
-    {"F11", PcKey::f11},        {"F12", PcKey::f12},
-    {"ArrowUp", PcKey::up},     {"ArrowDown", PcKey::down},
-    {"ArrowLeft", PcKey::left}, {"ArrowRight", PcKey::right},
-    {"Home", PcKey::home},      {"End", PcKey::end},
-    {"PageUp", PcKey::pageUp},  {"PageDown", PcKey::pageDown},
-    {"Insert", PcKey::insert},  {"Delete", PcKey::del},
+// By the key's name: the keypad without Num Lock has the cursor keys' names, but its own places
+// (keypadPlaces), which come first.
+constexpr std::array<PlacedKey, 29> namedKeys{{
+    {"F1", KeyPlace::f1},
+    {"F2", KeyPlace::f2},
+    {"F3", KeyPlace::f3},
+    {"F4", KeyPlace::f4},
+    {"F5", KeyPlace::f5},
+    {"F6", KeyPlace::f6},
+    {"F7", KeyPlace::f7},
+    {"F8", KeyPlace::f8},
+    {"F9", KeyPlace::f9},
+    {"F10", KeyPlace::f10},
+    {"F11", KeyPlace::f11},
+    {"F12", KeyPlace::f12},
+    {"ArrowUp", KeyPlace::up},
+    {"ArrowDown", KeyPlace::down},
+    {"ArrowLeft", KeyPlace::left},
+    {"ArrowRight", KeyPlace::right},
+    {"Home", KeyPlace::home},
+    {"End", KeyPlace::end},
+    {"PageUp", KeyPlace::pageUp},
+    {"PageDown", KeyPlace::pageDown},
+    {"Insert", KeyPlace::insert},
+    {"Delete", KeyPlace::del},
+    {"Enter", KeyPlace::enter},
+    {"Escape", KeyPlace::escape},
+    {"Backspace", KeyPlace::backspace},
+    {"Tab", KeyPlace::tab},
+    {"PrintScreen", KeyPlace::printScreen},
+    {"Pause", KeyPlace::pause},
+    {"Cancel", KeyPlace::pause},  // Ctrl+Pause, as browsers name it
 }};
 
-std::optional<PcKey> namedKey(std::string_view name) {
-  for (const auto& entry : namedKeys) {
-    if (entry.name == name) return entry.key;
+// By the key's place, whatever it types.
+constexpr std::array<PlacedKey, 13> placedKeys{{
+    {"Numpad0", KeyPlace::keypad0},
+    {"Numpad1", KeyPlace::keypad1},
+    {"Numpad2", KeyPlace::keypad2},
+    {"Numpad3", KeyPlace::keypad3},
+    {"Numpad4", KeyPlace::keypad4},
+    {"Numpad6", KeyPlace::keypad6},
+    {"Numpad7", KeyPlace::keypad7},
+    {"Numpad8", KeyPlace::keypad8},
+    {"Numpad9", KeyPlace::keypad9},
+    {"NumpadDecimal", KeyPlace::keypadPeriod},
+    {"Space", KeyPlace::space},
+    {"Minus", KeyPlace::minus},
+    {"Equal", KeyPlace::equals},
+}};
+
+template <std::size_t size>
+std::optional<KeyPlace> find(const std::array<PlacedKey, size>& table, std::string_view name) {
+  for (const auto& entry : table) {
+    if (entry.name == name) return entry.place;
   }
   return std::nullopt;
 }
@@ -71,68 +107,59 @@ bool isModifier(std::string_view key) {
   return false;
 }
 
-PageKey one(Key key) {
-  return {key, PageCommand::none};
-}
+struct PadName {
+  std::string_view name;
+  ControlInput input;
+};
+// The page's script tells the buttons apart and sends what they stand for: A for "yes" (A, or
+// Start alone), B for "no" (B, or Back alone), Guide for the end (Guide, or Back and Start).
+constexpr std::array<PadName, 5> padNames{{
+    {"padUp", ControlInput::padUp},
+    {"padDown", ControlInput::padDown},
+    {"padA", ControlInput::padA},
+    {"padB", ControlInput::padB},
+    {"padGuide", ControlInput::padGuide},
+}};
 
 }  // namespace
 
-PageKey translateBrowserKey(const BrowserKey& event) {
+std::optional<KeyPress> keyPressOf(const BrowserKey& event) {
   // Combinations with the system's own modifier belong to the browser and the desktop.
-  if (event.meta || isModifier(event.key)) return {};
-  const bool enter = event.key == "Enter";
-  // On the old machine these were keys of the game's; a page needs them for fullscreen, and
-  // the game uses neither.
-  if ((enter && event.alt) || event.key == "F11") {
-    return {std::nullopt, event.repeat ? PageCommand::none : PageCommand::toggleFullscreen};
+  if (event.meta) return std::nullopt;
+  KeyPress press;
+  press.character = singleCharacter(event.key);
+  press.typed = press.character;
+  if (isModifier(event.key)) {
+    press.place = KeyPlace::modifier;
+  } else if (auto placed = find(placedKeys, event.code)) {
+    press.place = *placed;
+  } else if (auto named = find(namedKeys, event.key)) {
+    press.place = *named;
   }
-  if (event.key == "PrintScreen") {
-    return {std::nullopt, event.repeat ? PageCommand::none : PageCommand::saveScreenshot};
-  }
+  press.letter = letterIndex(event);
+  press.digit = digitIndex(event.code);
+  press.shift = event.shift;
+  press.ctrl = event.ctrl;
+  press.alt = event.alt;
   // Ctrl and Alt together stand for AltGr on some systems: the character it types counts.
-  const auto character = singleCharacter(event.key);
-  const bool altGr = event.ctrl && event.alt && character.has_value();
-  const bool control = event.ctrl && !altGr;
-  const bool alt = event.alt && !altGr;
+  press.altGr = event.ctrl && event.alt && press.character.has_value();
+  // The browser names the keypad's keys after what they do: digits, or the cursor keys.
+  press.keypadDigits = press.character.has_value();
+  press.repeat = event.repeat;
+  return press;
+}
 
-  if (event.key == "Pause" || event.key == "Cancel") {
-    return control ? one(Key::breakKey()) : PageKey{};
+TypedKeys translateBrowserKey(const BrowserKey& event, KeyStyle style) {
+  const auto press = keyPressOf(event);
+  if (!press) return {};
+  return translateKeyPress(*press, style);
+}
+
+std::optional<ControlInput> padInputNamed(std::string_view name) {
+  for (const auto& entry : padNames) {
+    if (entry.name == name) return entry.input;
   }
-  if (enter) return one(Key::ofCharacter(control ? 10 : 13));
-  if (event.key == "Escape") return one(Key::ofCharacter(27));
-  if (event.key == "Backspace") return one(Key::ofCharacter(control ? 127 : 8));
-  if (event.key == "Tab") {
-    return event.shift ? one(Key::extended(shiftTabScanCode)) : one(Key::ofCharacter(9));
-  }
-  if (auto named = namedKey(event.key)) {
-    const ExtendedCodes codes = extendedCodes(*named);
-    return one(Key::extended(alt           ? codes.alt
-                             : control     ? codes.ctrl
-                             : event.shift ? codes.shift
-                                           : codes.plain));
-  }
-  if (control) {
-    if (auto letter = letterIndex(event)) {
-      return one(Key::ofCharacter(static_cast<std::uint8_t>(*letter + 1)));
-    }
-    if (event.code == "Digit2") return one(Key::extended(ctrlTwoScanCode));
-    if (character) {
-      if (auto code = controlCodeOf(*character)) return one(Key::ofCharacter(*code));
-    }
-    if (event.code == "Space") return one(Key::ofCharacter(32));
-    return {};
-  }
-  if (alt) {
-    if (auto letter = letterIndex(event)) return one(Key::extended(letterScanCode(*letter)));
-    if (auto digit = digitIndex(event.code)) return one(Key::extended(altDigitScanCode(*digit)));
-    if (event.code == "Minus") return one(Key::extended(altMinusScanCode));
-    if (event.code == "Equal") return one(Key::extended(altEqualsScanCode));
-    return {};
-  }
-  if (character) {
-    if (auto code = pcCharacter(*character)) return one(Key::ofCharacter(*code));
-  }
-  return {};  // a dead key, or a character the PC does not have
+  return std::nullopt;
 }
 
 }  // namespace kestrum

@@ -1,15 +1,13 @@
-// From the browser's keyboard events to the keys of the PC keyboard queue, and the page's keys.
+// From the browser's keyboard events to the controls' key presses, whose keys reach the
+// keyboard queue and whose commands are the page's.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
-#include "runtime/key.h"
+#include "app/controls_keyboard.h"
 
 namespace kestrum {
-
-// Keys that the page keeps for itself; they never reach the keyboard queue.
-enum class PageCommand { none, toggleFullscreen, saveScreenshot };
 
 // What a keydown event says: `key` is the character it types in the user's layout, or the
 // key's name ("ArrowUp", "F5", "Dead"); `code` names the key's place ("KeyQ", "Numpad8").
@@ -23,13 +21,18 @@ struct BrowserKey {
   bool repeat = false;
 };
 
-struct PageKey {
-  std::optional<Key> key;
-  PageCommand command = PageCommand::none;
-  // Whether the page takes the event, so that the browser does not act on it too.
-  bool taken() const { return key.has_value() || command != PageCommand::none; }
-};
+// Whether the page takes the event, so that the browser does not act on it too.
+inline bool taken(const TypedKeys& typed) {
+  return !typed.keys.empty() || typed.command != ControlCommand::none;
+}
 
-PageKey translateBrowserKey(const BrowserKey& event);
+// A keydown event in the controls' words; nothing for the keys the page leaves to the browser.
+std::optional<KeyPress> keyPressOf(const BrowserKey& event);
+
+TypedKeys translateBrowserKey(const BrowserKey& event, KeyStyle style);
+
+// A gamepad's input by the page's name for it ("padUp", "padA", ...), as controls.h names them;
+// nothing for a name it does not know.
+std::optional<ControlInput> padInputNamed(std::string_view name);
 
 }  // namespace kestrum

@@ -11,6 +11,7 @@
 
 #include "app/key_script.h"
 #include "game/game.h"
+#include "host/screen_layout.h"
 #include "os/web/memory_files.h"
 #include "runtime/program_end.h"
 #include "web/browser_keys.h"
@@ -18,7 +19,6 @@
 #include "web/page_input.h"
 #include "web/screen_png.h"
 #include "web/web_host.h"
-#include "window/screen_layout.h"
 
 namespace kestrum {
 namespace {
@@ -26,19 +26,42 @@ namespace {
 // The page has one input, one screenshot and one data set on its way in: the browser's event
 // handlers reach them here.
 PageInput input;
+KeyStyle keyStyle = KeyStyle::modern;  // "?classic-keys" gives the classic one
 std::vector<std::uint8_t> screenshot;
 std::map<std::string, FileBytes> arrivingFiles;
 
+// Carries out what a key or a gamepad did.
+void apply(const TypedKeys& typed) {
+  switch (typed.command) {
+    case ControlCommand::toggleFullscreen:
+      page::toggleFullscreen();
+      break;
+    case ControlCommand::saveScreenshot:
+      page::saveScreenshot();
+      break;
+    case ControlCommand::quit:
+      if (input.running) input.quitRequested = true;  // the run ends, as at its own end
+      break;
+    case ControlCommand::none:
+      break;
+  }
+  if (!input.running) return;
+  input.typed.insert(input.typed.end(), typed.keys.begin(), typed.keys.end());
+}
+
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-  const PageKey typed =
+  const TypedKeys typed =
       translateBrowserKey({event->key, event->code, event->shiftKey != 0, event->ctrlKey != 0,
-                           event->altKey != 0, event->metaKey != 0, event->repeat != 0});
-  if (typed.command == PageCommand::toggleFullscreen) page::toggleFullscreen();
-  if (typed.command == PageCommand::saveScreenshot) page::saveScreenshot();
-  if (typed.command != PageCommand::none) return EM_TRUE;
-  // Once the game is over the keys are the page's again, for its "start again" button.
-  if (!typed.key || !input.running) return EM_FALSE;
-  input.typed.push_back(*typed.key);
+                           event->altKey != 0, event->metaKey != 0, event->repeat != 0},
+                          keyStyle);
+  // Once the game is over the keys are the page's again, for its "start again" button; only
+  // fullscreen and the screenshot stay the page's.
+  if (typed.command != ControlCommand::none && typed.command != ControlCommand::quit) {
+    apply(typed);
+    return EM_TRUE;
+  }
+  if (!taken(typed) || !input.running) return EM_FALSE;
+  apply(typed);
   return EM_TRUE;  // the browser does not act on the key
 }
 
@@ -100,8 +123,13 @@ EMSCRIPTEN_KEEPALIVE void kestrum_use_files() {
 EMSCRIPTEN_KEEPALIVE void kestrum_restart() {
   input.restartRequested = true;
 }
-EMSCRIPTEN_KEEPALIVE void kestrum_quit() {
-  input.quitRequested = true;
+// A gamepad's input by its name in browser_keys.h.
+EMSCRIPTEN_KEEPALIVE void kestrum_control(const char* name) {
+  const auto control = kestrum::padInputNamed(name);
+  if (!control) return;
+  if (const auto action = kestrum::controlAction(*control, kestrum::keyStyle)) {
+    kestrum::apply(kestrum::typedKeysOf(*action));
+  }
 }
 EMSCRIPTEN_KEEPALIVE void kestrum_resume() {
   input.resumeRequested = true;
@@ -134,6 +162,7 @@ EMSCRIPTEN_KEEPALIVE const int* kestrum_layout(int width, int height) {
 
 int main() {
   using namespace kestrum;
+  keyStyle = page::flag("classic-keys") ? KeyStyle::classic : KeyStyle::modern;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
   std::optional<ScriptOptions> script;
   try {

@@ -29,6 +29,7 @@ EM_JS(char*, pageOption, (const char* name), {
   stringToUTF8(value, text, size);
   return text;
 });
+EM_JS(int, pageFlag, (const char* name), { return Module.page.flag(UTF8ToString(name)) ? 1 : 0; });
 // clang-format on
 
 struct FreeText {
@@ -40,6 +41,10 @@ struct FreeText {
 std::string option(const char* name) {
   const std::unique_ptr<char, FreeText> text(pageOption(name));
   return text.get();
+}
+
+bool flag(const char* name) {
+  return pageFlag(name) != 0;
 }
 
 void draw(const std::uint8_t* rgba) {

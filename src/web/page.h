@@ -25,5 +25,7 @@ void saveScreenshot();
 // An option of the page's address ("?keys=...&stops=..."), or the page's own setting; empty
 // when there is none.
 std::string option(const char* name);
+// Whether the page's address names this option, with a value or without ("?classic-keys").
+bool flag(const char* name);
 
 }  // namespace kestrum::page

@@ -3,9 +3,8 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-
 #include "app/pacing.h"
+#include "host/wait_loops.h"
 #include "runtime/colour.h"
 #include "runtime/run_time_error.h"
 #include "web/page.h"
@@ -28,7 +27,7 @@ constexpr int stoppedLook = 5;      // ms between two looks at a run stopped for
 }  // namespace
 
 WebHost::WebHost(PageInput& input, std::optional<ScriptOptions> script)
-    : input_(input), pacer_(framesPerSecond), rgba_(std::size_t{pixelCount} * 4) {
+    : input_(input), pacing_(framesPerSecond), rgba_(std::size_t{pixelCount} * 4) {
   if (script) {
     script_.emplace(std::move(*script), [this](const std::string&, const Screen& screen) {
       stopForPage(poll_, screen);
@@ -45,7 +44,7 @@ void WebHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue
     input_.typed.clear();  // the script alone types
     return;
   }
-  idleUntil(pacer_.deadline(), keys);
+  idleUntil(pacing_.frameDeadline(), keys);
   presentFrame(screen);
 }
 
@@ -56,15 +55,12 @@ void WebHost::afterPoll(std::uint64_t poll, const KeyText& taken) {
 
 void WebHost::pause(std::uint32_t steps, const Screen& screen, KeyboardQueue& keys) {
   if (script_) return;
-  runUntil(Clock::now() + steps * pauseStep, screen, keys);
+  runUntil(HostPacing::pauseEnd(Clock::now(), steps), screen, keys);
 }
 
 void WebHost::paletteChanged(const Screen& screen, KeyboardQueue& keys) {
   if (script_) return;
-  const auto now = Clock::now();
-  if (now - paletteDue_ > paletteLoadGap) paletteDue_ = now;
-  paletteDue_ += paletteEntryTime;
-  runUntil(paletteDue_, screen, keys);
+  runUntil(pacing_.paletteEntryShown(Clock::now()), screen, keys);
 }
 
 // The old run-time wrote the report to standard output and, on the console, waited for a key.
@@ -75,14 +71,14 @@ void WebHost::writeConsole(std::string_view text) {
 
 void WebHost::waitForKey(const Screen& screen, KeyboardQueue& keys) {
   input_.typed.clear();  // a key typed before the question does not answer it
-  for (;;) {
-    if (Clock::now() >= pacer_.deadline()) presentFrame(screen);
-    if (!input_.typed.empty()) {
-      input_.typed.clear();
-      return;
-    }
-    idleUntil(std::min(pacer_.deadline(), Clock::now() + milliseconds(20)), keys);
-  }
+  waitForAnswer(
+      pacing_, [&] { presentFrame(screen); },
+      [&] {
+        const bool answered = !input_.typed.empty();
+        input_.typed.clear();
+        return answered;
+      },
+      [&](Clock::time_point wake) { idleUntil(wake, keys); });
 }
 
 // The old machine gave the display back in text mode. A page has none: it blanks the screen
@@ -93,15 +89,9 @@ void WebHost::endOfProgram(const Screen& screen) {
 }
 
 void WebHost::runUntil(Clock::time_point until, const Screen& screen, KeyboardQueue& keys) {
-  for (;;) {
-    const auto deadline = pacer_.deadline();
-    if (deadline > until) {
-      idleUntil(until, keys);
-      return;
-    }
-    idleUntil(deadline, keys);
-    presentFrame(screen);
-  }
+  runFramesUntil(
+      pacing_, until, [&] { presentFrame(screen); },
+      [&](Clock::time_point next) { idleUntil(next, keys); });
 }
 
 void WebHost::idleUntil(Clock::time_point until, KeyboardQueue& keys) {
@@ -130,13 +120,13 @@ void WebHost::sitOutHiddenTab(Clock::time_point& until) {
   while (input_.hidden) yieldToPage(hiddenTabLook);
   const auto away = Clock::now() - hiddenAt;
   until += away;
-  paletteDue_ += away;
-  pacer_ = FramePacer(framesPerSecond);
+  pacing_.timeAway(away);
+  pacing_.startAgain();
 }
 
 void WebHost::presentFrame(const Screen& screen) {
   draw(screen, false);
-  pacer_.frameDone(Clock::now());
+  pacing_.frameShown(Clock::now());
 }
 
 void WebHost::draw(const Screen& screen, bool evenIfUnchanged) {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/scripted_run.h"
+#include "host/host_pacing.h"
 #include "runtime/host.h"
 #include "web/page_input.h"
-#include "window/frame_pacer.h"
 
 namespace kestrum {
 
@@ -48,8 +48,7 @@ class WebHost final : public Host {
 
   PageInput& input_;
   std::optional<ScriptedRun> script_;
-  FramePacer pacer_;
-  Clock::time_point paletteDue_{};
+  HostPacing pacing_;
   Clock::time_point lastYield_ = Clock::now();
   std::uint64_t poll_ = 0;
   std::vector<std::uint8_t> rgba_;

@@ -1,23 +1,17 @@
 // Opening the window: size from the scale or the desktop, the way to draw, no vsync.
 #include "window/display_window.h"
 
-#include <SDL_syswm.h>
-
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
-#include "window/screen_layout.h"
+#include "host/screen_layout.h"
+#include "os/event_wait.h"
 #include "window/software_opengl.h"
 #include "window/window_icon.h"
 #include "window/window_placement.h"
 #include "window/x11_display.h"
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-#include <X11/Xlib.h>
-#include <poll.h>
-#endif
 
 namespace kestrum {
 namespace {
@@ -32,36 +26,6 @@ void useVisibleDriversOnly() {
     drivers += (drivers.empty() ? "" : ",") + name;
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-}
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-Display* xDisplayOf(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return nullptr;
-  }
-  return info.info.x11.display;
-}
-#endif
-
-// An X server that offers no direct rendering (DRI2, DRI3, or the GLX of NVIDIA's driver)
-// leaves its clients only Mesa's software rasterizers: then there is no need to load OpenGL to
-// find that out.
-bool mayHaveGraphicsCard(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (Display* display = xDisplayOf(window)) {
-    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
-      int opcode = 0;
-      int event = 0;
-      int error = 0;
-      if (XQueryExtension(display, extension, &opcode, &event, &error) != 0) return true;
-    }
-    return false;
-  }
-#endif
-  static_cast<void>(window);
-  return true;
 }
 
 // Whether the renderer draws on a graphics card: not SDL's software renderer, and not an
@@ -124,6 +88,7 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
   setWindowIcon(display->window_.get());
 
   std::optional<PresentationPath> path = settings.path;
+  // A display without direct rendering has no card: no need to load OpenGL to find that out.
   if (!path && !mayHaveGraphicsCard(display->window_.get())) path = PresentationPath::processor;
   if (path != PresentationPath::processor) {
     display->renderer_.reset(
@@ -141,10 +106,7 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
   }
   display->presenter_ = std::make_unique<Presenter>(display->window_.get(),
                                                     display->renderer_.get(), settings.fourByThree);
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (Display* x = xDisplayOf(display->window_.get()))
-    display->eventDescriptor_ = ConnectionNumber(x);
-#endif
+  display->eventDescriptor_ = displayConnection(display->window_.get());
   SDL_ShowWindow(display->window_.get());
   SDL_StartTextInput();
   watchTheDisplay(display->window_.get());
@@ -158,19 +120,7 @@ bool DisplayWindow::fullscreen() const {
 }
 
 void DisplayWindow::waitForEvents(Clock::time_point until) const {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (eventDescriptor_ >= 0) {
-    const auto left = until - Clock::now();
-    if (left <= Clock::duration::zero()) return;
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-    const timespec timeout{static_cast<time_t>(nanoseconds / 1'000'000'000),
-                           static_cast<long>(nanoseconds % 1'000'000'000)};
-    pollfd connection{eventDescriptor_, POLLIN, 0};
-    ::ppoll(&connection, 1, &timeout, nullptr);
-    return;
-  }
-#endif
-  sleepUntil(until);
+  kestrum::waitForEvents(eventDescriptor_, until);
 }
 
 void DisplayWindow::toggleFullscreen() {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/window_state.h"
+#include "host/screen_layout.h"
 #include "os/clock.h"
 #include "window/presenter.h"
-#include "window/screen_layout.h"
 #include "window/sdl_handles.h"
 #include "window/x11_display.h"
 

@@ -55,8 +55,10 @@ std::vector<ControlAction> Gamepads::handle(const SDL_Event& event, Clock::time_
       const int value = event.caxis.value;  // negative is up
       const bool up = value <= -stickPushed || (pad->up.stick && value < -stickReleased);
       const bool down = value >= stickPushed || (pad->down.stick && value > stickReleased);
-      moved(*pad, pad->up, pad->up.dpad, up, ControlInput::padUp, now, actions);
-      moved(*pad, pad->down, pad->down.dpad, down, ControlInput::padDown, now, actions);
+      pad->up.stick = up;
+      pad->down.stick = down;
+      moved(pad->up, ControlInput::padUp, now, actions);
+      moved(pad->down, ControlInput::padDown, now, actions);
       break;
     }
     default:
@@ -65,16 +67,14 @@ std::vector<ControlAction> Gamepads::handle(const SDL_Event& event, Clock::time_
   return actions;
 }
 
-void Gamepads::moved(Pad&, Direction& direction, bool dpad, bool stick, ControlInput input,
-                     Clock::time_point now, std::vector<ControlAction>& actions) {
-  const bool wasHeld = direction.dpad || direction.stick;
-  direction.dpad = dpad;
-  direction.stick = stick;
-  const bool held = dpad || stick;
-  if (held && !wasHeld) {
+void Gamepads::moved(Direction& direction, ControlInput input, Clock::time_point now,
+                     std::vector<ControlAction>& actions) {
+  const bool wasHeld = direction.held;
+  direction.held = direction.dpad || direction.stick;
+  if (direction.held && !wasHeld) {
     add(actions, input);
     direction.repeat.press(now);
-  } else if (!held && wasHeld) {
+  } else if (!direction.held && wasHeld) {
     direction.repeat.release();
   }
 }
@@ -84,10 +84,12 @@ void Gamepads::button(Pad& pad, const SDL_ControllerButtonEvent& event, Clock::t
   const bool down = event.state == SDL_PRESSED;
   switch (event.button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      moved(pad, pad.up, down, pad.up.stick, ControlInput::padUp, now, actions);
+      pad.up.dpad = down;
+      moved(pad.up, ControlInput::padUp, now, actions);
       break;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      moved(pad, pad.down, down, pad.down.stick, ControlInput::padDown, now, actions);
+      pad.down.dpad = down;
+      moved(pad.down, ControlInput::padDown, now, actions);
       break;
     case SDL_CONTROLLER_BUTTON_A:
       if (down) add(actions, ControlInput::padA);

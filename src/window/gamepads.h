@@ -41,6 +41,7 @@ class Gamepads {
   struct Direction {
     bool dpad = false;
     bool stick = false;
+    bool held = false;  // by either, as last seen
     KeyRepeat repeat;
   };
   struct Pad {
@@ -53,8 +54,9 @@ class Gamepads {
 
   Pad* find(SDL_JoystickID id);
   void added(int deviceIndex);
-  void moved(Pad& pad, Direction& direction, bool dpad, bool stick, ControlInput input,
-             Clock::time_point now, std::vector<ControlAction>& actions);
+  // The d-pad or the stick of one direction changed: its key goes when either first holds it.
+  static void moved(Direction& direction, ControlInput input, Clock::time_point now,
+                    std::vector<ControlAction>& actions);
   void button(Pad& pad, const SDL_ControllerButtonEvent& event, Clock::time_point now,
               std::vector<ControlAction>& actions);
 

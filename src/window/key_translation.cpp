@@ -1,151 +1,119 @@
-// The table from SDL's keys to the PC keyboard's codes, which every host shares.
+// SDL's keys by their place, as the controls name them.
 #include "window/key_translation.h"
 
 #include <array>
-#include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "app/pc_keyboard.h"
 
 namespace kestrum {
 namespace {
 
-// The keys with no character, by their place on the keyboard.
-struct ExtendedKey {
+struct PlacedKey {
   SDL_Scancode scancode;
-  PcKey key;
+  KeyPlace place;
 };
-constexpr std::array<ExtendedKey, 22> extendedKeys{{
-    {SDL_SCANCODE_F1, PcKey::f1},         {SDL_SCANCODE_F2, PcKey::f2},
-    {SDL_SCANCODE_F3, PcKey::f3},         {SDL_SCANCODE_F4, PcKey::f4},
-    {SDL_SCANCODE_F5, PcKey::f5},         {SDL_SCANCODE_F6, PcKey::f6},
-    {SDL_SCANCODE_F7, PcKey::f7},         {SDL_SCANCODE_F8, PcKey::f8},
-    {SDL_SCANCODE_F9, PcKey::f9},         {SDL_SCANCODE_F10, PcKey::f10},
-    {SDL_SCANCODE_F11, PcKey::f11},       {SDL_SCANCODE_F12, PcKey::f12},
-    {SDL_SCANCODE_UP, PcKey::up},         {SDL_SCANCODE_DOWN, PcKey::down},
-    {SDL_SCANCODE_LEFT, PcKey::left},     {SDL_SCANCODE_RIGHT, PcKey::right},
-    {SDL_SCANCODE_HOME, PcKey::home},     {SDL_SCANCODE_END, PcKey::end},
-    {SDL_SCANCODE_PAGEUP, PcKey::pageUp}, {SDL_SCANCODE_PAGEDOWN, PcKey::pageDown},
-    {SDL_SCANCODE_INSERT, PcKey::insert}, {SDL_SCANCODE_DELETE, PcKey::del},
+constexpr std::array<PlacedKey, 44> placedKeys{{
+    {SDL_SCANCODE_F1, KeyPlace::f1},
+    {SDL_SCANCODE_F2, KeyPlace::f2},
+    {SDL_SCANCODE_F3, KeyPlace::f3},
+    {SDL_SCANCODE_F4, KeyPlace::f4},
+    {SDL_SCANCODE_F5, KeyPlace::f5},
+    {SDL_SCANCODE_F6, KeyPlace::f6},
+    {SDL_SCANCODE_F7, KeyPlace::f7},
+    {SDL_SCANCODE_F8, KeyPlace::f8},
+    {SDL_SCANCODE_F9, KeyPlace::f9},
+    {SDL_SCANCODE_F10, KeyPlace::f10},
+    {SDL_SCANCODE_F11, KeyPlace::f11},
+    {SDL_SCANCODE_F12, KeyPlace::f12},
+    {SDL_SCANCODE_UP, KeyPlace::up},
+    {SDL_SCANCODE_DOWN, KeyPlace::down},
+    {SDL_SCANCODE_LEFT, KeyPlace::left},
+    {SDL_SCANCODE_RIGHT, KeyPlace::right},
+    {SDL_SCANCODE_HOME, KeyPlace::home},
+    {SDL_SCANCODE_END, KeyPlace::end},
+    {SDL_SCANCODE_PAGEUP, KeyPlace::pageUp},
+    {SDL_SCANCODE_PAGEDOWN, KeyPlace::pageDown},
+    {SDL_SCANCODE_INSERT, KeyPlace::insert},
+    {SDL_SCANCODE_DELETE, KeyPlace::del},
+    {SDL_SCANCODE_KP_0, KeyPlace::keypad0},
+    {SDL_SCANCODE_KP_1, KeyPlace::keypad1},
+    {SDL_SCANCODE_KP_2, KeyPlace::keypad2},
+    {SDL_SCANCODE_KP_3, KeyPlace::keypad3},
+    {SDL_SCANCODE_KP_4, KeyPlace::keypad4},
+    {SDL_SCANCODE_KP_6, KeyPlace::keypad6},
+    {SDL_SCANCODE_KP_7, KeyPlace::keypad7},
+    {SDL_SCANCODE_KP_8, KeyPlace::keypad8},
+    {SDL_SCANCODE_KP_9, KeyPlace::keypad9},
+    {SDL_SCANCODE_KP_PERIOD, KeyPlace::keypadPeriod},
+    {SDL_SCANCODE_RETURN, KeyPlace::enter},
+    {SDL_SCANCODE_KP_ENTER, KeyPlace::enter},
+    {SDL_SCANCODE_ESCAPE, KeyPlace::escape},
+    {SDL_SCANCODE_BACKSPACE, KeyPlace::backspace},
+    {SDL_SCANCODE_TAB, KeyPlace::tab},
+    {SDL_SCANCODE_SPACE, KeyPlace::space},
+    {SDL_SCANCODE_MINUS, KeyPlace::minus},
+    {SDL_SCANCODE_EQUALS, KeyPlace::equals},
+    {SDL_SCANCODE_PRINTSCREEN, KeyPlace::printScreen},
+    {SDL_SCANCODE_PAUSE, KeyPlace::pause},
+    {SDL_SCANCODE_CAPSLOCK, KeyPlace::modifier},
+    {SDL_SCANCODE_NUMLOCKCLEAR, KeyPlace::modifier},
 }};
 
-// With Num Lock off the keypad is a second set of cursor keys.
-struct KeypadKey {
-  SDL_Scancode keypad;
-  SDL_Scancode cursor;
-};
-constexpr std::array<KeypadKey, 10> keypadCursorKeys{{
-    {SDL_SCANCODE_KP_7, SDL_SCANCODE_HOME},
-    {SDL_SCANCODE_KP_8, SDL_SCANCODE_UP},
-    {SDL_SCANCODE_KP_9, SDL_SCANCODE_PAGEUP},
-    {SDL_SCANCODE_KP_4, SDL_SCANCODE_LEFT},
-    {SDL_SCANCODE_KP_6, SDL_SCANCODE_RIGHT},
-    {SDL_SCANCODE_KP_1, SDL_SCANCODE_END},
-    {SDL_SCANCODE_KP_2, SDL_SCANCODE_DOWN},
-    {SDL_SCANCODE_KP_3, SDL_SCANCODE_PAGEDOWN},
-    {SDL_SCANCODE_KP_0, SDL_SCANCODE_INSERT},
-    {SDL_SCANCODE_KP_PERIOD, SDL_SCANCODE_DELETE},
-}};
-
-bool isModifierKey(SDL_Scancode scancode) {
-  return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) ||
-         scancode == SDL_SCANCODE_CAPSLOCK || scancode == SDL_SCANCODE_NUMLOCKCLEAR ||
-         scancode == SDL_SCANCODE_SCROLLLOCK || scancode == SDL_SCANCODE_MODE;
-}
-
-bool isLetterScancode(SDL_Scancode scancode) {
-  return scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z;
+KeyPlace placeOf(const SDL_Keysym& keysym) {
+  const SDL_Scancode scancode = keysym.scancode;
+  if ((scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) ||
+      scancode == SDL_SCANCODE_SCROLLLOCK || scancode == SDL_SCANCODE_MODE) {
+    return KeyPlace::modifier;
+  }
+  if (keysym.sym == SDLK_PAUSE) return KeyPlace::pause;
+  for (const auto& key : placedKeys) {
+    if (key.scancode == scancode) return key.place;
+  }
+  return KeyPlace::character;
 }
 
 // The letter a key stands for in the user's layout, else the letter at its position.
 std::optional<int> letterIndex(const SDL_Keysym& keysym) {
   if (keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) return keysym.sym - SDLK_a;
-  if (isLetterScancode(keysym.scancode)) return keysym.scancode - SDL_SCANCODE_A;
-  return std::nullopt;
-}
-
-std::optional<PcKey> findExtended(SDL_Scancode scancode) {
-  for (const auto& key : extendedKeys) {
-    if (key.scancode == scancode) return key.key;
+  if (keysym.scancode >= SDL_SCANCODE_A && keysym.scancode <= SDL_SCANCODE_Z) {
+    return keysym.scancode - SDL_SCANCODE_A;
   }
-  return std::nullopt;
-}
-
-std::optional<SDL_Scancode> keypadCursor(SDL_Scancode scancode) {
-  for (const auto& key : keypadCursorKeys) {
-    if (key.keypad == scancode) return key.cursor;
-  }
-  return std::nullopt;
-}
-
-TypedKeys one(Key key) {
-  return {{key}, HostCommand::none};
-}
-
-// The keyboard's inputs of the modern controls.
-std::optional<ControlInput> controlInput(const SDL_Keysym& keysym, bool control) {
-  switch (keysym.scancode) {
-    case SDL_SCANCODE_UP:
-      return ControlInput::arrowUp;
-    case SDL_SCANCODE_DOWN:
-      return ControlInput::arrowDown;
-    case SDL_SCANCODE_F10:
-      return ControlInput::f10;
-    case SDL_SCANCODE_F11:
-      return ControlInput::f11;
-    default:
-      break;
-  }
-  if (control && letterIndex(keysym) == 'q' - 'a') return ControlInput::ctrlQ;
   return std::nullopt;
 }
 
 }  // namespace
 
-TypedKeys typedKeysOf(const ControlAction& action) {
-  TypedKeys typed;
-  if (action.key) typed.keys.push_back(*action.key);
-  switch (action.command) {
-    case ControlCommand::quit:
-      typed.command = HostCommand::quit;
-      break;
-    case ControlCommand::toggleFullscreen:
-      typed.command = HostCommand::toggleFullscreen;
-      break;
-    case ControlCommand::none:
-      break;
+KeyPress keyPressOf(const SDL_KeyboardEvent& event) {
+  const SDL_Keysym& keysym = event.keysym;
+  const Uint16 mod = keysym.mod;
+  KeyPress press;
+  press.place = placeOf(keysym);
+  press.letter = letterIndex(keysym);
+  if (keysym.scancode >= SDL_SCANCODE_1 && keysym.scancode <= SDL_SCANCODE_0) {
+    press.digit = keysym.scancode - SDL_SCANCODE_1;
   }
-  return typed;
-}
-
-std::optional<TypedKeys> KeyTranslator::control(const SDL_KeyboardEvent& event,
-                                                bool control) const {
-  std::optional<ControlInput> input = controlInput(event.keysym, control);
-  if (!input) {
-    // The keypad's 8 and 2 in cursor mode; in digit mode their digits come as text anyway.
-    const bool numLock = (event.keysym.mod & KMOD_NUM) != 0;
-    const bool shift = (event.keysym.mod & KMOD_SHIFT) != 0;
-    if (numLock == shift && event.keysym.scancode == SDL_SCANCODE_KP_8) {
-      input = ControlInput::keypad8;
-    }
-    if (numLock == shift && event.keysym.scancode == SDL_SCANCODE_KP_2) {
-      input = ControlInput::keypad2;
-    }
-  }
-  if (!input) return std::nullopt;
-  const auto action = controlAction(*input, style_);
-  if (!action) return std::nullopt;
-  TypedKeys typed = typedKeysOf(*action);
-  // A held key repeats its digit, but a command happens once a press.
-  if (event.repeat && typed.command != HostCommand::none) typed.command = HostCommand::none;
-  return typed;
+  // SDL's key codes of the keys that stand for a character are that character.
+  if ((keysym.sym & SDLK_SCANCODE_MASK) == 0) press.character = static_cast<char32_t>(keysym.sym);
+  press.shift = (mod & KMOD_SHIFT) != 0;
+  press.ctrl = (mod & KMOD_CTRL) != 0;
+  press.alt = (mod & KMOD_ALT) != 0;
+  // Right Alt is AltGr on many layouts, and Ctrl+Alt stands for it on some: their text counts.
+  press.altGr = (mod & (KMOD_RALT | KMOD_MODE)) != 0 || (press.ctrl && (mod & KMOD_LALT) != 0);
+  // Shift turns Num Lock around for the keypad, as on the PC.
+  press.keypadDigits = ((mod & KMOD_NUM) != 0) != press.shift;
+  press.repeat = event.repeat != 0;
+  return press;
 }
 
 TypedKeys KeyTranslator::translate(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_KEYDOWN:
-      return keyDown(event.key);
+    case SDL_KEYDOWN: {
+      TypedKeys typed = translateKeyPress(keyPressOf(event.key), style_);
+      // A modifier alone leaves the text of the key before it as it was.
+      if (placeOf(event.key.keysym) != KeyPlace::modifier) dropText_ = typed.dropsText;
+      return typed;
+    }
     case SDL_KEYUP:
       dropText_ = false;
       return {};
@@ -154,84 +122,6 @@ TypedKeys KeyTranslator::translate(const SDL_Event& event) {
     default:
       return {};
   }
-}
-
-TypedKeys KeyTranslator::keyDown(const SDL_KeyboardEvent& event) {
-  const SDL_Keysym& keysym = event.keysym;
-  const SDL_Scancode scancode = keysym.scancode;
-  if (isModifierKey(scancode)) return {};
-
-  const Uint16 mod = keysym.mod;
-  const bool shift = (mod & KMOD_SHIFT) != 0;
-  const bool ctrl = (mod & KMOD_CTRL) != 0;
-  const bool leftAlt = (mod & KMOD_LALT) != 0;
-  // Right Alt is AltGr on many layouts, and Ctrl+Alt stands for it on some: their text counts.
-  const bool altGr = (mod & (KMOD_RALT | KMOD_MODE)) != 0 || (ctrl && leftAlt);
-  const bool alt = leftAlt && !altGr;
-  const bool control = ctrl && !altGr;
-  dropText_ = control || alt;
-
-  const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
-  if (enter && (mod & KMOD_ALT) != 0) {
-    dropText_ = true;
-    return {{}, event.repeat ? HostCommand::none : HostCommand::toggleFullscreen};
-  }
-  if (scancode == SDL_SCANCODE_PRINTSCREEN) {
-    return {{}, event.repeat ? HostCommand::none : HostCommand::saveScreenshot};
-  }
-  if (scancode == SDL_SCANCODE_PAUSE || keysym.sym == SDLK_PAUSE) {
-    return ctrl ? one(Key::breakKey()) : TypedKeys{};
-  }
-  if (auto typed = this->control(event, control)) {
-    dropText_ = true;  // a digit the keypad may also send as text is typed once
-    return *typed;
-  }
-
-  if (enter) return one(Key::ofCharacter(control ? 10 : 13));
-  if (scancode == SDL_SCANCODE_ESCAPE) return one(Key::ofCharacter(27));
-  if (scancode == SDL_SCANCODE_BACKSPACE) return one(Key::ofCharacter(control ? 127 : 8));
-  if (scancode == SDL_SCANCODE_TAB)
-    return shift ? one(Key::extended(shiftTabScanCode)) : one(Key::ofCharacter(9));
-
-  SDL_Scancode cursor = scancode;
-  if (auto keypad = keypadCursor(scancode)) {
-    // Shift turns Num Lock around for the keypad, as on the PC.
-    const bool numLock = (mod & KMOD_NUM) != 0;
-    if (numLock == shift) {
-      cursor = *keypad;
-    } else {
-      return {};  // its digit comes as text
-    }
-  }
-  if (const auto key = findExtended(cursor)) {
-    const ExtendedCodes codes = extendedCodes(*key);
-    return one(Key::extended(alt       ? codes.alt
-                             : control ? codes.ctrl
-                             : shift   ? codes.shift
-                                       : codes.plain));
-  }
-
-  if (control) {
-    if (auto letter = letterIndex(keysym)) {
-      return one(Key::ofCharacter(static_cast<std::uint8_t>(*letter + 1)));
-    }
-    if (keysym.sym == SDLK_2) return one(Key::extended(ctrlTwoScanCode));
-    // SDL's key codes of these keys are their characters.
-    if (auto code = controlCodeOf(static_cast<char32_t>(keysym.sym))) {
-      return one(Key::ofCharacter(*code));
-    }
-    return {};
-  }
-  if (alt) {
-    if (auto letter = letterIndex(keysym)) return one(Key::extended(letterScanCode(*letter)));
-    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) {
-      return one(Key::extended(altDigitScanCode(scancode - SDL_SCANCODE_1)));
-    }
-    if (scancode == SDL_SCANCODE_MINUS) return one(Key::extended(altMinusScanCode));
-    if (scancode == SDL_SCANCODE_EQUALS) return one(Key::extended(altEqualsScanCode));
-    return {};
-  }
-  return {};  // a character key: its character comes as text
 }
 
 TypedKeys KeyTranslator::textInput(const SDL_TextInputEvent& event) const {

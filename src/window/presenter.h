@@ -5,8 +5,8 @@
 
 #include <memory>
 
+#include "host/screen_layout.h"
 #include "runtime/screen.h"
-#include "window/screen_layout.h"
 #include "window/screen_scaling.h"
 #include "window/sdl_handles.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/screen_layout.h"
 #include "runtime/screen.h"
 #include "window/pixel_conversion.h"
-#include "window/screen_layout.h"
 
 namespace kestrum {
 

@@ -3,15 +3,17 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 
-#include "app/pacing.h"
 #include "app/window_state.h"
+#include "host/focus_pause.h"
+#include "host/host_pacing.h"
+#include "host/title_hold.h"
+#include "host/wait_loops.h"
 #include "os/native_path.h"
 #include "os/program_start.h"
 #include "os/stop_signals.h"
@@ -20,13 +22,12 @@
 #include "runtime/run_time_error.h"
 #include "window/display_window.h"
 #include "window/error_box.h"
-#include "window/focus_pause.h"
-#include "window/frame_pacer.h"
 #include "window/frame_stats.h"
 #include "window/gamepads.h"
 #include "window/key_translation.h"
 #include "window/mouse_arrow.h"
 #include "window/screenshot.h"
+#include "window/window_focus.h"
 #include "window/x11_display.h"
 
 namespace kestrum {
@@ -45,17 +46,8 @@ std::optional<PresentationPath> pathOf(Drawing drawing) {
   }
 }
 
-// The longest sleep between two looks at the window's events and the stop signals.
-constexpr auto longestSleep = milliseconds(20);
 // While the game waits for the focus, it looks at the events less often: nothing is due.
 constexpr auto pausedSleep = milliseconds(50);
-
-// A run that a script drives or observes poll by poll starts at once: a title that waits for a
-// key would hold it for ever.
-// The script's options come apart from `options`, whose own copy has been moved from.
-bool titleWanted(const Options& options, const ScriptOptions& script) {
-  return options.title && !options.keysFile && script.dumpsAt.empty() && !script.stopAfter;
-}
 
 WindowSettings windowSettings(const Options& options) {
   WindowSettings settings{options.scale, !options.noAspect, false, pathOf(options.drawing), {}};
@@ -69,13 +61,13 @@ class WindowHost final : public Host {
   WindowHost(const Options& options, ScriptOptions script, ScreenDumper dump,
              std::filesystem::path startDirectory)
       : settings_(windowSettings(options)),
-        framesPerSecond_(options.fps),
         rememberWindow_(options.rememberWindow),
         gamepadsWanted_(options.gamepad),
-        titleWanted_(titleWanted(options, script)),  // before script_ takes `script`
+        // Before script_ takes `script`.
+        titleWanted_(titleHolds(options.title, options.keysFile.has_value(), script)),
         script_(std::move(script), std::move(dump)),
         startDirectory_(std::move(startDirectory)),
-        pacer_(options.fps),
+        pacing_(options.fps),
         translator_(options.classicKeys ? KeyStyle::classic : KeyStyle::modern),
         focus_(options.focusPause) {
     if (options.stats) stats_.emplace();
@@ -89,7 +81,7 @@ class WindowHost final : public Host {
     script_.afterPoll(poll, taken);
   }
   void pause(std::uint32_t steps, const Screen& screen, KeyboardQueue& keys) override {
-    runUntil(Clock::now() + steps * pauseStep, screen, &keys);
+    runUntil(HostPacing::pauseEnd(Clock::now(), steps), screen, &keys);
   }
   void paletteChanged(const Screen& screen, KeyboardQueue& keys) override;
   void beforeScreenClear(const Screen& screen, KeyboardQueue& keys) override;
@@ -112,8 +104,10 @@ class WindowHost final : public Host {
   void idleUntil(Clock::time_point until, const Screen& screen, KeyboardQueue* keys);
   // Shows what was drawn when its deadline has come, and the very first frame at once.
   void presentIfDue(const Screen& screen) {
-    if (!presented_ || Clock::now() >= pacer_.deadline()) presentFrame(screen);
+    if (pacing_.frameDue(Clock::now())) presentFrame(screen);
   }
+  // Shows the frames until a key or a gamepad button, which the game does not see.
+  void waitForAnswer(const Screen& screen);
   void presentFrame(const Screen& screen);
   // Handles the waiting events. Typed keys go into `keys` when there is one; returns how many
   // keys were typed (Ctrl-Break is none).
@@ -136,14 +130,13 @@ class WindowHost final : public Host {
   }
 
   WindowSettings settings_;
-  int framesPerSecond_;
   bool rememberWindow_;
   bool gamepadsWanted_;
   bool titleWanted_;
   ScriptedRun script_;
   std::filesystem::path startDirectory_;
   StopSignals signals_;
-  FramePacer pacer_;
+  HostPacing pacing_;  // the frame schedule starts at the first present
   KeyTranslator translator_;
   FocusPause focus_;
   std::optional<FrameStats> stats_;
@@ -152,9 +145,7 @@ class WindowHost final : public Host {
   // After the display: they are let go before SDL is.
   std::optional<Gamepads> gamepads_;
   std::optional<MouseArrow> mouse_;
-  Clock::time_point paletteDue_{};
   std::string report_;
-  bool presented_ = false;  // the frame schedule starts at the first present
   bool closed_ = false;
 };
 
@@ -168,7 +159,7 @@ bool WindowHost::openGraphicsDisplay() {
   }
   if (gamepadsWanted_) gamepads_.emplace();
   mouse_.emplace(Clock::now());
-  presented_ = false;
+  pacing_.startAgain();
   return true;
 }
 
@@ -183,14 +174,11 @@ void WindowHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQu
   // The frame just drawn goes out first, then the wait: a key that comes during the wait is
   // taken by this poll and shown at the next deadline, not one frame later.
   presentIfDue(screen);
-  idleUntil(pacer_.deadline(), screen, &keys);
+  idleUntil(pacing_.frameDeadline(), screen, &keys);
 }
 
 void WindowHost::paletteChanged(const Screen& screen, KeyboardQueue& keys) {
-  const auto now = Clock::now();
-  if (now - paletteDue_ > paletteLoadGap) paletteDue_ = now;
-  paletteDue_ += paletteEntryTime;
-  runUntil(paletteDue_, screen, &keys);
+  runUntil(pacing_.paletteEntryShown(Clock::now()), screen, &keys);
 }
 
 void WindowHost::waitForKey(const Screen& screen, KeyboardQueue&) {
@@ -200,14 +188,19 @@ void WindowHost::waitForKey(const Screen& screen, KeyboardQueue&) {
     return;
   }
   pumpEvents(screen, nullptr);  // a key typed before the question does not answer it
+  waitForAnswer(screen);
+}
+
+void WindowHost::waitForAnswer(const Screen& screen) {
   // Polled, like every other wait here: SDL's waiting for events wakes itself through a second
   // X connection that can hit a window already gone, and Xlib then ends the process.
-  for (;;) {
-    endIfStopping();
-    presentIfDue(screen);
-    if (pumpEvents(screen, nullptr) > 0) return;
-    display_->waitForEvents(std::min(pacer_.deadline(), Clock::now() + longestSleep));
-  }
+  endIfStopping();
+  kestrum::waitForAnswer(
+      pacing_, [&] { presentFrame(screen); }, [&] { return pumpEvents(screen, nullptr) > 0; },
+      [&](Clock::time_point wake) {
+        display_->waitForEvents(wake);
+        endIfStopping();
+      });
 }
 
 void WindowHost::beforeScreenClear(const Screen& screen, KeyboardQueue&) {
@@ -220,14 +213,9 @@ void WindowHost::beforeScreenClear(const Screen& screen, KeyboardQueue&) {
 void WindowHost::showTitle(const Screen& screen) {
   // The old machine cleared the sprite sheet before any frame could show it. Here it stays
   // until a key; that key is the window's, so the game's polls and keys stay the old ones.
-  for (;;) {
-    endIfStopping();
-    presentIfDue(screen);
-    if (pumpEvents(screen, nullptr) > 0) break;
-    display_->waitForEvents(std::min(pacer_.deadline(), Clock::now() + longestSleep));
-  }
+  waitForAnswer(screen);
   endIfStopping();
-  presented_ = false;  // the game's first frame goes out at once and its schedule starts there
+  pacing_.startAgain();  // the game's first frame goes out at once and its schedule starts there
 }
 
 void WindowHost::waitWhilePaused(const Screen& screen) {
@@ -241,7 +229,7 @@ void WindowHost::waitWhilePaused(const Screen& screen) {
     sleepUntil(Clock::now() + pausedSleep);
   }
   display_->invalidate();
-  presented_ = false;  // on from here, without catching up the time away
+  pacing_.startAgain();  // on from here, without catching up the time away
 }
 
 void WindowHost::endOfProgram(const Screen& screen) {
@@ -275,27 +263,25 @@ void WindowHost::runUntil(Clock::time_point until, const Screen& screen, Keyboar
     idleUntil(until, screen, keys);
     return;
   }
-  for (;;) {
-    presentIfDue(screen);
-    const auto next = std::min(pacer_.deadline(), until);
-    idleUntil(next, screen, keys);
-    if (next == until) return;
-  }
+  runFramesUntil(
+      pacing_, until, [&] { presentFrame(screen); },
+      [&](Clock::time_point next) { idleUntil(next, screen, keys); });
 }
 
 void WindowHost::idleUntil(Clock::time_point until, const Screen& screen, KeyboardQueue* keys) {
-  for (;;) {
-    pumpEvents(screen, keys);
-    endIfStopping();
-    const auto now = Clock::now();
-    if (now >= until) return;
-    const auto wake = std::min(until, now + longestSleep);
-    if (display_) {
-      display_->waitForEvents(wake);
-    } else {
-      sleepUntil(wake);
-    }
-  }
+  kestrum::idleUntil(
+      until,
+      [&] {
+        pumpEvents(screen, keys);
+        endIfStopping();
+      },
+      [&](Clock::time_point wake) {
+        if (display_) {
+          display_->waitForEvents(wake);
+        } else {
+          sleepUntil(wake);
+        }
+      });
 }
 
 void WindowHost::presentFrame(const Screen& screen) {
@@ -305,12 +291,7 @@ void WindowHost::presentFrame(const Screen& screen) {
     stats_->frameShown(now, drawn);
     keyLatency_.presented(now, *stats_);
   }
-  if (presented_) {
-    pacer_.frameDone(now);
-  } else {
-    pacer_ = FramePacer(framesPerSecond_, now);  // the next frame is due one period later
-    presented_ = true;
-  }
+  pacing_.frameShown(now);
 }
 
 int WindowHost::pumpEvents(const Screen& screen, KeyboardQueue* keys) {
@@ -335,7 +316,7 @@ int WindowHost::handle(const SDL_Event& event, const Screen& screen, KeyboardQue
       return 0;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-      focus_.handle(event.window);
+      noteWindowEvent(focus_, event.window);
       display_->windowEvent(event.window);
       display_->invalidate();  // shown, uncovered, resized: whatever it was, draw it again
       return 0;
@@ -363,9 +344,9 @@ int WindowHost::handle(const SDL_Event& event, const Screen& screen, KeyboardQue
 }
 
 int WindowHost::apply(const TypedKeys& typed, const Screen& screen, KeyboardQueue* keys) {
-  if (typed.command == HostCommand::toggleFullscreen) display_->toggleFullscreen();
-  if (typed.command == HostCommand::saveScreenshot) takeScreenshot(screen);
-  if (typed.command == HostCommand::quit) closed_ = true;  // as closing the window does
+  if (typed.command == ControlCommand::toggleFullscreen) display_->toggleFullscreen();
+  if (typed.command == ControlCommand::saveScreenshot) takeScreenshot(screen);
+  if (typed.command == ControlCommand::quit) closed_ = true;  // as closing the window does
   int count = 0;
   const auto arrival = Clock::now();
   for (const Key& key : typed.keys) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/window_state.h"
-#include "window/screen_layout.h"
+#include "host/screen_layout.h"
 
 namespace kestrum {
 

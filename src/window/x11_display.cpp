@@ -1,15 +1,13 @@
-// The X11 side: Xlib's error handlers, the window manager's presence, the real window size.
+// The X11 side: Xlib's error handlers, the window manager's presence, the real window size,
+// direct rendering, the connection's socket.
 #include "window/x11_display.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-
-#ifdef KESTRUM_HAVE_X11
-#include <X11/Xlib.h>
-#endif
 
 namespace kestrum {
 namespace {
@@ -17,7 +15,6 @@ namespace {
 // Xlib's handlers are functions of the whole process, so what they found is too.
 std::atomic<bool> destroyedFromOutside{false};
 
-#ifdef KESTRUM_HAVE_X11
 std::optional<std::pair<Display*, Window>> xWindowOf(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -41,41 +38,28 @@ extern "C" int onXError(Display*, XErrorEvent* error) {
 
 extern "C" int onXConnectionLost(Display*) {
   // Xlib ends the process once this returns; the game's state cannot be saved any more.
-  static constexpr char message[] =
-      "kestrum: the connection to the display was lost; the game ends\n";
-  [[maybe_unused]] const auto written = ::write(2, message, sizeof message - 1);
+  std::fputs("kestrum: the connection to the display was lost; the game ends\n", stderr);
   std::fflush(stdout);
-  ::_exit(0);
+  std::_Exit(0);  // nothing of the game's may run on a display that is gone
 }
-#endif
 
 }  // namespace
 
 void watchTheDisplay(SDL_Window* window) {
-#ifdef KESTRUM_HAVE_X11
   const auto x = xWindowOf(window);
   if (!x) return;
   watchedWindow = x->second;
   XSetErrorHandler(onXError);
   XSetIOErrorHandler(onXConnectionLost);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-#else
-  (void)window;
-#endif
 }
 
 DisplaySync::DisplaySync(SDL_Window* window) {
-#ifdef KESTRUM_HAVE_X11
   if (const auto x = xWindowOf(window)) display_ = x->first;
-#else
-  (void)window;
-#endif
 }
 
 DisplaySync::~DisplaySync() {
-#ifdef KESTRUM_HAVE_X11
   if (display_ != nullptr) XSync(static_cast<Display*>(display_), False);
-#endif
 }
 
 bool windowDestroyedFromOutside() {
@@ -83,7 +67,6 @@ bool windowDestroyedFromOutside() {
 }
 
 void noteSystemEvent(const SDL_Event& event, SDL_Window* window) {
-#ifdef KESTRUM_HAVE_X11
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
       event.syswm.msg->subsystem != SDL_SYSWM_X11) {
     return;
@@ -93,14 +76,9 @@ void noteSystemEvent(const SDL_Event& event, SDL_Window* window) {
   if (x.type == DestroyNotify && ours && x.xdestroywindow.window == ours->second) {
     destroyedFromOutside = true;
   }
-#else
-  (void)event;
-  (void)window;
-#endif
 }
 
 std::optional<bool> windowManagerRuns(SDL_Window* window) {
-#ifdef KESTRUM_HAVE_X11
   const auto x = xWindowOf(window);
   if (!x) return std::nullopt;
   Display* display = x->first;
@@ -117,24 +95,32 @@ std::optional<bool> windowManagerRuns(SDL_Window* window) {
       items == 1;
   if (data != nullptr) XFree(data);
   return found;
-#else
-  (void)window;
-  return std::nullopt;
-#endif
 }
 
 void placeWithoutManager(SDL_Window* window, const SDL_Rect& area) {
-#ifdef KESTRUM_HAVE_X11
   const auto x = xWindowOf(window);
   if (!x) return;
   XMoveResizeWindow(x->first, x->second, area.x, area.y, static_cast<unsigned>(area.w),
                     static_cast<unsigned>(area.h));
   XRaiseWindow(x->first, x->second);
   XFlush(x->first);
-#else
-  (void)window;
-  (void)area;
-#endif
+}
+
+bool mayHaveGraphicsCard(SDL_Window* window) {
+  const auto x = xWindowOf(window);
+  if (!x) return true;
+  for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    if (XQueryExtension(x->first, extension, &opcode, &event, &error) != 0) return true;
+  }
+  return false;
+}
+
+int displayConnection(SDL_Window* window) {
+  const auto x = xWindowOf(window);
+  return x ? ConnectionNumber(x->first) : -1;
 }
 
 }  // namespace kestrum

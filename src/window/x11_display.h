@@ -1,5 +1,8 @@
 // What the window needs from X11 beyond SDL: a display that goes away ends the game cleanly,
-// and fullscreen without a window manager. Elsewhere than on X11 these do nothing.
+// fullscreen without a window manager, whether the display renders directly, and its
+// connection to wait on. Everything X11 is in x11_display.cpp; where there is no X11 (Windows),
+// display_without_x11.cpp does nothing in its place, and so does each of these on a window
+// that is not on X11 (Wayland).
 #pragma once
 
 #include <SDL.h>
@@ -25,7 +28,8 @@ class DisplaySync {
  public:
   DisplaySync() = default;
   explicit DisplaySync(SDL_Window* window);
-  ~DisplaySync();
+  // Out of line: on X11 it waits for the server, elsewhere it has nothing to do.
+  ~DisplaySync();  // NOLINT(performance-trivially-destructible)
   DisplaySync(const DisplaySync&) = delete;
   DisplaySync& operator=(const DisplaySync&) = delete;
   DisplaySync(DisplaySync&& other) noexcept : display_(other.display_) { other.display_ = nullptr; }
@@ -42,5 +46,11 @@ class DisplaySync {
 std::optional<bool> windowManagerRuns(SDL_Window* window);
 // Moves and sizes the window where no window manager would do it.
 void placeWithoutManager(SDL_Window* window, const SDL_Rect& area);
+
+// False when the X server offers no direct rendering (DRI2, DRI3, or the GLX of NVIDIA's
+// driver): its clients then have only Mesa's software rasterizers. True where it cannot tell.
+bool mayHaveGraphicsCard(SDL_Window* window);
+// The display connection's socket, to wait on for its events (os/event_wait.h); -1 if none.
+int displayConnection(SDL_Window* window);
 
 }  // namespace kestrum

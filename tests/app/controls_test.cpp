@@ -1,8 +1,12 @@
-// The modern controls' table and the repeat of held buttons.
+// The controls' table, the keyboard's translation in both styles, and the repeat of held
+// buttons.
 #include "app/controls.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "app/controls_keyboard.h"
 #include "app/key_repeat.h"
 
 namespace kestrum {
@@ -55,6 +59,157 @@ TEST(Controls, TheKeysTypedAreTheGamesOwnTexts) {
   EXPECT_EQ(controlAction(ControlInput::padA, KeyStyle::modern)->key->text(), "J");
   EXPECT_EQ(controlAction(ControlInput::padB, KeyStyle::modern)->key->text(), "N");
 }
+
+// A press in the host-independent words every host turns its events into.
+struct Press {
+  KeyPress press;
+  Press& shift() { return press.shift = true, *this; }
+  Press& ctrl() { return press.ctrl = true, *this; }
+  Press& alt() { return press.alt = true, *this; }
+  Press& altGr() { return press.altGr = true, *this; }
+  Press& digits() { return press.keypadDigits = true, *this; }
+  Press& repeat() { return press.repeat = true, *this; }
+  Press& letter(char c) { return press.letter = c - 'a', *this; }
+  Press& digit(int index) { return press.digit = index, *this; }
+  Press& character(char32_t c) { return press.character = c, *this; }
+  // The character comes with the press (the browser); without it, as text after it (the window).
+  Press& types(char32_t c) {
+    press.character = c;
+    press.typed = c;
+    return *this;
+  }
+};
+Press at(KeyPlace place) {
+  Press press;
+  press.press.place = place;
+  return press;
+}
+
+Key ch(std::uint8_t code) {
+  return Key::ofCharacter(code);
+}
+Key ext(std::uint8_t scan) {
+  return Key::extended(scan);
+}
+TypedKeys keys(std::vector<Key> typed, bool dropsText = false) {
+  return {std::move(typed), ControlCommand::none, dropsText};
+}
+TypedKeys command(ControlCommand command, bool dropsText = true) {
+  return {{}, command, dropsText};
+}
+const TypedKeys nothing{};
+
+struct KeyCase {
+  std::string name;
+  Press press;
+  TypedKeys modern;
+  TypedKeys classic;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class KeyPresses : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyPresses, TypeTheirKeysAndCommandsInEachStyle) {
+  const KeyCase& c = GetParam();
+  EXPECT_EQ(translateKeyPress(c.press.press, KeyStyle::modern), c.modern) << "modern";
+  EXPECT_EQ(translateKeyPress(c.press.press, KeyStyle::classic), c.classic) << "classic";
+}
+
+const auto quit = ControlCommand::quit;
+const auto fullscreen = ControlCommand::toggleFullscreen;
+const auto screenshot = ControlCommand::saveScreenshot;
+
+const KeyCase keyCases[] = {
+    // What the craft moves by: the digits in both styles, the arrows and the keypad as cursor
+    // keys only in the modern one.
+    {"digit 8 typed with the press", at(KeyPlace::character).types('8'), keys({ch('8')}),
+     keys({ch('8')})},
+    {"digit 2 whose text follows", at(KeyPlace::character).character('2'), nothing, nothing},
+    {"up arrow", at(KeyPlace::up), keys({ch('8')}, true), keys({ext(0x48)})},
+    {"down arrow", at(KeyPlace::down), keys({ch('2')}, true), keys({ext(0x50)})},
+    {"up arrow with Shift", at(KeyPlace::up).shift(), keys({ch('8')}, true), keys({ext(0x48)})},
+    {"held down arrow", at(KeyPlace::down).repeat(), keys({ch('2')}, true), keys({ext(0x50)})},
+    {"keypad 8 as a cursor key", at(KeyPlace::keypad8), keys({ch('8')}, true), keys({ext(0x48)})},
+    {"keypad 2 as a cursor key", at(KeyPlace::keypad2), keys({ch('2')}, true), keys({ext(0x50)})},
+    {"keypad 8 typing its digit", at(KeyPlace::keypad8).digits().types('8'), keys({ch('8')}),
+     keys({ch('8')})},
+    {"keypad 2 whose digit follows as text", at(KeyPlace::keypad2).digits(), nothing, nothing},
+    {"keypad 4 as a cursor key", at(KeyPlace::keypad4), keys({ext(0x4B)}), keys({ext(0x4B)})},
+    {"keypad period as Delete", at(KeyPlace::keypadPeriod), keys({ext(0x53)}), keys({ext(0x53)})},
+    {"keypad digit with Ctrl", at(KeyPlace::keypad4).digits().ctrl().types('4'), keys({}, true),
+     keys({}, true)},
+
+    // The host's own keys.
+    {"F10", at(KeyPlace::f10), command(quit), keys({ext(0x44)})},
+    {"Ctrl+Q", at(KeyPlace::character).letter('q').ctrl(), command(quit), keys({ch(17)}, true)},
+    {"Ctrl+Q held", at(KeyPlace::character).letter('q').ctrl().repeat(),
+     command(ControlCommand::none), keys({ch(17)}, true)},
+    {"F11", at(KeyPlace::f11), command(fullscreen), keys({ext(0x85)})},
+    {"F11 held", at(KeyPlace::f11).repeat(), command(ControlCommand::none), keys({ext(0x85)})},
+    {"Alt+Enter", at(KeyPlace::enter).alt(), command(fullscreen), command(fullscreen)},
+    {"AltGr+Enter", at(KeyPlace::enter).alt().altGr(), command(fullscreen), command(fullscreen)},
+    {"Alt+Enter held", at(KeyPlace::enter).alt().repeat(), command(ControlCommand::none),
+     command(ControlCommand::none)},
+    {"PrintScreen", at(KeyPlace::printScreen), command(screenshot, false),
+     command(screenshot, false)},
+    {"PrintScreen held", at(KeyPlace::printScreen).repeat(), nothing, nothing},
+
+    // The rest of the keyboard types what the old machine's did, in both styles.
+    {"Enter", at(KeyPlace::enter), keys({ch(13)}), keys({ch(13)})},
+    {"Ctrl+Enter", at(KeyPlace::enter).ctrl(), keys({ch(10)}, true), keys({ch(10)}, true)},
+    {"Escape", at(KeyPlace::escape), keys({ch(27)}), keys({ch(27)})},
+    {"Backspace", at(KeyPlace::backspace), keys({ch(8)}), keys({ch(8)})},
+    {"Ctrl+Backspace", at(KeyPlace::backspace).ctrl(), keys({ch(127)}, true),
+     keys({ch(127)}, true)},
+    {"Tab", at(KeyPlace::tab), keys({ch(9)}), keys({ch(9)})},
+    {"Shift+Tab", at(KeyPlace::tab).shift(), keys({ext(0x0F)}), keys({ext(0x0F)})},
+    {"Home", at(KeyPlace::home), keys({ext(0x47)}), keys({ext(0x47)})},
+    {"Ctrl+Left", at(KeyPlace::left).ctrl(), keys({ext(0x73)}, true), keys({ext(0x73)}, true)},
+    {"Alt+Right", at(KeyPlace::right).alt(), keys({ext(0x9D)}, true), keys({ext(0x9D)}, true)},
+    {"F1", at(KeyPlace::f1), keys({ext(0x3B)}), keys({ext(0x3B)})},
+    {"Shift+F2", at(KeyPlace::f2).shift(), keys({ext(0x55)}), keys({ext(0x55)})},
+    {"Alt+F4", at(KeyPlace::f4).alt(), keys({ext(0x6B)}, true), keys({ext(0x6B)}, true)},
+    {"F12", at(KeyPlace::f12), keys({ext(0x86)}), keys({ext(0x86)})},
+    {"Ctrl+A", at(KeyPlace::character).letter('a').ctrl(), keys({ch(1)}, true),
+     keys({ch(1)}, true)},
+    {"Ctrl+2", at(KeyPlace::character).digit(1).character('2').ctrl(), keys({ext(0x03)}, true),
+     keys({ext(0x03)}, true)},
+    {"Ctrl+[", at(KeyPlace::character).character('[').ctrl(), keys({ch(27)}, true),
+     keys({ch(27)}, true)},
+    {"Ctrl+Space", at(KeyPlace::space).character(' ').ctrl(), keys({ch(32)}, true),
+     keys({ch(32)}, true)},
+    {"Ctrl+1 types nothing", at(KeyPlace::character).digit(0).character('1').ctrl(), keys({}, true),
+     keys({}, true)},
+    {"Alt+X", at(KeyPlace::character).letter('x').alt(), keys({ext(0x2D)}, true),
+     keys({ext(0x2D)}, true)},
+    {"Alt+0", at(KeyPlace::character).digit(9).alt(), keys({ext(0x81)}, true),
+     keys({ext(0x81)}, true)},
+    {"Alt+minus", at(KeyPlace::minus).alt(), keys({ext(0x82)}, true), keys({ext(0x82)}, true)},
+    {"Alt+equals", at(KeyPlace::equals).alt(), keys({ext(0x83)}, true), keys({ext(0x83)}, true)},
+    {"AltGr's character", at(KeyPlace::character).letter('q').ctrl().alt().altGr().types('@'),
+     keys({ch('@')}), keys({ch('@')})},
+    {"a character of code page 437", at(KeyPlace::character).types(U'é'), keys({ch(0x82)}),
+     keys({ch(0x82)})},
+    {"a character the PC does not have", at(KeyPlace::character).types(U'€'), nothing, nothing},
+    {"Ctrl+Pause is Break", at(KeyPlace::pause).ctrl(), keys({Key::breakKey()}, true),
+     keys({Key::breakKey()}, true)},
+    {"Pause alone", at(KeyPlace::pause), nothing, nothing},
+    {"a modifier alone", at(KeyPlace::modifier).ctrl(), nothing, nothing},
+};
+
+std::string keyCaseName(const ::testing::TestParamInfo<KeyCase>& info) {
+  std::string name;
+  for (const char c : info.param.name) {
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    if (c == ' ' || c == '+') name += '_';
+  }
+  return name + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyPresses, ::testing::ValuesIn(keyCases), keyCaseName);
 
 using std::chrono::milliseconds;
 

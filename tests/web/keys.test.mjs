@@ -1,5 +1,6 @@
-// The browser's keys become the same key texts as the desktop window's, and the page keeps the
-// keys it takes from the browser.
+// The browser's keys become the same key texts as the desktop window's, in its modern controls
+// and with "?classic-keys" in the old machine's, and the page keeps the keys it takes from the
+// browser.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openPage, sharedBrowser } from './support.mjs';
@@ -19,8 +20,9 @@ const table = [
   ['Control+Backspace', [127]],
   ['Tab', [9]],
   ['Shift+Tab', [0, 0x0f]],
-  ['ArrowUp', [0, 0x48]],
-  ['ArrowDown', [0, 0x50]],
+  // The modern controls: the arrows type the digits the craft moves by.
+  ['ArrowUp', [0x38]],
+  ['ArrowDown', [0x32]],
   ['Control+ArrowLeft', [0, 0x73]],
   ['Alt+ArrowRight', [0, 0x9d]],
   ['Home', [0, 0x47]],
@@ -46,9 +48,13 @@ const table = [
   ['Alt+Digit0', [0, 0x81]],
   ['Alt+Equal', [0, 0x83]],
   ['~', [0x7e]],
-  // The keypad with Num Lock on, and off.
+  // The keypad with Num Lock on, and off: "8" and "2" either way; its other keys as before.
   [{ key: '8', code: 'Numpad8' }, [0x38]],
-  [{ key: 'ArrowDown', code: 'Numpad2' }, [0, 0x50]],
+  [{ key: '2', code: 'Numpad2' }, [0x32]],
+  [{ key: 'ArrowUp', code: 'Numpad8' }, [0x38]],
+  [{ key: 'ArrowDown', code: 'Numpad2' }, [0x32]],
+  [{ key: 'ArrowLeft', code: 'Numpad4' }, [0, 0x4b]],
+  [{ key: '4', code: 'Numpad4' }, [0x34]],
   // Characters of other layouts, with the key's place on the keyboard.
   [{ key: 'ä', code: 'Quote' }, [0x84]],
   [{ key: 'é', code: 'Digit2' }, [0x82]],
@@ -56,17 +62,35 @@ const table = [
   [{ key: 'ß', code: 'Minus' }, [0xe1]],
 ];
 
+// The old machine's texts: the arrows and the keypad without Num Lock give their scan codes,
+// the function keys are the game's to ignore.
+const classicTable = [
+  ['8', [0x38]],
+  ['ArrowUp', [0, 0x48]],
+  ['ArrowDown', [0, 0x50]],
+  ['Shift+ArrowUp', [0, 0x48]],
+  [{ key: 'ArrowUp', code: 'Numpad8' }, [0, 0x48]],
+  [{ key: 'ArrowDown', code: 'Numpad2' }, [0, 0x50]],
+  [{ key: '2', code: 'Numpad2' }, [0x32]],
+  ['F10', [0, 0x44]],
+  ['Control+q', [17]],
+  ['F11', [0, 0x85]],
+];
+
 let page;
-sharedBrowser(async ({ browser, server }) => {
+let classicPage;
+const shared = sharedBrowser(async ({ browser, server }) => {
   ({ page } = await openPage(browser, server.url));
+  ({ page: classicPage } = await openPage(browser, `${server.url}?classic-keys`));
   await page.waitForFunction(() => window.kestrum?.polls() > 0);
+  await classicPage.waitForFunction(() => window.kestrum?.polls() > 0);
 });
 
 // A key of a layout that the test driver's keyboard does not know, typed through the
 // browser's input protocol.
-async function press(key) {
-  if (typeof key === 'string') return page.keyboard.press(key);
-  const cdp = await page.context().newCDPSession(page);
+async function press(key, on = page) {
+  if (typeof key === 'string') return on.keyboard.press(key);
+  const cdp = await on.context().newCDPSession(on);
   const modifiers = key.shift ? 8 : 0;
   const text = Array.from(key.key).length === 1 ? { text: key.key, unmodifiedText: key.key } : {};
   await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: key.key, code: key.code,
@@ -75,26 +99,45 @@ async function press(key) {
   await cdp.detach();
 }
 
-async function taken(count) {
-  await page.waitForFunction((n) => window.kestrum.takenKeys.length >= n, count, { timeout: 20000 });
-  return page.evaluate(() => window.kestrum.takenKeys.map((key) => key.text));
+async function taken(count, on = page) {
+  await on.waitForFunction((n) => window.kestrum.takenKeys.length >= n, count, { timeout: 20000 });
+  return on.evaluate(() => window.kestrum.takenKeys.map((key) => key.text));
 }
 
-test('each key yields the key text of the table', async () => {
-  const before = (await taken(0)).length;
+async function expectTable(rows, on) {
+  const before = (await taken(0, on)).length;
   const expected = [];
   // In groups that fit the keyboard queue, which also has to hold them while the game-over
   // pictures are shown and nothing polls.
-  for (let start = 0; start < table.length; start += 10) {
-    for (const [key, text] of table.slice(start, start + 10)) {
-      await press(key);
+  for (let start = 0; start < rows.length; start += 10) {
+    for (const [key, text] of rows.slice(start, start + 10)) {
+      await press(key, on);
       expected.push(text);
     }
-    await taken(before + expected.length);
+    await taken(before + expected.length, on);
   }
-  const got = (await taken(before + expected.length)).slice(before);
-  for (let i = 0; i < table.length; i++) {
-    assert.deepEqual(got[i], table[i][1], `key ${JSON.stringify(table[i][0])}`);
+  const got = (await taken(before + expected.length, on)).slice(before);
+  for (let i = 0; i < rows.length; i++) {
+    assert.deepEqual(got[i], rows[i][1], `key ${JSON.stringify(rows[i][0])}`);
+  }
+}
+
+test('each key yields the key text of the table', async () => {
+  await expectTable(table, page);
+});
+
+test('with ?classic-keys each key yields its old text', async () => {
+  await expectTable(classicTable, classicPage);
+});
+
+test('F10 and Ctrl+Q end the run in the modern controls', async () => {
+  for (const key of ['F10', 'Control+q']) {
+    const { page: own, context } = await openPage(shared.browser, shared.server.url);
+    await own.waitForFunction(() => window.kestrum?.polls() > 0);
+    await own.keyboard.press(key);
+    await own.waitForFunction(() => window.kestrum.ended, null, { timeout: 20000 });
+    assert.deepEqual(await own.evaluate(() => window.kestrum.takenKeys.length), 0, key);
+    await context.close();
   }
 });
 

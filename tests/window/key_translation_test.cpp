@@ -10,11 +10,11 @@
 namespace kestrum {
 
 // Found by the test framework next to the type it prints.
-static void PrintTo(HostCommand command, std::ostream* out) {
-  *out << (command == HostCommand::toggleFullscreen ? "toggle fullscreen"
-           : command == HostCommand::saveScreenshot ? "save screenshot"
-           : command == HostCommand::quit           ? "quit"
-                                                    : "none");
+static void PrintTo(ControlCommand command, std::ostream* out) {
+  *out << (command == ControlCommand::toggleFullscreen ? "toggle fullscreen"
+           : command == ControlCommand::saveScreenshot ? "save screenshot"
+           : command == ControlCommand::quit           ? "quit"
+                                                       : "none");
 }
 
 namespace {
@@ -56,7 +56,7 @@ struct Case {
   const char* name;
   std::vector<SDL_Event> events;
   std::vector<Key> keys;
-  std::vector<HostCommand> commands = {};
+  std::vector<ControlCommand> commands = {};
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -66,11 +66,11 @@ void PrintTo(const Case& c, std::ostream* out) {
 void expectTranslation(const Case& c, KeyStyle style) {
   KeyTranslator translator(style);
   std::vector<Key> keys;
-  std::vector<HostCommand> commands;
+  std::vector<ControlCommand> commands;
   for (const SDL_Event& event : c.events) {
     const TypedKeys typed = translator.translate(event);
     keys.insert(keys.end(), typed.keys.begin(), typed.keys.end());
-    if (typed.command != HostCommand::none) commands.push_back(typed.command);
+    if (typed.command != ControlCommand::none) commands.push_back(typed.command);
   }
   EXPECT_EQ(keys, c.keys);
   EXPECT_EQ(commands, c.commands);
@@ -92,8 +92,8 @@ TEST_P(ModernControls, ArrowsAndKeypadTypeTheDigitsAndTheWindowKeepsItsKeys) {
 constexpr Uint16 ctrl = KMOD_LCTRL;
 constexpr Uint16 shift = KMOD_LSHIFT;
 constexpr Uint16 alt = KMOD_LALT;
-constexpr auto toggle = HostCommand::toggleFullscreen;
-constexpr auto shot = HostCommand::saveScreenshot;
+constexpr auto toggle = ControlCommand::toggleFullscreen;
+constexpr auto shot = ControlCommand::saveScreenshot;
 
 const Case cases[] = {
     // Characters come from the text the layout makes, once, not also from the key event.
@@ -233,7 +233,7 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyTranslation, ::testing::ValuesIn(cases), caseName);
 
-constexpr auto quit = HostCommand::quit;
+constexpr auto quit = ControlCommand::quit;
 constexpr Uint16 numLock = KMOD_NUM;
 
 const Case modernCases[] = {

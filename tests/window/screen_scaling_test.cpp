@@ -7,7 +7,7 @@
 #include <cmath>
 #include <random>
 
-#include "window/screen_layout.h"
+#include "host/screen_layout.h"
 
 namespace kestrum {
 namespace {

@@ -1,18 +1,9 @@
-// dlopen, and /proc/self/exe for where the executable is.
+// dlopen.
 #include "os/loadable_module.h"
 
 #include <dlfcn.h>
 
-#include <system_error>
-
 namespace kestrum {
-
-std::optional<std::filesystem::path> executableDirectory() {
-  std::error_code error;
-  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
-  return executable.parent_path();
-}
 
 void* moduleSymbol(const std::filesystem::path& module, const std::string& name, std::string& why) {
   void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -138,13 +138,24 @@ function saveScreenshot() {
 
 // Held touch buttons and gamepad directions repeat as a held key does: after half a second,
 // thirty times a second.
-function press(code) {
+function press(type) {
   release();
-  kestrum.type(code);
+  type();
   repeat = setTimeout(function again() {
-    kestrum.type(code);
+    type();
     repeat = setTimeout(again, 33);
   }, 500);
+}
+
+// A gamepad's input, which the module's table of controls turns into the game's key or the
+// end of the program, as on the desktop.
+function control(name) {
+  if (!running) return;
+  const size = name.length + 1;
+  const at = Module._malloc(size);
+  Module.stringToUTF8(name, at, size);
+  Module._kestrum_control(at);
+  Module._free(at);
 }
 
 function release() {
@@ -157,15 +168,15 @@ for (const button of document.querySelectorAll('#touch button')) {
   button.addEventListener('pointerdown', (event) => {
     event.preventDefault();
     document.body.classList.add('touch');
-    if (code === 56 || code === 50) press(code);
+    if (code === 56 || code === 50) press(() => kestrum.type(code));
     else kestrum.type(code);
   });
   for (const type of ['pointerup', 'pointercancel', 'pointerleave']) button.addEventListener(type, release);
 }
 window.addEventListener('touchstart', () => document.body.classList.add('touch'), { once: true });
 
-// Gamepads, as on the desktop: the d-pad and the left stick up and down type "8" and "2", A and
-// Start "J", B and Back "N"; Guide, or Back and Start together, ends the program.
+// Gamepads, as on the desktop: the d-pad and the left stick up and down, A and Start for yes, B
+// and Back for no; Guide, or Back and Start together, ends the program.
 const held = new Map();
 function pollGamepads() {
   for (const pad of navigator.getGamepads ? navigator.getGamepads() : []) {
@@ -180,12 +191,12 @@ function pollGamepads() {
       quit: button(16) || (button(8) && button(9)),
     };
     const before = held.get(pad.index) || {};
-    if (now.up && !before.up) press(56);
-    if (now.down && !before.down) press(50);
+    if (now.up && !before.up) press(() => control('padUp'));
+    if (now.down && !before.down) press(() => control('padDown'));
     if ((before.up && !now.up) || (before.down && !now.down)) release();
-    if (now.yes && !before.yes) kestrum.type(74);
-    if (now.no && !before.no) kestrum.type(78);
-    if (now.quit && !before.quit && running) Module._kestrum_quit();
+    if (now.yes && !before.yes) control('padA');
+    if (now.no && !before.no) control('padB');
+    if (now.quit && !before.quit) control('padGuide');
     held.set(pad.index, now);
   }
 }
@@ -257,6 +268,9 @@ var Module = {
     },
     option(name) {
       return params.get(name) || '';
+    },
+    flag(name) {
+      return params.has(name);
     },
     toggleFullscreen,
     saveScreenshot,

@@ -1,25 +1,25 @@
 // Focus and visibility from the window's events.
-#include "window/focus_pause.h"
+#include "window/window_focus.h"
 
 namespace kestrum {
 
-void FocusPause::handle(const SDL_WindowEvent& event) {
+void noteWindowEvent(FocusPause& focus, const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      focused_ = false;
+      focus.focusChanged(false);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      focused_ = true;
+      focus.focusChanged(true);
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-      hidden_ = true;
+      focus.shownChanged(false);
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
-      hidden_ = false;
+      focus.shownChanged(true);
       break;
     default:
       break;

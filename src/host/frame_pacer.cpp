@@ -1,5 +1,5 @@
 // The frame schedule: deadlines from the frame number, and the restart when far behind.
-#include "window/frame_pacer.h"
+#include "host/frame_pacer.h"
 
 namespace kestrum {
 

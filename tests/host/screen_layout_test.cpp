@@ -1,5 +1,5 @@
 // Scaling and letterboxing of the 320x200 screen, and the window's default size.
-#include "window/screen_layout.h"
+#include "host/screen_layout.h"
 
 #include <gtest/gtest.h>
 

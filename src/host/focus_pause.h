@@ -1,7 +1,5 @@
-// Whether the game waits: while its window has no focus or is minimised, time stands still.
+// Whether the game waits: while its window or page has no focus or is hidden, time stands still.
 #pragma once
-
-#include <SDL.h>
 
 namespace kestrum {
 
@@ -9,7 +7,9 @@ class FocusPause {
  public:
   explicit FocusPause(bool pauseWhenUnfocused) : enabled_(pauseWhenUnfocused) {}
 
-  void handle(const SDL_WindowEvent& event);
+  // What the window system said last: the focus came or went; it was hidden (minimised) or shown.
+  void focusChanged(bool focused) { focused_ = focused; }
+  void shownChanged(bool shown) { hidden_ = !shown; }
   // The game waits at its next key poll until this is false again.
   bool paused() const { return enabled_ && (!focused_ || hidden_); }
   // Minimised or hidden: nothing is drawn, whether the game waits or not.

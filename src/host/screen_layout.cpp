@@ -1,5 +1,5 @@
 // The arithmetic of scaling and letterboxing, kept apart from SDL so that it can be checked.
-#include "window/screen_layout.h"
+#include "host/screen_layout.h"
 
 #include <algorithm>
 

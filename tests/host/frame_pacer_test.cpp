@@ -1,5 +1,5 @@
 // The frame schedule: absolute deadlines, no drift, no rush after a stall, sleeping not spinning.
-#include "window/frame_pacer.h"
+#include "host/frame_pacer.h"
 
 #include <gtest/gtest.h>
 #include <time.h>

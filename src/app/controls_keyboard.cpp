@@ -1,0 +1,174 @@
+// From a key press to the PC keyboard's codes and the host's commands, for every host.
+#include "app/controls_keyboard.h"
+
+#include <array>
+#include <cstdint>
+
+#include "app/pc_keyboard.h"
+
+namespace kestrum {
+namespace {
+
+// The keys with no character, by their place on the keyboard.
+struct ExtendedKey {
+  KeyPlace place;
+  PcKey key;
+};
+constexpr std::array<ExtendedKey, 22> extendedKeys{{
+    {KeyPlace::f1, PcKey::f1},         {KeyPlace::f2, PcKey::f2},
+    {KeyPlace::f3, PcKey::f3},         {KeyPlace::f4, PcKey::f4},
+    {KeyPlace::f5, PcKey::f5},         {KeyPlace::f6, PcKey::f6},
+    {KeyPlace::f7, PcKey::f7},         {KeyPlace::f8, PcKey::f8},
+    {KeyPlace::f9, PcKey::f9},         {KeyPlace::f10, PcKey::f10},
+    {KeyPlace::f11, PcKey::f11},       {KeyPlace::f12, PcKey::f12},
+    {KeyPlace::up, PcKey::up},         {KeyPlace::down, PcKey::down},
+    {KeyPlace::left, PcKey::left},     {KeyPlace::right, PcKey::right},
+    {KeyPlace::home, PcKey::home},     {KeyPlace::end, PcKey::end},
+    {KeyPlace::pageUp, PcKey::pageUp}, {KeyPlace::pageDown, PcKey::pageDown},
+    {KeyPlace::insert, PcKey::insert}, {KeyPlace::del, PcKey::del},
+}};
+
+// Without its digits the keypad is a second set of cursor keys.
+struct KeypadKey {
+  KeyPlace keypad;
+  PcKey cursor;
+};
+constexpr std::array<KeypadKey, 10> keypadCursorKeys{{
+    {KeyPlace::keypad7, PcKey::home},
+    {KeyPlace::keypad8, PcKey::up},
+    {KeyPlace::keypad9, PcKey::pageUp},
+    {KeyPlace::keypad4, PcKey::left},
+    {KeyPlace::keypad6, PcKey::right},
+    {KeyPlace::keypad1, PcKey::end},
+    {KeyPlace::keypad2, PcKey::down},
+    {KeyPlace::keypad3, PcKey::pageDown},
+    {KeyPlace::keypad0, PcKey::insert},
+    {KeyPlace::keypadPeriod, PcKey::del},
+}};
+
+std::optional<PcKey> extendedKey(KeyPlace place) {
+  for (const auto& row : extendedKeys) {
+    if (row.place == place) return row.key;
+  }
+  return std::nullopt;
+}
+
+std::optional<PcKey> keypadCursor(KeyPlace place) {
+  for (const auto& row : keypadCursorKeys) {
+    if (row.keypad == place) return row.cursor;
+  }
+  return std::nullopt;
+}
+
+// The keyboard's inputs of the modern controls.
+std::optional<ControlInput> controlInput(const KeyPress& press, bool control) {
+  switch (press.place) {
+    case KeyPlace::up:
+      return ControlInput::arrowUp;
+    case KeyPlace::down:
+      return ControlInput::arrowDown;
+    case KeyPlace::f10:
+      return ControlInput::f10;
+    case KeyPlace::f11:
+      return ControlInput::f11;
+    // The keypad's 8 and 2 as cursor keys; as digits they type their digits anyway.
+    case KeyPlace::keypad8:
+      if (!press.keypadDigits) return ControlInput::keypad8;
+      break;
+    case KeyPlace::keypad2:
+      if (!press.keypadDigits) return ControlInput::keypad2;
+      break;
+    default:
+      break;
+  }
+  if (control && press.letter == 'q' - 'a') return ControlInput::ctrlQ;
+  return std::nullopt;
+}
+
+TypedKeys one(Key key, bool dropsText) {
+  return {{key}, ControlCommand::none, dropsText};
+}
+
+// A command happens once a press, however long the key is held.
+TypedKeys command(ControlCommand command, const KeyPress& press, bool dropsText) {
+  return {{}, press.repeat ? ControlCommand::none : command, dropsText};
+}
+
+}  // namespace
+
+TypedKeys typedKeysOf(const ControlAction& action) {
+  TypedKeys typed;
+  if (action.key) typed.keys.push_back(*action.key);
+  typed.command = action.command;
+  return typed;
+}
+
+TypedKeys translateKeyPress(const KeyPress& press, KeyStyle style) {
+  if (press.place == KeyPlace::modifier) return {};
+  const bool control = press.ctrl && !press.altGr;
+  const bool alt = press.alt && !press.altGr;
+  const bool drops = control || alt;
+
+  const bool enter = press.place == KeyPlace::enter;
+  if (enter && press.alt) return command(ControlCommand::toggleFullscreen, press, true);
+  if (press.place == KeyPlace::printScreen) {
+    return command(ControlCommand::saveScreenshot, press, drops);
+  }
+  if (press.place == KeyPlace::pause) return press.ctrl ? one(Key::breakKey(), drops) : TypedKeys{};
+  if (const auto input = controlInput(press, control)) {
+    if (const auto action = controlAction(*input, style)) {
+      TypedKeys typed = typedKeysOf(*action);
+      if (press.repeat) typed.command = ControlCommand::none;
+      typed.dropsText = true;  // a digit the keypad may also send as text is typed once
+      return typed;
+    }
+  }
+
+  if (enter) return one(Key::ofCharacter(control ? 10 : 13), drops);
+  if (press.place == KeyPlace::escape) return one(Key::ofCharacter(27), drops);
+  if (press.place == KeyPlace::backspace) return one(Key::ofCharacter(control ? 127 : 8), drops);
+  if (press.place == KeyPlace::tab) {
+    return press.shift ? one(Key::extended(shiftTabScanCode), drops)
+                       : one(Key::ofCharacter(9), drops);
+  }
+
+  const KeyPlace place = press.place;
+  std::optional<PcKey> key = extendedKey(place);
+  if (const auto cursor = keypadCursor(place)) {
+    // With its digits the keypad types them as characters, and nothing with Ctrl or Alt.
+    if (press.keypadDigits && (control || alt)) return {{}, ControlCommand::none, drops};
+    if (!press.keypadDigits) key = cursor;
+  }
+  if (key) {
+    const ExtendedCodes codes = extendedCodes(*key);
+    return one(Key::extended(alt           ? codes.alt
+                             : control     ? codes.ctrl
+                             : press.shift ? codes.shift
+                                           : codes.plain),
+               drops);
+  }
+
+  if (control) {
+    if (press.letter)
+      return one(Key::ofCharacter(static_cast<std::uint8_t>(*press.letter + 1)), drops);
+    if (press.character == U'2') return one(Key::extended(ctrlTwoScanCode), drops);
+    if (press.character) {
+      if (auto code = controlCodeOf(*press.character)) return one(Key::ofCharacter(*code), drops);
+    }
+    if (place == KeyPlace::space) return one(Key::ofCharacter(32), drops);
+    return {{}, ControlCommand::none, drops};
+  }
+  if (alt) {
+    if (press.letter) return one(Key::extended(letterScanCode(*press.letter)), drops);
+    if (press.digit) return one(Key::extended(altDigitScanCode(*press.digit)), drops);
+    if (place == KeyPlace::minus) return one(Key::extended(altMinusScanCode), drops);
+    if (place == KeyPlace::equals) return one(Key::extended(altEqualsScanCode), drops);
+    return {{}, ControlCommand::none, drops};
+  }
+  if (press.typed) {
+    if (auto code = pcCharacter(*press.typed)) return one(Key::ofCharacter(*code), false);
+  }
+  return {};  // a character that comes as text, a dead key, or one the PC does not have
+}
+
+}  // namespace kestrum

@@ -1,0 +1,5 @@
+#include "high/high.h"
+
+int highest() {
+  return lowest() + 1;
+}
