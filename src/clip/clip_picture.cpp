@@ -4,15 +4,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "host/screen_layout.h"
 #include "runtime/colour.h"
 
 namespace kestrum {
-namespace {
-
-// The window's 4:3 step (window/screen_layout.h): 320x240, so 200 rows shown as 240.
-constexpr int fourByThreeHeight = screenWidth * 3 / 4;
-
-}  // namespace
 
 ClipColours clipColours(const Palette& palette) {
   ClipColours colours{};
@@ -47,14 +42,15 @@ ScreenRect changedRect(const PixelMemory& before, const ClipColours& beforeColou
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
-ClipPicture::ClipPicture(const ClipOptions& options)
-    : scale_(options.scale),
-      width_(screenWidth * options.scale),
-      height_((options.fourByThree ? fourByThreeHeight : screenHeight) * options.scale) {
+ClipPicture::ClipPicture(const ClipOptions& options) : scale_(options.scale) {
   if (options.scale < 1 || options.scale > largestClipScale) {
     throw std::invalid_argument("the clip's scale must be 1 to " +
                                 std::to_string(largestClipScale));
   }
+  // The window's size at this scale: 320x240 a step in the 4:3 shape.
+  const WindowSize size = windowSizeAtScale(options.scale, options.fourByThree);
+  width_ = size.width;
+  height_ = size.height;
   // Each picture row shows the screen row under its centre, so the rows that are shown twice
   // in the 4:3 shape are spread evenly down the screen.
   screenRowOf_.resize(height_);
