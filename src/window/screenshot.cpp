@@ -7,25 +7,38 @@
 
 namespace kestrum {
 
-std::filesystem::path screenshotPath(
-    const std::filesystem::path& directory, const std::tm& localTime,
-    const std::function<bool(const std::filesystem::path&)>& taken) {
+std::filesystem::path screenshotPath(const std::filesystem::path& directory,
+                                     const std::tm& localTime,
+                                     const std::function<bool(const std::filesystem::path&)>& taken,
+                                     const std::string& extension) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &localTime);
   const std::string base = std::string("kestrum-") + stamp;
-  std::filesystem::path path = directory / (base + ".png");
+  std::filesystem::path path = directory / (base + extension);
   for (int counter = 2; taken(path); ++counter) {
-    path = directory / (base + "-" + std::to_string(counter) + ".png");
+    std::string name = base;
+    name += "-";
+    name += std::to_string(counter);
+    name += extension;
+    path = directory / name;
   }
   return path;
 }
 
-std::filesystem::path saveScreenshot(const Screen& screen, const std::filesystem::path& directory) {
+std::filesystem::path freeScreenshotPath(const std::filesystem::path& directory,
+                                         const std::string& extension) {
   const std::time_t now = std::time(nullptr);
-  auto path = screenshotPath(directory, localTime(now), [](const std::filesystem::path& candidate) {
-    std::error_code ignored;
-    return std::filesystem::exists(candidate, ignored);
-  });
+  return screenshotPath(
+      directory, localTime(now),
+      [](const std::filesystem::path& candidate) {
+        std::error_code ignored;
+        return std::filesystem::exists(candidate, ignored);
+      },
+      extension);
+}
+
+std::filesystem::path saveScreenshot(const Screen& screen, const std::filesystem::path& directory) {
+  auto path = freeScreenshotPath(directory, ".png");
   writeScreenPng(utf8Name(path), screen);
   return path;
 }

@@ -27,6 +27,7 @@
 #include "window/key_translation.h"
 #include "window/mouse_arrow.h"
 #include "window/screenshot.h"
+#include "window/window_clip.h"
 #include "window/window_focus.h"
 #include "window/x11_display.h"
 
@@ -65,6 +66,7 @@ class WindowHost final : public Host {
         gamepadsWanted_(options.gamepad),
         // Before script_ takes `script`.
         titleWanted_(titleHolds(options.title, options.keysFile.has_value(), script)),
+        clip_(script.clip.start, script.outputRules, startDirectory),
         script_(std::move(script), std::move(dump)),
         startDirectory_(std::move(startDirectory)),
         pacing_(options.fps),
@@ -133,6 +135,7 @@ class WindowHost final : public Host {
   bool rememberWindow_;
   bool gamepadsWanted_;
   bool titleWanted_;
+  WindowClip clip_;  // F9's; before script_ takes the options it is made from
   ScriptedRun script_;
   std::filesystem::path startDirectory_;
   StopSignals signals_;
@@ -240,6 +243,7 @@ void WindowHost::endOfProgram(const Screen& screen) {
               << std::flush;
   }
   script_.atEnd(screen, StopSignals::requested());
+  clip_.end(screen, Clock::now(), StopSignals::requested());
   if (windowDestroyedFromOutside()) {
     std::cerr << "kestrum: the window was destroyed by another program; the game ends\n";
   } else if (display_) {
@@ -292,6 +296,7 @@ void WindowHost::presentFrame(const Screen& screen) {
     keyLatency_.presented(now, *stats_);
   }
   pacing_.frameShown(now);
+  clip_.shown(screen, now);
 }
 
 int WindowHost::pumpEvents(const Screen& screen, KeyboardQueue* keys) {
@@ -346,6 +351,7 @@ int WindowHost::handle(const SDL_Event& event, const Screen& screen, KeyboardQue
 int WindowHost::apply(const TypedKeys& typed, const Screen& screen, KeyboardQueue* keys) {
   if (typed.command == ControlCommand::toggleFullscreen) display_->toggleFullscreen();
   if (typed.command == ControlCommand::saveScreenshot) takeScreenshot(screen);
+  if (typed.command == ControlCommand::toggleClip) clip_.toggle(screen, Clock::now());
   if (typed.command == ControlCommand::quit) closed_ = true;  // as closing the window does
   int count = 0;
   const auto arrival = Clock::now();
