@@ -10,8 +10,12 @@
 
 namespace kestrum {
 
-WindowClip::WindowClip(ClipStarter start, OutputRules rules, std::filesystem::path directory)
-    : start_(std::move(start)), rules_(std::move(rules)), directory_(std::move(directory)) {}
+WindowClip::WindowClip(ClipStarter start, ClipOptions options, OutputRules rules,
+                       std::filesystem::path directory)
+    : start_(std::move(start)),
+      options_(options),
+      rules_(std::move(rules)),
+      directory_(std::move(directory)) {}
 
 // The clip counts frames of 70 a second from its start, whatever the window's rate.
 std::uint64_t WindowClip::frameAt(Clock::time_point now) const {
@@ -34,7 +38,7 @@ void WindowClip::toggle(const Screen& screen, Clock::time_point now) {
   }
   path_ = utf8Name(freeScreenshotPath(directory_, ".gif"));
   try {
-    clip_ = start_(path_, ClipOptions{}, rules_);
+    clip_ = start_(path_, options_, rules_);
     since_ = now;
     clip_->show(0, screen.pixels, screen.palette);
     std::cerr << "kestrum: making a clip in " << path_ << " (F9 ends it)\n";

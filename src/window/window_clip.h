@@ -18,8 +18,9 @@ class WindowClip {
   using Clock = std::chrono::steady_clock;
 
   // `start` is empty in a build that makes no clips; clips go in `directory`, named as the
-  // screenshots are, by `rules`.
-  WindowClip(ClipStarter start, OutputRules rules, std::filesystem::path directory);
+  // screenshots are, by `rules`, shaped by `options` (--clip-scale and the others).
+  WindowClip(ClipStarter start, ClipOptions options, OutputRules rules,
+             std::filesystem::path directory);
 
   bool recording() const { return clip_ != nullptr; }
   // Starts a clip with this screen, or ends the one that runs; says so on standard error.
@@ -35,6 +36,7 @@ class WindowClip {
   void fail(const std::exception& error);
 
   ClipStarter start_;
+  ClipOptions options_;
   OutputRules rules_;
   std::filesystem::path directory_;
   std::unique_ptr<ClipRecorder> clip_;

@@ -66,7 +66,7 @@ class WindowHost final : public Host {
         gamepadsWanted_(options.gamepad),
         // Before script_ takes `script`.
         titleWanted_(titleHolds(options.title, options.keysFile.has_value(), script)),
-        clip_(script.clip.start, script.outputRules, startDirectory),
+        clip_(script.clip.start, script.clip.options, script.outputRules, startDirectory),
         script_(std::move(script), std::move(dump)),
         startDirectory_(std::move(startDirectory)),
         pacing_(options.fps),
