@@ -1,21 +1,46 @@
-// F9's clip, written through the clip writer the program hands the window.
+// The window's clips, written through the clip writer the program hands the window.
 #include "window/window_clip.h"
 
 #include <iostream>
+#include <stdexcept>
 
 #include "app/pacing.h"
 #include "app/protected_output.h"
+#include "app/quoted.h"
 #include "os/native_path.h"
 #include "window/screenshot.h"
 
 namespace kestrum {
 
-WindowClip::WindowClip(ClipStarter start, ClipOptions options, OutputRules rules,
+WindowClip::WindowClip(const ClipRequest& request, OutputRules rules,
                        std::filesystem::path directory)
-    : start_(std::move(start)),
-      options_(options),
+    : start_(request.start),
+      options_(request.options),
       rules_(std::move(rules)),
-      directory_(std::move(directory)) {}
+      directory_(std::move(directory)),
+      named_(request.file.has_value()),
+      lastGame_(request.lastGame) {
+  if (!named_) return;
+  path_ = request.file.value_or("");
+  if (!start_) {
+    throw std::runtime_error("cannot write " + kestrum::quoted(path_) +
+                             ": this build of kestrum makes no clips");
+  }
+  // Refused before the window opens, as a headless run refuses it before the game starts.
+  try {
+    begin();
+  } catch (const ProtectedFileError& error) {
+    throw std::runtime_error(protectedOutputMessage(path_, error));
+  } catch (const std::exception& error) {
+    throw std::runtime_error("cannot write " + kestrum::quoted(path_) + ": " + error.what());
+  }
+}
+
+void WindowClip::begin() {
+  clip_.reset();  // a clip begun anew: the one before leaves nothing
+  clip_ = start_(path_, options_, rules_);
+  waiting_ = true;
+}
 
 // The clip counts frames of 70 a second from its start, whatever the window's rate.
 std::uint64_t WindowClip::frameAt(Clock::time_point now) const {
@@ -24,6 +49,10 @@ std::uint64_t WindowClip::frameAt(Clock::time_point now) const {
 }
 
 void WindowClip::toggle(const Screen& screen, Clock::time_point now) {
+  if (named_) {
+    std::cerr << "kestrum: F9 makes no clip while --clip makes one\n";
+    return;
+  }
   if (clip_) {
     finish(screen, now);
     return;
@@ -38,9 +67,8 @@ void WindowClip::toggle(const Screen& screen, Clock::time_point now) {
   }
   path_ = utf8Name(freeScreenshotPath(directory_, ".gif"));
   try {
-    clip_ = start_(path_, options_, rules_);
-    since_ = now;
-    clip_->show(0, screen.pixels, screen.palette);
+    begin();
+    shown(screen, now);
     std::cerr << "kestrum: making a clip in " << path_ << " (F9 ends it)\n";
   } catch (const std::exception& error) {
     fail(error);
@@ -49,6 +77,10 @@ void WindowClip::toggle(const Screen& screen, Clock::time_point now) {
 
 void WindowClip::shown(const Screen& screen, Clock::time_point now) {
   if (!clip_ || screen.mode != DisplayMode::graphics) return;
+  if (waiting_) {
+    since_ = now;
+    waiting_ = false;
+  }
   try {
     clip_->show(frameAt(now), screen.pixels, screen.palette);
   } catch (const std::exception& error) {
@@ -56,11 +88,21 @@ void WindowClip::shown(const Screen& screen, Clock::time_point now) {
   }
 }
 
+void WindowClip::beforeScreenClear() {
+  ++graphicsClears_;
+  if (!named_ || !lastGame_ || graphicsClears_ % 2 == 0 || !clip_) return;
+  try {
+    begin();  // a game begins with the first clear, the third and so on
+  } catch (const std::exception& error) {
+    fail(error);
+  }
+}
+
 void WindowClip::finish(const Screen& screen, Clock::time_point now) {
   try {
-    const std::uint64_t frame = frameAt(now);
-    if (screen.mode == DisplayMode::graphics) clip_->show(frame, screen.pixels, screen.palette);
-    clip_->finish(frame + 1);
+    shown(screen, now);
+    if (!clip_) return;  // it failed just now
+    clip_->finish(frameAt(now) + 1);
     clip_.reset();
     std::cerr << "kestrum: clip saved to " << path_ << "\n";
   } catch (const std::exception& error) {
@@ -72,7 +114,19 @@ void WindowClip::end(const Screen& screen, Clock::time_point now, bool stoppedBy
   if (!clip_) return;
   if (stoppedBySignal) {
     clip_.reset();
-    std::cerr << "kestrum: stopped by a signal; the clip " << path_ << " is not written\n";
+    std::cerr << "kestrum: stopped by a signal; the clip " << kestrum::quoted(path_)
+              << " is not written\n";
+    return;
+  }
+  // A --clip says nothing when it is put in place, as a dump does not.
+  if (named_) {
+    try {
+      shown(screen, now);
+      if (clip_) clip_->finish(frameAt(now) + 1);
+      clip_.reset();
+    } catch (const std::exception& error) {
+      fail(error);
+    }
     return;
   }
   finish(screen, now);
@@ -84,7 +138,8 @@ void WindowClip::fail(const std::exception& error) {
     std::cerr << "kestrum: " << protectedOutputMessage(path_, *refused) << "\n";
     return;
   }
-  std::cerr << "kestrum: cannot make the clip " << path_ << ": " << error.what() << "\n";
+  std::cerr << "kestrum: cannot write the clip " << kestrum::quoted(path_) << ": " << error.what()
+            << "\n";
 }
 
 }  // namespace kestrum

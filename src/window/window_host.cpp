@@ -57,6 +57,12 @@ WindowSettings windowSettings(const Options& options) {
   return settings;
 }
 
+// The window makes a --clip itself, at its own time: the scripted run only counts polls.
+ScriptOptions withoutClip(ScriptOptions script) {
+  script.clip.file.reset();
+  return script;
+}
+
 class WindowHost final : public Host {
  public:
   WindowHost(const Options& options, ScriptOptions script, ScreenDumper dump,
@@ -66,8 +72,8 @@ class WindowHost final : public Host {
         gamepadsWanted_(options.gamepad),
         // Before script_ takes `script`.
         titleWanted_(titleHolds(options.title, options.keysFile.has_value(), script)),
-        clip_(script.clip.start, script.clip.options, script.outputRules, startDirectory),
-        script_(std::move(script), std::move(dump)),
+        clip_(script.clip, script.outputRules, startDirectory),
+        script_(withoutClip(std::move(script)), std::move(dump)),
         startDirectory_(std::move(startDirectory)),
         pacing_(options.fps),
         translator_(options.classicKeys ? KeyStyle::classic : KeyStyle::modern),
@@ -135,7 +141,7 @@ class WindowHost final : public Host {
   bool rememberWindow_;
   bool gamepadsWanted_;
   bool titleWanted_;
-  WindowClip clip_;  // F9's; before script_ takes the options it is made from
+  WindowClip clip_;  // --clip's or F9's; before script_ takes the options it is made from
   ScriptedRun script_;
   std::filesystem::path startDirectory_;
   StopSignals signals_;
@@ -207,7 +213,7 @@ void WindowHost::waitForAnswer(const Screen& screen) {
 }
 
 void WindowHost::beforeScreenClear(const Screen& screen, KeyboardQueue&) {
-  script_.beforeScreenClear();
+  clip_.beforeScreenClear();
   if (!titleWanted_ || !display_) return;
   titleWanted_ = false;  // the first picture of the run only
   showTitle(screen);

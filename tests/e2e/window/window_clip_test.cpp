@@ -77,6 +77,27 @@ TEST_F(WindowClipKey, AClipStillRunningIsPutInPlaceWhenTheGameEnds) {
   EXPECT_FALSE(readClip(clips[0]).frames.empty());
 }
 
+TEST_F(WindowClipKey, ClipOptionInTheWindowKeepsThePausesAsTheyWereSeen) {
+  const IndexedImage prompt = promptScreen();
+  const auto path = start / "run.gif";
+  auto game = launch(
+      {"--no-title", "--no-aspect", "--scale", "1", "--clip", path.string(), "--clip-scale", "2"});
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitUntilShown(window, prompt, 1));
+  display.type(window, "F9 n");  // F9 leaves a --clip alone
+  ASSERT_EQ(game->waitFor(milliseconds(10000)), 0) << game->err();
+  EXPECT_NE(game->err().find("F9 makes no clip while --clip makes one"), std::string::npos)
+      << game->err();
+  const Clip clip = readClip(path);
+  EXPECT_EQ(clip.width, 640);
+  ASSERT_GE(clip.frames.size(), 3u);
+  // From the first frame of the game: its play, then the game over's pauses in real time.
+  EXPECT_GE(clip.totalDelay(), 600);
+  EXPECT_FALSE(clip.frames.back().picture.empty());
+  EXPECT_EQ(clipsIn(start.path()).size(), 1u);
+}
+
 TEST_F(WindowClipKey, ClassicKeysLeaveF9ToTheGame) {
   auto game = launch({"--no-title", "--no-aspect", "--scale", "1", "--classic-keys"});
   const unsigned long window = windowOf(*game);
