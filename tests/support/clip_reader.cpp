@@ -51,7 +51,7 @@ int Clip::totalDelay() const {
 
 Clip readClip(const std::filesystem::path& path) {
   int error = 0;
-  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpenFileName(path.c_str(), &error));
+  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpenFileName(path.string().c_str(), &error));
   if (!gif) throw std::runtime_error(std::string("cannot open the clip: ") + GifErrorString(error));
   if (DGifSlurp(gif.get()) != GIF_OK) {
     throw std::runtime_error(std::string("cannot decode the clip: ") + GifErrorString(gif->Error));
