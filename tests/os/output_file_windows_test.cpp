@@ -5,6 +5,7 @@
 #include <string>
 
 #include "os/output_file.h"
+#include "os/whole_file.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
