@@ -19,7 +19,7 @@ namespace {
 using namespace kestrum;
 using fuzzing::check;
 
-constexpr int entries = 256;
+constexpr std::size_t entries = 256;
 
 bool levelsInRange(const Palette& palette) {
   for (const Rgb6& c : palette) {
@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The first entry with a level above 63, where the reading must stop.
   auto at = [&](std::size_t i) { return i < size ? data[i] : std::uint8_t{0}; };
-  std::optional<int> firstBad;
-  for (int e = 0; e < entries && !firstBad; ++e) {
+  std::optional<std::size_t> firstBad;
+  for (std::size_t e = 0; e < entries && !firstBad; ++e) {
     if (at(3 * e) > 63 || at(3 * e + 1) > 63 || at(3 * e + 2) > 63) firstBad = e;
   }
 
@@ -99,9 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(failed == firstBad.has_value(), "error 5 without a bad level, or a bad level let through");
   check(levelsInRange(screen.palette), "a level above 63 was set");
 
-  const int set = firstBad.value_or(entries);
-  check(host.changes == set, "not one palette change for each entry set");
-  for (int e = 0; e < entries; ++e) {
+  const std::size_t set = firstBad.value_or(entries);
+  check(static_cast<std::size_t>(host.changes) == set, "not one palette change for each entry set");
+  for (std::size_t e = 0; e < entries; ++e) {
     const Rgb6 fromFile{at(3 * e + 2), at(3 * e + 1), at(3 * e)};
     check(screen.palette[e] == (e < set ? fromFile : before[e]),
           "an entry does not hold the colour it should");

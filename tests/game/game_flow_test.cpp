@@ -31,7 +31,7 @@ TEST_F(GameTest, StartUpTakesTheThreeSpritesFromTheSheet) {
     ASSERT_EQ(sprite.word(2), c.height) << "sprite at " << c.column;
     for (int y = 0; y < c.height; ++y) {
       for (int x = 0; x < c.width; ++x) {
-        ASSERT_EQ(sprite.data()[Sprite::headerSize + y * c.width + x],
+        ASSERT_EQ(sprite.data()[Sprite::headerSize + static_cast<std::size_t>(y * c.width + x)],
                   sheet[(c.row + y) * screenWidth + c.column + x])
             << "sprite at " << c.column << ", pixel " << x << "," << y;
       }

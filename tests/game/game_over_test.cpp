@@ -34,6 +34,7 @@ class GameOver : public GameTest {
   }
   std::vector<std::string> events() const {
     std::vector<std::string> names;
+    names.reserve(seen.size());
     for (const Seen& s : seen) names.push_back(s.event);
     return names;
   }

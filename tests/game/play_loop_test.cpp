@@ -56,6 +56,7 @@ TEST_P(PlayerRows, StayBetween55And95AndMoveByFive) {
   const Played played = play(c.keys, c.rows.size());
   ASSERT_FALSE(played.hit);
   std::vector<float> rows;
+  rows.reserve(played.frames.size());
   for (const Positions& p : played.frames) rows.push_back(p.playerRow);
   EXPECT_EQ(rows, c.rows);
 }

@@ -39,6 +39,10 @@ struct TargetCase {
   mode_t mode;                         // its permission bits afterwards
 };
 
+void PrintTo(const TargetCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 void plain(const TempDir& dir, mode_t mode) {
   testing::writeTextFile(dir / "out", "old");
   ::chmod((dir / "out").c_str(), mode);

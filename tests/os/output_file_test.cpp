@@ -48,6 +48,10 @@ struct TargetCase {
   bool readOnlyAfter = false;
 };
 
+void PrintTo(const TargetCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class OutputTarget : public ::testing::TestWithParam<TargetCase> {};
 
 TEST_P(OutputTarget, BecomesWhatItShouldOrIsRefused) {
