@@ -6,7 +6,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -75,12 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const Palette before = screen.palette;
 
-  // The first entry with a level above 63, where the reading must stop.
+  // The entries before the first with a level above 63, where the reading must stop.
   auto at = [&](std::size_t i) { return i < size ? data[i] : std::uint8_t{0}; };
-  std::optional<std::size_t> firstBad;
-  for (std::size_t e = 0; e < entries && !firstBad; ++e) {
-    if (at(3 * e) > 63 || at(3 * e + 1) > 63 || at(3 * e + 2) > 63) firstBad = e;
-  }
+  std::size_t set = 0;
+  while (set < entries && at(3 * set) <= 63 && at(3 * set + 1) <= 63 && at(3 * set + 2) <= 63)
+    ++set;
 
   const fuzzing::Descriptors descriptors;
   bool failed = false;
@@ -96,10 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   check(descriptors.unchanged(), "the palette file stayed open");
-  check(failed == firstBad.has_value(), "error 5 without a bad level, or a bad level let through");
+  check(failed == (set < entries), "error 5 without a bad level, or a bad level let through");
   check(levelsInRange(screen.palette), "a level above 63 was set");
 
-  const std::size_t set = firstBad.value_or(entries);
   check(static_cast<std::size_t>(host.changes) == set, "not one palette change for each entry set");
   for (std::size_t e = 0; e < entries; ++e) {
     const Rgb6 fromFile{at(3 * e + 2), at(3 * e + 1), at(3 * e)};
