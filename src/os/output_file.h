@@ -18,6 +18,12 @@ struct OutputRules {
   // Write into the file itself from the first byte on, so that what is written is there at once
   // (a recording that a killed run keeps); without, a regular file changes only at commit().
   bool inPlace = false;
+  // The program's own file in the user's directories (the remembered window): a symbolic link
+  // there is refused rather than followed, and so is anything but a regular file of this user's.
+  bool ownFile = false;
+  // Never replace what is at the name, not even a dangling link: NameTakenError instead, also
+  // when the name is taken while the file is written (a screenshot then takes the next name).
+  bool newOnly = false;
 };
 
 // A regular file or a missing name is written to a private temporary file beside it and renamed
@@ -47,6 +53,7 @@ class OutputFile {
   std::vector<std::string> inputs_;
   int handle_ = -1;
   bool newFile_ = false;  // made here, so it gets the permissions of any new file
+  bool newOnly_ = false;  // put in place only where nothing is
 };
 
 // The whole of `bytes` as the file at `path`, by the rules above.

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/pacing.h"
+#include "app/quoted.h"
 #include "app/window_state.h"
 #include "os/native_path.h"
 #include "os/program_start.h"
@@ -59,7 +60,11 @@ bool titleWanted(const Options& options, const ScriptOptions& script) {
 
 WindowSettings windowSettings(const Options& options) {
   WindowSettings settings{options.scale, !options.noAspect, false, pathOf(options.drawing), {}};
-  if (options.rememberWindow) settings.remembered = loadWindowState(stateDirectory());
+  if (options.rememberWindow) {
+    std::string why;
+    settings.remembered = loadWindowState(stateDirectory(), why);
+    if (!why.empty()) std::cerr << "kestrum: cannot read the remembered window: " << why << "\n";
+  }
   settings.fullscreen = options.fullscreen.value_or(settings.remembered.fullscreen);
   return settings;
 }
@@ -383,7 +388,7 @@ void WindowHost::takeScreenshot(const Screen& screen) const {
   }
   try {
     const auto path = saveScreenshot(screen, startDirectory_);
-    std::cerr << "kestrum: screenshot saved to " << utf8Name(path) << "\n";
+    std::cerr << "kestrum: screenshot saved to " << kestrum::quoted(utf8Name(path), 400) << "\n";
   } catch (const std::exception& error) {
     std::cerr << "kestrum: cannot save a screenshot: " << error.what() << "\n";
   }

@@ -93,6 +93,36 @@ int openTemporary(const std::string& target, std::string& temporary) {
   return fd;
 }
 
+// The checks on the program's own file, made on the name itself: a link is never followed.
+void refuseForeign(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return;
+    fail(errno);
+  }
+  if (S_ISLNK(info.st_mode)) throw FileError("it is a symbolic link, which is not followed");
+  if (!S_ISREG(info.st_mode)) throw FileError("it is not a regular file");
+  if (info.st_uid != ::geteuid()) throw FileError("it belongs to another user");
+}
+
+// Puts `temporary` at `target` only where nothing is there, a dangling link included.
+void placeNew(const std::string& temporary, const std::string& target) {
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    return;
+  }
+  int err = errno;
+  if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
+    // A file system without the flag: a hard link is as exclusive, and then the name goes.
+    if (::link(temporary.c_str(), target.c_str()) == 0) {
+      ::unlink(temporary.c_str());
+      return;
+    }
+    err = errno;
+  }
+  if (err == EEXIST) throw NameTakenError("the name is taken");
+  fail(err);
+}
+
 void closeChecked(int fd) {
   // A write-back failure can first show at the close.
   if (::close(fd) != 0 && errno != EINTR) fail(errno);
@@ -100,12 +130,25 @@ void closeChecked(int fd) {
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path, const OutputRules& rules) : inputs_(rules.inputs) {
+OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
+    : inputs_(rules.inputs), newOnly_(rules.newOnly) {
   if (path.empty()) fail(ENOENT);
+  if (rules.newOnly) {
+    struct stat taken {};
+    if (::lstat(path.c_str(), &taken) == 0) throw NameTakenError("the name is taken");
+    if (errno != ENOENT) fail(errno);
+    target_ = path;
+    refuseInputs(target_, inputs_);
+    handle_ = openTemporary(target_, temporary_);
+    newFile_ = true;
+    return;
+  }
+  if (rules.ownFile) refuseForeign(path);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) fail(errno);
-    target_ = danglingTarget(path);
+    // The program's own file is never made through a dangling link: the link is replaced.
+    target_ = rules.ownFile ? path : danglingTarget(path);
     refuseInputs(target_, inputs_);
     if (rules.inPlace) {
       // O_EXCL: a name that was taken meanwhile, or a link put there, is not written through.
@@ -181,6 +224,11 @@ void OutputFile::commit() {
   // The name may have been taken while the file was written (the game makes its palette file).
   refuseInputs(target_, inputs_);
   struct stat now {};
+  if (newOnly_) {
+    placeNew(temporary_, target_);
+    temporary_.clear();
+    return;
+  }
   if (::lstat(target_.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) fail(EEXIST);
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
   temporary_.clear();
