@@ -2,6 +2,7 @@
 #include "os/program_start.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,9 @@
 namespace kestrum {
 
 std::vector<std::string> startProgram(int argc, char** argv) {
+  // Every write is checked and its failure reported; these signals would cut that short.
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
   return {argv, argv + argc};
 }
 

@@ -1,0 +1,102 @@
+// The files the port writes for itself, the signals a write can bring, and the limits of the
+// system, met as an unlucky user meets them. Each case runs the real programs through a shell,
+// so that the redirections and limits are the ones a user types.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/data_set.h"
+#include "support/file_bytes.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace kestrum::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `command` with /bin/sh in `directory`; "$K" is kestrum, "$P" kestrum-pic and "$D"
+// kestrum-dataset.
+RunResult sh(const std::string& command, const fs::path& directory, int timeoutSeconds = 30) {
+  const std::string programs = "K='" + std::string(KESTRUM_BINARY) + "'; P='" + KESTRUM_PIC_BINARY +
+                               "'; D='" + KESTRUM_DATASET_BINARY + "'; ";
+  return runProgram("/bin/sh", {"-c", programs + command}, directory, timeoutSeconds);
+}
+
+// A data set the game runs on; palette levels all 0.
+void writeDataSet(const fs::path& directory) {
+  PixelMemory pixels{};
+  for (int number = 1; number <= 5; ++number) {
+    pixels.fill(std::uint8_t(number));
+    writeFile(directory / ("da" + std::to_string(number) + ".dat"), wholeScreenPicture(pixels));
+  }
+  writeFile(directory / "da6.dat", Bytes(768, 0));
+}
+
+// Names in `directory` that start with a dot: the writer's temporary files.
+std::string hiddenFiles(const fs::path& directory) {
+  std::string names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name.front() == '.') names += name + " ";
+  }
+  return names;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// --- Signals that a write brings -----------------------------------------------------------
+
+TEST(WriteSignals, AReportIntoAPipeWhoseReaderHasGoneIsAWriteError) {
+  TempDir dir;
+  fs::create_directory(dir / "d");  // no da5.dat: the game reports error 53 on standard output
+  // The reader ends first; the game starts after it, and its report meets a closed pipe.
+  const RunResult run =
+      sh("(sleep 0.3; \"$K\" --headless --data d --stop-after 10; echo $? > status) | true",
+         dir.path());
+  EXPECT_EQ(readTextFile(dir / "status"), "1\n") << "141 is death by SIGPIPE; " << run.err;
+  EXPECT_TRUE(contains(run.err, "kestrum: write error")) << run.err;
+  const RunResult help = sh("(sleep 0.3; \"$P\" --help; echo $? > status) | true", dir.path());
+  EXPECT_EQ(readTextFile(dir / "status"), "1\n") << help.err;
+}
+
+struct LimitCase {
+  const char* command;
+  const char* output;  // the file that must not be left half-written
+};
+
+TEST(WriteSignals, TheFileSizeLimitIsAWriteErrorWithNothingLeftBehind) {
+  const LimitCase cases[] = {
+      {"\"$K\" --headless --stop-after 3 --dump-end out.png", "out.png"},
+      {"\"$K\" --headless --keys keys --record out.keys", "out.keys"},
+      {"\"$P\" to-png da1.dat out.png", "out.png"},
+      {"\"$D\" data", "data/da1.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    TempDir dir;
+    writeDataSet(dir.path());
+    writeTextFile(dir / "keys", "1 8\n2 n\n");
+    const RunResult run = sh(std::string("ulimit -f 0; ") + c.command, dir.path());
+    EXPECT_EQ(run.exitCode, 1) << "153 is death by SIGXFSZ; " << run.err;
+    EXPECT_TRUE(contains(run.err, "File too large")) << run.err;
+    EXPECT_EQ(hiddenFiles(dir.path()), "");
+    if (fs::exists(dir / "data")) {
+      EXPECT_EQ(hiddenFiles(dir / "data"), "");
+    }
+    EXPECT_FALSE(fs::exists(dir / c.output) && fs::file_size(dir / c.output) > 0);
+  }
+}
+
+TEST(WriteSignals, TheDataSetGeneratorChecksStandardOutputAtTheEnd) {
+  TempDir dir;
+  const RunResult run = sh("\"$D\" --help > /dev/full", dir.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(contains(run.err, "kestrum-dataset: write error")) << run.err;
+}
+
+}  // namespace
+}  // namespace kestrum::testing
