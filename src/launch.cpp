@@ -1,6 +1,7 @@
 // Picks the host, runs the game on it, and turns outside failures into messages.
 #include "launch.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/config_file.h"
+#include "app/config_file_reader.h"
 #include "app/headless_host.h"
 #include "app/key_script_file.h"
 #include "app/quoted.h"
@@ -122,7 +124,9 @@ int finish(int status) {
   return status == 0 ? 1 : status;
 }
 
-constexpr std::size_t largestConfigFile = 1 << 20;
+// At most this many of the config file's messages are shown, then how many more there are: a
+// file of half a million bad lines would otherwise flood the terminal.
+constexpr std::size_t mostConfigMessages = 10;
 
 // The config file's settings under the command line's; a file that is missing is no news, one
 // that is wrong is told, line by line, and the game starts with the defaults. The old program
@@ -133,22 +137,21 @@ Options withConfigFile(const std::vector<std::string>& arguments) {
   if (!directory.empty()) {
     // Joined with the system's own separator, as messages show the name.
     const std::string path = utf8Name(nativePath(directory) / "kestrum.conf");
-    std::vector<std::uint8_t> bytes;
-    std::error_code unused;
-    bool found = std::filesystem::exists(nativePath(path), unused);
-    try {
-      // A config file is a few lines; the rest of an endless one is never read.
-      if (found) bytes = readFileStart(path, largestConfigFile);
-    } catch (const FileError& error) {
-      found = false;
-      std::cerr << "kestrum: cannot read " << kestrum::quoted(path) << ": " << error.what()
+    const ConfigFileRead read = readConfigFile(path);
+    if (!read.problem.empty()) {
+      std::cerr << "kestrum: cannot read " << kestrum::quoted(path, 200) << ": " << read.problem
                 << "; the defaults apply\n";
-    }
-    if (found) {
-      const ConfigOutcome outcome = applyConfigText(
-          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path, base);
-      for (const auto& message : outcome.messages) std::cerr << "kestrum: " << message << "\n";
-      if (!outcome.applied) std::cerr << "kestrum: " << path << " not used; the defaults apply\n";
+    } else if (read.found) {
+      const ConfigOutcome outcome = applyConfigText(read.text, path, base);
+      const std::size_t shown = std::min(outcome.messages.size(), mostConfigMessages);
+      for (std::size_t i = 0; i < shown; ++i)
+        std::cerr << "kestrum: " << outcome.messages[i] << "\n";
+      if (outcome.messages.size() > shown) {
+        std::cerr << "kestrum: ... and " << outcome.messages.size() - shown << " more\n";
+      }
+      if (!outcome.applied) {
+        std::cerr << "kestrum: " << printable(path, 200) << " not used; the defaults apply\n";
+      }
     }
   }
   return parseCommandLine(arguments, base);

@@ -2,9 +2,11 @@
 // system, met as an unlucky user meets them. Each case runs the real programs through a shell,
 // so that the redirections and limits are the ones a user types.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/data_set.h"
 #include "support/file_bytes.h"
@@ -96,6 +98,73 @@ TEST(WriteSignals, TheDataSetGeneratorChecksStandardOutputAtTheEnd) {
   const RunResult run = sh("\"$D\" --help > /dev/full", dir.path());
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(contains(run.err, "kestrum-dataset: write error")) << run.err;
+}
+
+// --- The config file ------------------------------------------------------------------------
+
+// A window run without a display: it reads the config file and then ends, as there is no window.
+std::string windowRun(const std::string& configHome) {
+  return "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=\"" + configHome +
+         "\" \"$K\" --stop-after 1";
+}
+
+TEST(ConfigFileOutside, AFifoOrTerminalInItsPlaceIsRefusedAtOnce) {
+  TempDir dir;
+  writeDataSet(dir.path());
+  fs::create_directories(dir / "fifo/kestrum");
+  ASSERT_EQ(::mkfifo((dir / "fifo/kestrum/kestrum.conf").c_str(), 0600), 0);
+  fs::create_directories(dir / "tty/kestrum");
+  fs::create_symlink("/dev/tty", dir / "tty/kestrum/kestrum.conf");
+  for (const char* home : {"fifo", "tty"}) {
+    SCOPED_TRACE(home);
+    const RunResult run = sh(windowRun((dir / home).string()), dir.path(), 10);
+    EXPECT_FALSE(run.timedOut);
+    // Without a terminal of its own, /dev/tty cannot even be opened; either way, one message.
+    EXPECT_TRUE(contains(run.err, "kestrum.conf': it is not a regular file; the defaults apply") ||
+                contains(run.err, "kestrum.conf': No such device or address; the defaults apply"))
+        << run.err;
+  }
+}
+
+TEST(ConfigFileOutside, ManyBadLinesGiveTenMessagesInLineOrderAndACount) {
+  TempDir dir;
+  writeDataSet(dir.path());
+  fs::create_directories(dir / "config/kestrum");
+  std::string text;
+  // Lines that are not "key = value" and unknown keys by turns: two checks, one order.
+  for (int i = 0; i < 5000; ++i) text += i % 2 == 0 ? "nonsense\n" : "nokey = 1\n";
+  writeTextFile(dir / "config/kestrum/kestrum.conf", text);
+  const RunResult run = sh(windowRun((dir / "config").string()), dir.path());
+  std::vector<int> lines;
+  for (std::size_t at = run.err.find(".conf:"); at != std::string::npos;
+       at = run.err.find(".conf:", at + 1)) {
+    lines.push_back(std::stoi(run.err.substr(at + 6)));
+  }
+  EXPECT_EQ(lines, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << run.err;
+  EXPECT_TRUE(contains(run.err, "kestrum: ... and 4990 more\n")) << run.err;
+  EXPECT_LT(run.err.size(), 2000u);
+}
+
+TEST(ConfigFileOutside, AnOverLongFileIsToldAsSuchNotCutMidLine) {
+  TempDir dir;
+  writeDataSet(dir.path());
+  fs::create_directories(dir / "config/kestrum");
+  writeTextFile(dir / "config/kestrum/kestrum.conf", std::string(1 << 20, '#') + "\nscale = 2\n");
+  const RunResult run = sh(windowRun((dir / "config").string()), dir.path());
+  EXPECT_TRUE(contains(run.err, "holds more than 1 MiB")) << run.err;
+  EXPECT_FALSE(contains(run.err, ".conf:1:")) << "a line got the blame: " << run.err;
+}
+
+TEST(ConfigFileOutside, ItsNameFromTheEnvironmentIsPrintedEscaped) {
+  TempDir dir;
+  writeDataSet(dir.path());
+  const fs::path home = dir / "a\x1b[7mINV\x1b[0m\nkestrum: fake";
+  fs::create_directories(home / "kestrum");
+  writeTextFile(home / "kestrum/kestrum.conf", "nonsense\n");
+  const RunResult run = sh(windowRun(home.string()), dir.path());
+  EXPECT_TRUE(contains(run.err, "\\x1B[7mINV")) << run.err;
+  EXPECT_FALSE(contains(run.err, "\x1b")) << run.err;
+  EXPECT_FALSE(contains(run.err, "\nkestrum: fake")) << run.err;
 }
 
 }  // namespace
