@@ -133,6 +133,8 @@ constexpr std::size_t mostConfigMessages = 10;
 // had no settings at all; these are the window's and the controls', never the game's.
 Options withConfigFile(const std::vector<std::string>& arguments) {
   Options base;
+  const std::string note = userDirectoriesNote();
+  if (!note.empty()) std::cerr << "kestrum: " << note << "\n";
   const std::string directory = configDirectory();
   if (!directory.empty()) {
     // Joined with the system's own separator, as messages show the name.

@@ -77,7 +77,7 @@ RememberedWindow loadWindowState(const std::string& stateDirectory, std::string&
 bool saveWindowState(const std::string& stateDirectory, const RememberedWindow& window,
                      std::string& why) {
   if (stateDirectory.empty()) {
-    why = "neither XDG_STATE_HOME nor HOME is set";
+    why = "neither XDG_STATE_HOME nor HOME is set to an absolute path";
     return false;
   }
   try {
