@@ -23,6 +23,7 @@
 #include "os/program_start.h"
 #include "os/standard_streams.h"
 #include "os/start_directory.h"
+#include "os/stop_signals.h"
 #include "os/user_directories.h"
 #include "os/whole_file.h"
 #include "png/png_image.h"
@@ -218,8 +219,12 @@ int launchRun(const std::vector<std::string>& arguments) {
 
 int launch(const std::vector<std::string>& arguments) {
   reopenClosedStandardStreams();
-  return finish(launchRun(arguments.empty() ? arguments
-                                            : std::vector(arguments.begin() + 1, arguments.end())));
+  const int status = finish(launchRun(
+      arguments.empty() ? arguments : std::vector(arguments.begin() + 1, arguments.end())));
+  // A game ended by Ctrl+C or SIGTERM has cleaned up by now (its window, its dumps, the
+  // terminal); it then ends by that signal, so that a loop of games in a shell stops too.
+  StopSignals::endAsRequested();
+  return status;
 }
 
 }  // namespace kestrum

@@ -54,8 +54,12 @@ constexpr auto pausedSleep = milliseconds(50);
 // A run that a script drives or observes poll by poll starts at once: a title that waits for a
 // key would hold it for ever.
 // The script's options come apart from `options`, whose own copy has been moved from.
+bool scripted(const Options& options, const ScriptOptions& script) {
+  return options.keysFile || !script.dumpsAt.empty() || script.stopAfter;
+}
+
 bool titleWanted(const Options& options, const ScriptOptions& script) {
-  return options.title && !options.keysFile && script.dumpsAt.empty() && !script.stopAfter;
+  return options.title && !scripted(options, script);
 }
 
 WindowSettings windowSettings(const Options& options) {
@@ -78,6 +82,7 @@ class WindowHost final : public Host {
         rememberWindow_(options.rememberWindow),
         gamepadsWanted_(options.gamepad),
         titleWanted_(titleWanted(options, script)),  // before script_ takes `script`
+        scripted_(scripted(options, script)),
         script_(std::move(script), std::move(dump)),
         startDirectory_(std::move(startDirectory)),
         pacer_(options.fps),
@@ -145,6 +150,7 @@ class WindowHost final : public Host {
   bool rememberWindow_;
   bool gamepadsWanted_;
   bool titleWanted_;
+  bool scripted_;  // nobody is there to close a box
   ScriptedRun script_;
   std::filesystem::path startDirectory_;
   StopSignals signals_;
@@ -260,7 +266,10 @@ void WindowHost::endOfProgram(const Screen& screen) {
     std::cerr << "kestrum: the window was destroyed by another program; the game ends\n";
   } else if (display_) {
     // Started from the desktop, nobody sees standard output: the report also goes in a box.
-    if (!report_.empty() && !outputIsTerminal()) showErrorBox(display_->window(), report_);
+    // A scripted run has nobody to close the box, and would wait for ever.
+    if (!report_.empty() && !outputIsTerminal() && !scripted_) {
+      showErrorBox(display_->window(), report_);
+    }
     if (rememberWindow_) saveWindowState();
   }
   gamepads_.reset();
@@ -398,6 +407,7 @@ void WindowHost::takeScreenshot(const Screen& screen) const {
 
 std::unique_ptr<Host> makeWindowHost(const Options& options, ScriptOptions script,
                                      ScreenDumper dump, const std::string& startDirectory) {
+  expectEndDump(script.dumpEnd.has_value());
   return std::make_unique<WindowHost>(options, std::move(script), std::move(dump),
                                       nativePath(startDirectory));
 }

@@ -16,6 +16,7 @@ namespace {
 
 // Xlib's handlers are functions of the whole process, so what they found is too.
 std::atomic<bool> destroyedFromOutside{false};
+std::atomic<bool> endDumpExpected{false};
 
 #ifdef KESTRUM_HAVE_X11
 std::optional<std::pair<Display*, Window>> xWindowOf(SDL_Window* window) {
@@ -43,13 +44,21 @@ extern "C" int onXConnectionLost(Display*) {
   // Xlib ends the process once this returns; the game's state cannot be saved any more.
   static constexpr char message[] =
       "kestrum: the connection to the display was lost; the game ends\n";
-  [[maybe_unused]] const auto written = ::write(2, message, sizeof message - 1);
+  static constexpr char noDump[] = "kestrum: the end dump (--dump-end) was not made\n";
+  [[maybe_unused]] auto written = ::write(2, message, sizeof message - 1);
   std::fflush(stdout);
-  ::_exit(0);
+  if (!endDumpExpected) ::_exit(0);
+  // A dump that was asked for and never written is a failure, as --help says.
+  written = ::write(2, noDump, sizeof noDump - 1);
+  ::_exit(1);
 }
 #endif
 
 }  // namespace
+
+void expectEndDump(bool expected) {
+  endDumpExpected = expected;
+}
 
 void watchTheDisplay(SDL_Window* window) {
 #ifdef KESTRUM_HAVE_X11
