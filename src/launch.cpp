@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -106,6 +107,51 @@ std::vector<std::string> filesRead(const std::optional<std::string>& keysFile) {
   return files;
 }
 
+// The program's own files, which no output may replace: the config file and the remembered
+// window's (which a window run rewrites at its end).
+std::vector<std::pair<std::string, std::string>> ownFiles() {
+  std::vector<std::pair<std::string, std::string>> files;
+  if (const std::string config = configDirectory(); !config.empty()) {
+    files.emplace_back(utf8Name(nativePath(config) / "kestrum.conf"), "kestrum's own config file");
+  }
+  if (const std::string state = stateDirectory(); !state.empty()) {
+    files.emplace_back(utf8Name(nativePath(state) / "window"),
+                       "the file kestrum remembers its window in");
+  }
+  return files;
+}
+
+// Every output is checked before the run starts, so that a clash is told at once and not when
+// the dump falls due, after the whole run: no two outputs the same, none an input, none one of
+// the program's own files.
+void checkOutputs(const ScriptOptions& script) {
+  std::vector<std::pair<std::string, std::string>> outputs;  // the name, and its option
+  for (const auto& [poll, paths] : script.dumpsAt) {
+    for (const auto& path : paths) outputs.emplace_back(path, "--dump-at");
+  }
+  if (script.dumpEnd) outputs.emplace_back(*script.dumpEnd, "--dump-end");
+  if (script.recordFile) outputs.emplace_back(*script.recordFile, "--record");
+  const auto own = ownFiles();
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const auto& [path, option] = outputs[i];
+    auto refuse = [&](const std::string& why) {
+      throw std::runtime_error("cannot write " + kestrum::quoted(path) + " (" + option +
+                               "): " + why);
+    };
+    for (const auto& input : script.outputRules.inputs) {
+      if (writesOnto(path, input)) refuse("it is also a file that this run reads");
+    }
+    for (const auto& [file, what] : own) {
+      if (writesOnto(path, file)) refuse("it is " + what);
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (writesOnto(path, outputs[j].first)) {
+        refuse("the " + outputs[j].second + " output is written there too");
+      }
+    }
+  }
+}
+
 ScreenDumper pngDumper(const OutputRules& rules) {
   return [rules](const std::string& path, const Screen& screen) {
     try {
@@ -195,6 +241,9 @@ int launchRun(const std::vector<std::string>& arguments) {
     if (keysFile && startDirectory) keysFile = pathFrom(*startDirectory, *keysFile);
     enterDataDirectory(options);
     script.outputRules.inputs = filesRead(keysFile);
+    checkOutputs(script);
+    // Also when the name only comes to be one of them during the run.
+    for (const auto& [file, what] : ownFiles()) script.outputRules.inputs.push_back(file);
     // The dumps replace their files whole; the recording is written as keys are taken.
     const ScreenDumper dump = pngDumper(script.outputRules);
 

@@ -56,6 +56,11 @@ class OutputFile {
   bool newOnly_ = false;  // put in place only where nothing is
 };
 
+// Whether writing `output` would write `file`: the same file where both exist (through links,
+// hard links, other spellings), else the same name made absolute; never for a device or a FIFO,
+// which is written as it is. For the checks at the start of a run, before anything is written.
+bool writesOnto(const std::string& output, const std::string& file);
+
 // The whole of `bytes` as the file at `path`, by the rules above.
 void writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
                      const OutputRules& rules = {});

@@ -61,6 +61,15 @@ bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool sameTarget(const std::string& output, const std::string& file) {
+  struct stat out {};
+  if (::stat(output.c_str(), &out) == 0) {
+    struct stat in {};
+    return ::stat(file.c_str(), &in) == 0 && sameFile(in, out);
+  }
+  return absoluteName(output) == absoluteName(file);
+}
+
 // Refuses `target` when it is one of `inputs`, as the same file or, when missing, by name.
 void refuseInputs(const std::string& target, const std::vector<std::string>& inputs) {
   struct stat out {};
@@ -129,6 +138,24 @@ void closeChecked(int fd) {
 }
 
 }  // namespace
+
+bool writesOnto(const std::string& output, const std::string& file) {
+  // A missing name through a dangling link is the file the link names.
+  auto resolved = [](const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 || errno != ENOENT) return path;
+    try {
+      return danglingTarget(path);
+    } catch (const FileError&) {
+      return path;  // a loop: the write itself says so
+    }
+  };
+  const std::string target = resolved(output);
+  // A device or a FIFO is written as it is and replaces nothing: any number may share one.
+  struct stat info {};
+  if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+  return sameTarget(target, resolved(file));
+}
 
 OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
     : inputs_(rules.inputs), newOnly_(rules.newOnly) {

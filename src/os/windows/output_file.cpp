@@ -113,6 +113,13 @@ HANDLE openChecked(const std::string& path, DWORD disposition) {
 
 }  // namespace
 
+bool writesOnto(const std::string& output, const std::string& file) {
+  const Found out = look(output);
+  if (out.exists && !out.onDisk) return false;  // a device: written as it is, replacing nothing
+  if (out.exists) return sameFile(look(file), out);
+  return sameName(absoluteName(output), absoluteName(file));
+}
+
 OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
     : target_(path), inputs_(rules.inputs), newOnly_(rules.newOnly) {
   if (path.empty()) fail(ERROR_FILE_NOT_FOUND);

@@ -100,6 +100,51 @@ TEST(WriteSignals, TheDataSetGeneratorChecksStandardOutputAtTheEnd) {
   EXPECT_TRUE(contains(run.err, "kestrum-dataset: write error")) << run.err;
 }
 
+// --- Outputs checked against each other and the program's own files ------------------------
+
+TEST(OutputsAtTheStart, NoTwoTheSameNoneAnInputNoneTheProgramsOwnFile) {
+  struct Case {
+    const char* options;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"--record r1 --dump-end r1", "'$DIR/r1' (--record): the --dump-end output is written there"},
+      {"--dump-at 3:a.png --dump-end ./a.png", "(--dump-end): the --dump-at output"},
+      {"--dump-at 3:link --dump-at 4:target", "the --dump-at output is written there too"},
+      {"--dump-end ./keys", "'$DIR/./keys' (--dump-end): it is also a file that this run reads"},
+      {"--record state/kestrum/window", "it is the file kestrum remembers its window in"},
+      {"--dump-end config/kestrum/kestrum.conf", "it is kestrum's own config file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    TempDir dir;
+    writeDataSet(dir.path());
+    // The script would take 100,000 polls before any dump fell due.
+    writeTextFile(dir / "keys", "100000 n\n");
+    fs::create_directories(dir / "state/kestrum");
+    fs::create_directories(dir / "config/kestrum");
+    writeTextFile(dir / "state/kestrum/window", "width = 640\nheight = 480\n");
+    writeTextFile(dir / "config/kestrum/kestrum.conf", "scale = 2\n");
+    fs::create_symlink("target", dir / "link");
+    const RunResult run =
+        sh("XDG_STATE_HOME=\"$PWD/state\" XDG_CONFIG_HOME=\"$PWD/config\" "
+           "\"$K\" --headless --keys keys " +
+               std::string(c.options),
+           dir.path());
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    std::string refusal = c.refusal;
+    if (const auto at = refusal.find("$DIR"); at != std::string::npos) {
+      refusal.replace(at, 4, dir.path().string());
+    }
+    EXPECT_TRUE(contains(run.err, refusal)) << run.err;
+    // Refused before the run: nothing written, and the program's own files as they were.
+    for (const char* name : {"r1", "a.png", "target"}) EXPECT_FALSE(fs::exists(dir / name));
+    EXPECT_EQ(readTextFile(dir / "keys"), "100000 n\n");
+    EXPECT_EQ(readTextFile(dir / "state/kestrum/window"), "width = 640\nheight = 480\n");
+    EXPECT_EQ(readTextFile(dir / "config/kestrum/kestrum.conf"), "scale = 2\n");
+  }
+}
+
 // --- The config file ------------------------------------------------------------------------
 
 // A window run without a display: it reads the config file and then ends, as there is no window.
