@@ -100,6 +100,29 @@ TEST(WriteSignals, TheDataSetGeneratorChecksStandardOutputAtTheEnd) {
   EXPECT_TRUE(contains(run.err, "kestrum-dataset: write error")) << run.err;
 }
 
+// --- The data files -------------------------------------------------------------------------
+
+TEST(DataFilesOutside, ADanglingLinkAsThePaletteIsAFileThatCannotBeMade) {
+  TempDir dir;
+  writeDataSet(dir.path());
+  fs::remove(dir / "da6.dat");
+  fs::create_symlink(dir / "gone" / "da6.dat", dir / "da6.dat");
+  writeTextFile(dir / "keys", "1000 n\n");  // played to the game over, where it is read
+  const RunResult run = sh("\"$K\" --headless --keys keys", dir.path());
+  EXPECT_TRUE(contains(run.out, "Path/File access error in module KESTRUM")) << run.out;
+  EXPECT_FALSE(fs::exists(dir / "gone"));
+}
+
+TEST(DataFilesOutside, ATextPaletteMayBeginWithAByteOrderMarkAsTheConfigFileMay) {
+  TempDir dir;
+  writeTextFile(dir / "in.gpl", "\xEF\xBB\xBFGIMP Palette\r\nName: x\r\n255 0 4\r\n");
+  const RunResult run = sh("\"$P\" palette from-gpl in.gpl out.dat", dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Bytes palette = readFile(dir / "out.dat");
+  ASSERT_GE(palette.size(), 3u);
+  EXPECT_EQ(palette[2], 63);  // red, stored last of the three
+}
+
 // --- Outputs checked against each other and the program's own files ------------------------
 
 TEST(OutputsAtTheStart, NoTwoTheSameNoneAnInputNoneTheProgramsOwnFile) {
