@@ -210,8 +210,9 @@ Runs without a window:
                     or one with other hard links (never a data file or the
                     key script)
   --stop-after N    end the program when N key polls have been served
-                    (without it, a headless run whose script is used up ends
-                    after 100000 polls that find no key)
+                    (without it, a headless run ends after 100000 polls that
+                    find no key while the script is used up or its next key is
+                    further away than that)
   A key script, --dump-at and --stop-after also skip the window's title.
 
   --help            show this text and exit

@@ -168,6 +168,46 @@ TEST(OutputsAtTheStart, NoTwoTheSameNoneAnInputNoneTheProgramsOwnFile) {
   }
 }
 
+// --- Limits of a headless run --------------------------------------------------------------
+
+TEST(HeadlessLimits, AKeyFarAwayEndsTheRunAsAUsedUpScriptDoes) {
+  struct Case {
+    const char* script;  // empty: no --keys
+    const char* said;
+  };
+  const Case cases[] = {
+      // 10^11 polls would keep a core busy for half an hour.
+      {"1 8\n100000000000 n\n",
+       "the key script's next key is at poll 100000000000, and the "
+       "game waited 100000 polls for a key; stopped at poll 100002"},
+      {"1 8\n", "the key script was used up and the game waited 100000 polls"},
+      {"", "with no key script, the game waited 100000 polls"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    TempDir dir;
+    writeDataSet(dir.path());
+    writeTextFile(dir / "keys", c.script);
+    const std::string keys = *c.script == '\0' ? "" : "--keys keys ";
+    const RunResult run = sh("\"$K\" --headless " + keys + "--dump-end end.png", dir.path(), 60);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(contains(run.err, c.said)) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "end.png"));  // a normal end
+  }
+}
+
+TEST(HeadlessLimits, AKeyWithinTheLimitIsWaitedFor) {
+  TempDir dir;
+  writeDataSet(dir.path());
+  // 150,000 polls on: more than the limit from the start, within it from poll 50,000 on.
+  writeTextFile(dir / "keys", "1 8\n150000 n\n");
+  const RunResult run = sh("\"$K\" --headless --keys keys --record out.keys", dir.path(), 60);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(contains(run.err, "waited")) << run.err;
+  EXPECT_TRUE(contains(readTextFile(dir / "out.keys"), "150000 n"))
+      << readTextFile(dir / "out.keys");
+}
+
 // --- The config file ------------------------------------------------------------------------
 
 // A window run without a display: it reads the config file and then ends, as there is no window.
