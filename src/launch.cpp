@@ -60,6 +60,23 @@ void enter(const std::string& directory) {
   }
 }
 
+// The old program read its files from the current directory alone. The search can find a whole
+// other data set while the current directory holds some of the player's own files (all but
+// da5.dat): then it says which one is played, as the player would otherwise never know.
+void noteOtherDataSet(const std::string& directory) {
+  const std::optional<std::string> here = currentDirectory();
+  if (!here) return;
+  std::error_code ignored;
+  if (std::filesystem::equivalent(nativePath(*here), nativePath(directory), ignored)) return;
+  for (const char* name : {"da1.dat", "da2.dat", "da3.dat", "da4.dat", "da6.dat"}) {
+    if (std::filesystem::exists(nativePath(*here) / name, ignored)) {
+      std::cerr << "kestrum: the current directory has " << name << " but no da5.dat; playing the "
+                << "data set in " << kestrum::quoted(directory, 200) << "\n";
+      return;
+    }
+  }
+}
+
 void enterDataDirectory(const Options& options) {
   if (options.dataDirectory) {
     enter(*options.dataDirectory);
@@ -73,6 +90,8 @@ void enterDataDirectory(const Options& options) {
       places += (places.empty() ? "" : ", ") + printable(place);
     }
     showFailure("kestrum: no data set found (looked for da5.dat in " + places + ")\n");
+  } else {
+    noteOtherDataSet(search.directory);
   }
   enter(search.directory);
 }

@@ -113,6 +113,27 @@ TEST(DataFilesOutside, ADanglingLinkAsThePaletteIsAFileThatCannotBeMade) {
   EXPECT_FALSE(fs::exists(dir / "gone"));
 }
 
+TEST(DataFilesOutside, APartDataSetPassedOverForAnotherIsNamed) {
+  TempDir dir;
+  writeDataSet(dir.path());
+  fs::create_directory(dir / "half");
+  fs::create_directory(dir / "none");
+  for (const char* name : {"da1.dat", "da2.dat", "da6.dat"}) fs::copy(dir / name, dir / "half");
+  // The player's own files without da5.dat: the search goes on to the build's data set.
+  const RunResult half = sh("cd half && \"$K\" --headless --stop-after 2", dir.path());
+  EXPECT_EQ(half.exitCode, 0) << half.err;
+  EXPECT_TRUE(contains(half.err,
+                       "the current directory has da1.dat but no da5.dat; playing the "
+                       "data set in '"))
+      << half.err;
+  for (const char* place : {".", "none"}) {
+    SCOPED_TRACE(place);
+    const RunResult quiet =
+        sh(std::string("cd ") + place + " && \"$K\" --headless --stop-after 2", dir.path());
+    EXPECT_EQ(quiet.err, "");
+  }
+}
+
 TEST(DataFilesOutside, ATextPaletteMayBeginWithAByteOrderMarkAsTheConfigFileMay) {
   TempDir dir;
   writeTextFile(dir / "in.gpl", "\xEF\xBB\xBFGIMP Palette\r\nName: x\r\n255 0 4\r\n");
