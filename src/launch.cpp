@@ -154,8 +154,9 @@ void checkOutputs(const ScriptOptions& script) {
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const auto& [path, option] = outputs[i];
     auto refuse = [&](const std::string& why) {
-      throw std::runtime_error("cannot write " + kestrum::quoted(path) + " (" + option +
-                               "): " + why);
+      std::string message = "cannot write " + kestrum::quoted(path);
+      message.append(" (").append(option).append("): ").append(why);
+      throw std::runtime_error(message);
     };
     for (const auto& input : script.outputRules.inputs) {
       if (writesOnto(path, input)) refuse("it is also a file that this run reads");

@@ -45,7 +45,7 @@ std::filesystem::path saveScreenshot(const Screen& screen, const std::filesystem
   OutputRules rules;
   rules.newOnly = true;
   for (;;) {
-    const auto path = screenshotPath(directory, now, taken);
+    auto path = screenshotPath(directory, now, taken);
     try {
       writeOutputFile(utf8Name(path), bytes, rules);
       return path;

@@ -103,7 +103,6 @@ TEST(FrameStats, FiguresOfLongIntervalsKeepTheirSize) {
   EXPECT_DOUBLE_EQ(summary.maxInterval, 3000.007);
 }
 
-#ifdef __linux__
 std::size_t residentKilobytes() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
@@ -129,7 +128,6 @@ TEST(FrameStats, ALongRunKeepsTheSameMemory) {
   EXPECT_EQ(stats.summary().frames, 3'600'000u);
   EXPECT_DOUBLE_EQ(stats.summary().medianInterval, 1.0);
 }
-#endif
 
 }  // namespace
 }  // namespace kestrum
