@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -254,7 +255,15 @@ int launchRun(const std::vector<std::string>& arguments) {
       return 0;
     }
     ScriptOptions script = std::move(options.script);
-    if (options.keysFile) script.keys = readKeyScriptFile(*options.keysFile);
+    if (options.keysFile) {
+      try {
+        script.keys = readKeyScriptFile(*options.keysFile);
+      } catch (const std::bad_alloc&) {
+        // An unusable script is a usage error, whatever made it so (a low `ulimit -v`).
+        throw UsageError("cannot read the key script " + kestrum::quoted(*options.keysFile) +
+                         ": not enough memory for it");
+      }
+    }
     const std::optional<std::string> startDirectory = currentDirectory();
     takeFrom(startDirectory, script);
     std::optional<std::string> keysFile = options.keysFile;

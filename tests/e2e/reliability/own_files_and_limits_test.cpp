@@ -229,6 +229,52 @@ TEST(HeadlessLimits, AKeyWithinTheLimitIsWaitedFor) {
       << readTextFile(dir / "out.keys");
 }
 
+// --- Messages that say what is true ---------------------------------------------------------
+
+TEST(PlainMessages, EachFailureSaysWhatIsTrue) {
+  struct Case {
+    const char* command;
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"\"$K\" --help > /dev/full", 1, "kestrum: write error: No space left on device"},
+      {"\"$P\" --help > /dev/full", 1, "kestrum-pic: write error: No space left on device"},
+      {"\"$K\" --headless --stop-after 2 --dump-end afile/x.png", 1, "afile' is not a directory"},
+      {"\"$K\" --headless --stop-after 2 --dump-end gone/x.png", 1, "there is no directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    TempDir dir;
+    writeDataSet(dir.path());
+    writeTextFile(dir / "afile", "x");
+    const RunResult run = sh(c.command, dir.path());
+    EXPECT_EQ(run.exitCode, c.status) << run.err;
+    EXPECT_TRUE(contains(run.err, c.said)) << run.err;
+  }
+}
+
+TEST(PlainMessages, InfoOnAPngCallsItAPng) {
+  TempDir dir;
+  writeFile(dir / "x.png", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13});
+  const RunResult run = sh("\"$P\" info x.png", dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(contains(run.out, "x.png: a PNG image, not one of the game's files")) << run.out;
+  EXPECT_FALSE(contains(run.out, "palette file")) << run.out;
+}
+
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizers cannot start under a low `ulimit -v`
+TEST(PlainMessages, AKeyScriptTooLargeForTheMemoryIsAUsageError) {
+  TempDir dir;
+  writeDataSet(dir.path());
+  writeTextFile(dir / "big.keys", std::string(60'000'000, 'a'));
+  const RunResult run = sh("ulimit -v 50000; \"$K\" --headless --keys big.keys", dir.path());
+  EXPECT_EQ(run.exitCode, 2) << run.err;
+  EXPECT_TRUE(contains(run.err, "cannot read the key script 'big.keys': not enough memory"))
+      << run.err;
+}
+#endif
+
 // --- The config file ------------------------------------------------------------------------
 
 // A window run without a display: it reads the config file and then ends, as there is no window.
