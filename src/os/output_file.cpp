@@ -11,7 +11,8 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       inputs_(std::move(other.inputs_)),
       handle_(std::exchange(other.handle_, -1)),
       newFile_(other.newFile_),
-      newOnly_(other.newOnly_) {}
+      newOnly_(other.newOnly_),
+      unnamed_(other.unnamed_) {}
 
 OutputFile::~OutputFile() {
   discard();

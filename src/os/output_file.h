@@ -47,6 +47,7 @@ class OutputFile {
 
  private:
   void discard() noexcept;
+  void commitUnnamed();  // POSIX: the commit of a temporary file without a name
 
   std::string target_;     // the file that is replaced or written
   std::string temporary_;  // empty when writing straight into the target
@@ -54,6 +55,7 @@ class OutputFile {
   int handle_ = -1;
   bool newFile_ = false;  // made here, so it gets the permissions of any new file
   bool newOnly_ = false;  // put in place only where nothing is
+  bool unnamed_ = false;  // the temporary file has no name until commit() gives it one
 };
 
 // Whether writing `output` would write `file`: the same file where both exist (through links,

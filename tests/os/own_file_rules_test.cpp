@@ -1,9 +1,11 @@
 // The writer's rules for the program's own files (never through a link, never another user's)
 // and for names that must be new (never replace anything, a dangling link included).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -131,6 +133,29 @@ TEST(NewOnly, AFreeNameGetsTheBytesWithANewFilesMode) {
   ASSERT_EQ(::stat((dir / "shot").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
   EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
+}
+
+// A run killed while it writes (kill -9) leaves no temporary file where the file system has
+// unnamed ones, and the file it was replacing as it was.
+TEST(KilledWhileWriting, LeavesNothingBehind) {
+  TempDir dir;
+  const int probe = ::open(dir.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (probe < 0) GTEST_SKIP() << "no unnamed files on this file system";
+  ::close(probe);
+  testing::writeTextFile(dir / "old", "old");
+  for (const char* name : {"old", "new", "shot"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EXIT(
+        {
+          OutputFile file((dir / name).string(),
+                          std::string(name) == "shot" ? newOnly() : OutputRules{});
+          file.write(newBytes);
+          std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+  }
+  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
+  EXPECT_EQ(testing::readTextFile(dir / "old"), "old");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <utility>
 
 #include "os/whole_file.h"
@@ -90,7 +91,7 @@ mode_t creationMode() {
   return 0666 & ~mask;
 }
 
-int openTemporary(const std::string& target, std::string& temporary) {
+int openNamedTemporary(const std::string& target, std::string& temporary) {
   temporary = directoryOf(target) + "/." + baseNameOf(target) + ".XXXXXX";
   // O_EXCL under a random name: never someone else's file, nor one a link leads to.
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -100,6 +101,39 @@ int openTemporary(const std::string& target, std::string& temporary) {
     fail(err);
   }
   return fd;
+}
+
+// Where the file system has them, an unnamed file in the target's directory: a run killed while
+// writing leaves nothing behind. It is given a name through /proc at the commit.
+int openTemporary(const std::string& target, std::string& temporary, bool& unnamed) {
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    const int fd = ::open(directoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      unnamed = true;
+      return fd;
+    }
+  }
+  unnamed = false;
+  return openNamedTemporary(target, temporary);
+}
+
+// Gives the unnamed file `fd` the name `name`; false with errno when that fails.
+bool nameUnnamed(int fd, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// A private name beside `target` for the unnamed file, taken only where nothing is.
+std::string nameBeside(int fd, const std::string& target) {
+  std::random_device random;
+  constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = directoryOf(target) + "/." + baseNameOf(target) + ".";
+    for (int i = 0; i < 6; ++i) name += letters[random() % (sizeof letters - 1)];
+    if (nameUnnamed(fd, name)) return name;
+    if (errno != EEXIST) fail(errno);
+  }
+  fail(EEXIST);
 }
 
 // The checks on the program's own file, made on the name itself: a link is never followed.
@@ -166,7 +200,7 @@ OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
     if (errno != ENOENT) fail(errno);
     target_ = path;
     refuseInputs(target_, inputs_);
-    handle_ = openTemporary(target_, temporary_);
+    handle_ = openTemporary(target_, temporary_, unnamed_);
     newFile_ = true;
     return;
   }
@@ -183,7 +217,7 @@ OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
       if (handle_ < 0) fail(errno);
       return;
     }
-    handle_ = openTemporary(target_, temporary_);
+    handle_ = openTemporary(target_, temporary_, unnamed_);
     newFile_ = true;
     return;
   }
@@ -212,7 +246,7 @@ OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
     if (handle_ < 0) fail(errno);
     return;
   }
-  handle_ = openTemporary(target_, temporary_);
+  handle_ = openTemporary(target_, temporary_, unnamed_);
   // The replacement keeps the replaced file's permissions and, where allowed, its owner.
   if (::fchmod(handle_, info.st_mode & 07777) != 0) {
     const int err = errno;
@@ -242,11 +276,15 @@ void OutputFile::write(std::span<const std::uint8_t> bytes) {
 
 void OutputFile::commit() {
   if (handle_ < 0) fail(EBADF);
-  if (temporary_.empty()) {
+  if (temporary_.empty() && !unnamed_) {
     closeChecked(std::exchange(handle_, -1));
     return;
   }
   if (newFile_ && ::fchmod(handle_, creationMode()) != 0) fail(errno);
+  if (unnamed_) {
+    commitUnnamed();
+    return;
+  }
   closeChecked(std::exchange(handle_, -1));
   // The name may have been taken while the file was written (the game makes its palette file).
   refuseInputs(target_, inputs_);
@@ -257,6 +295,30 @@ void OutputFile::commit() {
     return;
   }
   if (::lstat(target_.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) fail(EEXIST);
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
+  temporary_.clear();
+}
+
+void OutputFile::commitUnnamed() {
+  // The name may have been taken while the file was written (the game makes its palette file).
+  refuseInputs(target_, inputs_);
+  if (newOnly_) {
+    if (!nameUnnamed(handle_, target_)) {
+      if (errno == EEXIST) throw NameTakenError("the name is taken");
+      fail(errno);
+    }
+    try {
+      closeChecked(std::exchange(handle_, -1));
+    } catch (const FileError&) {
+      ::unlink(target_.c_str());  // made here a moment ago, and not whole
+      throw;
+    }
+    return;
+  }
+  struct stat now {};
+  if (::lstat(target_.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) fail(EEXIST);
+  temporary_ = nameBeside(handle_, target_);  // removed by discard() from here on
+  closeChecked(std::exchange(handle_, -1));
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
   temporary_.clear();
 }
