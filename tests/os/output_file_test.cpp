@@ -119,7 +119,8 @@ TEST(OutputFile, NothingChangesUntilTheCommitAndAnUncommittedFileGoes) {
     OutputFile file((dir / "out").string(), {});
     file.write(std::string_view("new"));
     EXPECT_EQ(testing::readTextFile(dir / "out"), "old");
-    EXPECT_EQ(testing::entriesIn(dir.path()), 2u);  // the temporary file beside it
+    // The temporary file beside it, or none where the file system has unnamed files.
+    EXPECT_LE(testing::entriesIn(dir.path()), 2u);
   }
   EXPECT_EQ(testing::readTextFile(dir / "out"), "old");
   EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
