@@ -1,26 +1,24 @@
-// Palette files of any length and content, read through the record-file service with the game's
-// own loop into a screen's palette: no level above 63 is ever set, the entries before the first
-// bad level take the file's colours and the rest keep theirs, the file is left as it was and
+// Palette files of any length and content, read by the game's own palette load into the screen's
+// palette: no level above 63 is ever set, the entries before the first bad level take the file's
+// colours, one palette change each, and the rest keep theirs, the file is left as it was and
 // closed. An empty input stands for a missing file, which the reading creates empty.
 #include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <vector>
 
-#include "files/record_file.h"
 #include "fuzz_support.h"
-#include "runtime/conversions.h"
-#include "runtime/graphics.h"
+#include "game/game.h"
 #include "runtime/run_time_error.h"
+#include "runtime/runtime.h"
 
 namespace {
 
 using namespace kestrum;
 using fuzzing::check;
 
-constexpr int entries = 256;
+constexpr std::size_t entries = 256;
 
 bool levelsInRange(const Palette& palette) {
   for (const Rgb6& c : palette) {
@@ -29,23 +27,28 @@ bool levelsInRange(const Palette& palette) {
   return true;
 }
 
-// The game's reading loop: three records an entry, blue, green, red.
-void readPalette(RecordFiles& files, Screen& screen) {
-  files.openRecordFile(1, "da6.dat", 1);
-  float record = 1;
-  for (std::int16_t entry = 0; entry < entries; ++entry) {
-    float bytes[3];
-    for (float& byte : bytes) {
-      files.readRecord(1, toInteger32(record));
-      byte = toSingle(files.recordByte());
-      record = record + 1;
-    }
-    const double colour = double{bytes[0]} * 65536 + double{bytes[1]} * 256 + bytes[2];
-    setPaletteEntry(screen, toInteger16(entry), toInteger32(colour));
+// Sees every palette change as it is made; the load needs nothing else of a host.
+class PaletteHost final : public Host {
+ public:
+  int changes = 0;
+
+  void paletteChanged(const Screen& screen, KeyboardQueue&) override {
+    ++changes;
     check(levelsInRange(screen.palette), "a level above 63 was set");
   }
-  files.closeAllFiles();
-}
+  void clearTextScreen() override { unexpected(); }
+  bool openGraphicsDisplay() override { unexpected(); }
+  void beforePoll(std::uint64_t, const Screen&, KeyboardQueue&) override { unexpected(); }
+  void afterPoll(std::uint64_t, const KeyText&) override { unexpected(); }
+  void pause(std::uint32_t, const Screen&, KeyboardQueue&) override { unexpected(); }
+  bool consoleAttached() const override { return false; }
+  void writeConsole(std::string_view) override { unexpected(); }
+  void waitForKey(const Screen&, KeyboardQueue&) override { unexpected(); }
+  void endOfProgram(const Screen&) override { unexpected(); }
+
+ private:
+  [[noreturn]] static void unexpected() { fuzzing::broken("the palette load called the host"); }
+};
 
 std::vector<std::uint8_t> contents(const char* name) {
   std::ifstream file(name, std::ios::binary);
@@ -62,27 +65,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     fuzzing::writeScratchFile("da6.dat", data, size);
   }
-  Screen screen;
+  PaletteHost host;
+  Runtime runtime(host);
+  Screen& screen = runtime.screen();
   for (std::size_t e = 0; e < screen.palette.size(); ++e) {
     screen.palette[e] = {static_cast<std::uint8_t>(63 - e % 64), static_cast<std::uint8_t>(e % 61),
                          static_cast<std::uint8_t>(e / 5)};
   }
   const Palette before = screen.palette;
 
-  // The first entry with a level above 63, where the reading must stop.
+  // The entries before the first with a level above 63, where the reading must stop.
   auto at = [&](std::size_t i) { return i < size ? data[i] : std::uint8_t{0}; };
-  std::optional<int> firstBad;
-  for (int e = 0; e < entries && !firstBad; ++e) {
-    if (at(3 * e) > 63 || at(3 * e + 1) > 63 || at(3 * e + 2) > 63) firstBad = e;
-  }
+  std::size_t set = 0;
+  while (set < entries && at(3 * set) <= 63 && at(3 * set + 1) <= 63 && at(3 * set + 2) <= 63)
+    ++set;
 
   const fuzzing::Descriptors descriptors;
   bool failed = false;
   {
-    RecordFiles files;
+    Game game(runtime);
     try {
-      readPalette(files, screen);
-      check(!files.anyOpen(), "closeAllFiles left the palette file open");
+      game.loadPalette();
+      check(!game.state().files.anyOpen(), "closeAllFiles left the palette file open");
       check(descriptors.unchanged(), "closeAllFiles left a descriptor open");
     } catch (const RunTimeError& error) {
       check(error.code() == ErrorCode::illegalFunctionCall, "a failure other than error 5");
@@ -90,11 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   check(descriptors.unchanged(), "the palette file stayed open");
-  check(failed == firstBad.has_value(), "error 5 without a bad level, or a bad level let through");
+  check(failed == (set < entries), "error 5 without a bad level, or a bad level let through");
   check(levelsInRange(screen.palette), "a level above 63 was set");
 
-  const int set = firstBad.value_or(entries);
-  for (int e = 0; e < entries; ++e) {
+  check(static_cast<std::size_t>(host.changes) == set, "not one palette change for each entry set");
+  for (std::size_t e = 0; e < entries; ++e) {
     const Rgb6 fromFile{at(3 * e + 2), at(3 * e + 1), at(3 * e)};
     check(screen.palette[e] == (e < set ? fromFile : before[e]),
           "an entry does not hold the colour it should");

@@ -1,9 +1,11 @@
 // Picks the host, runs the game on it, and turns outside failures into messages.
 #include "launch.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -11,6 +13,7 @@
 
 #include "app/command_line.h"
 #include "app/config_file.h"
+#include "app/config_file_reader.h"
 #include "app/headless_host.h"
 #include "app/key_script_file.h"
 #include "app/protected_output.h"
@@ -24,6 +27,7 @@
 #include "os/program_start.h"
 #include "os/standard_streams.h"
 #include "os/start_directory.h"
+#include "os/stop_signals.h"
 #include "os/user_directories.h"
 #include "os/whole_file.h"
 #include "png/png_image.h"
@@ -59,6 +63,23 @@ void enter(const std::string& directory) {
   }
 }
 
+// The old program read its files from the current directory alone. The search can find a whole
+// other data set while the current directory holds some of the player's own files (all but
+// da5.dat): then it says which one is played, as the player would otherwise never know.
+void noteOtherDataSet(const std::string& directory) {
+  const std::optional<std::string> here = currentDirectory();
+  if (!here) return;
+  std::error_code ignored;
+  if (std::filesystem::equivalent(nativePath(*here), nativePath(directory), ignored)) return;
+  for (const char* name : {"da1.dat", "da2.dat", "da3.dat", "da4.dat", "da6.dat"}) {
+    if (std::filesystem::exists(nativePath(*here) / name, ignored)) {
+      std::cerr << "kestrum: the current directory has " << name << " but no da5.dat; playing the "
+                << "data set in " << kestrum::quoted(directory, 200) << "\n";
+      return;
+    }
+  }
+}
+
 void enterDataDirectory(const Options& options) {
   if (options.dataDirectory) {
     enter(*options.dataDirectory);
@@ -72,6 +93,8 @@ void enterDataDirectory(const Options& options) {
       places += (places.empty() ? "" : ", ") + printable(place);
     }
     showFailure("kestrum: no data set found (looked for da5.dat in " + places + ")\n");
+  } else {
+    noteOtherDataSet(search.directory);
   }
   enter(search.directory);
 }
@@ -107,6 +130,52 @@ std::vector<std::string> filesRead(const std::optional<std::string>& keysFile) {
   return files;
 }
 
+// The program's own files, which no output may replace: the config file and the remembered
+// window's (which a window run rewrites at its end).
+std::vector<std::pair<std::string, std::string>> ownFiles() {
+  std::vector<std::pair<std::string, std::string>> files;
+  if (const std::string config = configDirectory(); !config.empty()) {
+    files.emplace_back(utf8Name(nativePath(config) / "kestrum.conf"), "kestrum's own config file");
+  }
+  if (const std::string state = stateDirectory(); !state.empty()) {
+    files.emplace_back(utf8Name(nativePath(state) / "window"),
+                       "the file kestrum remembers its window in");
+  }
+  return files;
+}
+
+// Every output is checked before the run starts, so that a clash is told at once and not when
+// the dump falls due, after the whole run: no two outputs the same, none an input, none one of
+// the program's own files.
+void checkOutputs(const ScriptOptions& script) {
+  std::vector<std::pair<std::string, std::string>> outputs;  // the name, and its option
+  for (const auto& [poll, paths] : script.dumpsAt) {
+    for (const auto& path : paths) outputs.emplace_back(path, "--dump-at");
+  }
+  if (script.dumpEnd) outputs.emplace_back(*script.dumpEnd, "--dump-end");
+  if (script.recordFile) outputs.emplace_back(*script.recordFile, "--record");
+  const auto own = ownFiles();
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const auto& [path, option] = outputs[i];
+    auto refuse = [&](const std::string& why) {
+      std::string message = "cannot write " + kestrum::quoted(path);
+      message.append(" (").append(option).append("): ").append(why);
+      throw std::runtime_error(message);
+    };
+    for (const auto& input : script.outputRules.inputs) {
+      if (writesOnto(path, input)) refuse("it is also a file that this run reads");
+    }
+    for (const auto& [file, what] : own) {
+      if (writesOnto(path, file)) refuse("it is " + what);
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (writesOnto(path, outputs[j].first)) {
+        refuse("the " + outputs[j].second + " output is written there too");
+      }
+    }
+  }
+}
+
 ScreenDumper pngDumper(const OutputRules& rules) {
   return [rules](const std::string& path, const Screen& screen) {
     try {
@@ -125,33 +194,36 @@ int finish(int status) {
   return status == 0 ? 1 : status;
 }
 
-constexpr std::size_t largestConfigFile = 1 << 20;
+// At most this many of the config file's messages are shown, then how many more there are: a
+// file of half a million bad lines would otherwise flood the terminal.
+constexpr std::size_t mostConfigMessages = 10;
 
 // The config file's settings under the command line's; a file that is missing is no news, one
 // that is wrong is told, line by line, and the game starts with the defaults. The old program
 // had no settings at all; these are the window's and the controls', never the game's.
 Options withConfigFile(const std::vector<std::string>& arguments) {
   Options base;
+  const std::string note = userDirectoriesNote();
+  if (!note.empty()) std::cerr << "kestrum: " << note << "\n";
   const std::string directory = configDirectory();
   if (!directory.empty()) {
     // Joined with the system's own separator, as messages show the name.
     const std::string path = utf8Name(nativePath(directory) / "kestrum.conf");
-    std::vector<std::uint8_t> bytes;
-    std::error_code unused;
-    bool found = std::filesystem::exists(nativePath(path), unused);
-    try {
-      // A config file is a few lines; the rest of an endless one is never read.
-      if (found) bytes = readFileStart(path, largestConfigFile);
-    } catch (const FileError& error) {
-      found = false;
-      std::cerr << "kestrum: cannot read " << kestrum::quoted(path) << ": " << error.what()
+    const ConfigFileRead read = readConfigFile(path);
+    if (!read.problem.empty()) {
+      std::cerr << "kestrum: cannot read " << kestrum::quoted(path, 200) << ": " << read.problem
                 << "; the defaults apply\n";
-    }
-    if (found) {
-      const ConfigOutcome outcome = applyConfigText(
-          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path, base);
-      for (const auto& message : outcome.messages) std::cerr << "kestrum: " << message << "\n";
-      if (!outcome.applied) std::cerr << "kestrum: " << path << " not used; the defaults apply\n";
+    } else if (read.found) {
+      const ConfigOutcome outcome = applyConfigText(read.text, path, base);
+      const std::size_t shown = std::min(outcome.messages.size(), mostConfigMessages);
+      for (std::size_t i = 0; i < shown; ++i)
+        std::cerr << "kestrum: " << outcome.messages[i] << "\n";
+      if (outcome.messages.size() > shown) {
+        std::cerr << "kestrum: ... and " << outcome.messages.size() - shown << " more\n";
+      }
+      if (!outcome.applied) {
+        std::cerr << "kestrum: " << printable(path, 200) << " not used; the defaults apply\n";
+      }
     }
   }
   return parseCommandLine(arguments, base);
@@ -187,13 +259,24 @@ int launchRun(const std::vector<std::string>& arguments) {
     // The script is the run's from here on: `options` keeps an empty one, not a moved-from one,
     // as it goes on to the window host.
     ScriptOptions script = std::exchange(options.script, ScriptOptions{});
-    if (options.keysFile) script.keys = readKeyScriptFile(*options.keysFile);
+    if (options.keysFile) {
+      try {
+        script.keys = readKeyScriptFile(*options.keysFile);
+      } catch (const std::bad_alloc&) {
+        // An unusable script is a usage error, whatever made it so (a low `ulimit -v`).
+        throw UsageError("cannot read the key script " + kestrum::quoted(*options.keysFile) +
+                         ": not enough memory for it");
+      }
+    }
     const std::optional<std::string> startDirectory = currentDirectory();
     takeFrom(startDirectory, script);
     std::optional<std::string> keysFile = options.keysFile;
     if (keysFile && startDirectory) keysFile = pathFrom(*startDirectory, *keysFile);
     enterDataDirectory(options);
     script.outputRules.inputs = filesRead(keysFile);
+    checkOutputs(script);
+    // Also when the name only comes to be one of them during the run.
+    for (const auto& [file, what] : ownFiles()) script.outputRules.inputs.push_back(file);
     // The dumps replace their files whole; the recording is written as keys are taken.
     const ScreenDumper dump = pngDumper(script.outputRules);
     script.clip.start = clipStarter();
@@ -219,8 +302,12 @@ int launchRun(const std::vector<std::string>& arguments) {
 
 int launch(const std::vector<std::string>& arguments) {
   reopenClosedStandardStreams();
-  return finish(launchRun(arguments.empty() ? arguments
-                                            : std::vector(arguments.begin() + 1, arguments.end())));
+  const int status = finish(launchRun(
+      arguments.empty() ? arguments : std::vector(arguments.begin() + 1, arguments.end())));
+  // A game ended by Ctrl+C or SIGTERM has cleaned up by now (its window, its dumps, the
+  // terminal); it then ends by that signal, so that a loop of games in a shell stops too.
+  StopSignals::endAsRequested();
+  return status;
 }
 
 }  // namespace kestrum

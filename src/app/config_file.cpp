@@ -2,6 +2,8 @@
 #include "app/config_file.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "app/option_registry.h"
 #include "app/quoted.h"
@@ -50,8 +52,11 @@ ConfigOutcome applyConfigText(std::string_view text, const std::string& fileName
                               Options& options) {
   const SettingLines settings = splitSettings(text);
   ConfigOutcome outcome;
+  // Told in the order of the lines, whichever check found them; the name shown as it can be
+  // printed, since it comes from the environment.
+  std::vector<std::pair<int, std::string>> complaints;
   auto complain = [&](int line, const std::string& message) {
-    outcome.messages.push_back(fileName + ":" + std::to_string(line) + ": " + message);
+    complaints.emplace_back(line, message);
   };
   for (const auto& problem : settings.problems) complain(problem.line, problem.message);
   Options changed = options;
@@ -63,6 +68,12 @@ ConfigOutcome applyConfigText(std::string_view text, const std::string& fileName
       complain(setting.line,
                setting.key + " wants " + entry->rule.wanted + ", not " + quoted(setting.value));
     }
+  }
+  std::stable_sort(complaints.begin(), complaints.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [line, message] : complaints) {
+    outcome.messages.push_back(printable(fileName, 200) + ":" + std::to_string(line) + ": " +
+                               message);
   }
   if (outcome.messages.empty()) {
     options = std::move(changed);

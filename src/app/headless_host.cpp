@@ -16,8 +16,12 @@ HeadlessHost::HeadlessHost(ScriptOptions options, ScreenDumper dump)
 void HeadlessHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) {
   if (signals_ && StopSignals::requested()) throw ProgramEnd{};
   if (idlePolls_ >= idlePollLimit) {
-    const std::string message = "kestrum: the key script was used up and the game waited " +
-                                std::to_string(idlePollLimit) +
+    const auto next = script_.nextKeyPoll();
+    const std::string why =
+        next ? "the key script's next key is at poll " + std::to_string(*next) + ", and the game"
+        : script_.hasKeys() ? std::string("the key script was used up and the game")
+                            : std::string("with no key script, the game");
+    const std::string message = "kestrum: " + why + " waited " + std::to_string(idlePollLimit) +
                                 " polls for a key; stopped at poll " + std::to_string(poll) +
                                 " (--stop-after N chooses the end)\n";
     std::fputs(message.c_str(), stderr);
@@ -29,7 +33,11 @@ void HeadlessHost::beforePoll(std::uint64_t poll, const Screen& screen, Keyboard
 
 void HeadlessHost::afterPoll(std::uint64_t poll, const KeyText& taken) {
   script_.afterPoll(poll, taken);
-  const bool idle = taken.empty() && script_.scriptUsedUp() && !script_.stopChosen();
+  // A key still to come counts as none while it is more than the limit away: a script that
+  // waits 10^11 polls for it would keep a core busy for half an hour.
+  const auto next = script_.nextKeyPoll();
+  const bool nothingNear = !next || *next - poll > idlePollLimit;
+  const bool idle = taken.empty() && nothingNear && !script_.stopChosen();
   idlePolls_ = idle ? idlePolls_ + 1 : 0;
 }
 

@@ -18,8 +18,9 @@ class HeadlessHost final : public Host {
 
   void clearTextScreen() override {}
   bool openGraphicsDisplay() override { return true; }
-  // Ends the run when the script is used up and the game has polled idlePollLimit times in a
-  // row with no key to take: with no one to type, it would wait for ever.
+  // Ends the run when the game has polled idlePollLimit times in a row with no key to take and
+  // the script is used up, or its next key still more than idlePollLimit polls away: with no
+  // one to type, it would wait for ever, or spin a core for as long.
   void beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) override;
   void afterPoll(std::uint64_t poll, const KeyText& taken) override;
   void pause(std::uint32_t, const Screen&, KeyboardQueue&) override {}

@@ -214,8 +214,9 @@ const std::vector<OptionEntry>& gameOptions() {
        [](Options& o, const std::string&) { o.script.outputRules.replaceProtected = true; }},
       {"--stop-after", "", "N", G::withoutWindow,
        "end the program when N key polls have been served\n"
-       "(without it, a headless run whose script is used up ends\n"
-       "after 100000 polls that find no key)",
+       "(without it, a headless run ends after 100000 polls that\n"
+       "find no key while the script is used up or its next key is\n"
+       "further away than that)",
        "", "",
        [](Options& o, const std::string& v) {
          o.script.stopAfter = optionNumber<std::uint64_t>("--stop-after", v, 0, UINT64_MAX - 1);

@@ -21,8 +21,12 @@ void requireDirectoryOf(const std::string& path) {
   const std::filesystem::path directory = nativePath(path).parent_path();
   std::error_code error;
   if (directory.empty() || std::filesystem::is_directory(directory, error)) return;
-  throw std::runtime_error("cannot write " + kestrum::quoted(path) + ": there is no directory " +
-                           kestrum::quoted(utf8Name(directory)));
+  // A file where the directory should be is not the same fault as a directory that is missing.
+  const bool somethingElse = std::filesystem::exists(directory, error);
+  throw std::runtime_error(
+      "cannot write " + kestrum::quoted(path) +
+      (somethingElse ? ": " + kestrum::quoted(utf8Name(directory)) + " is not a directory"
+                     : ": there is no directory " + kestrum::quoted(utf8Name(directory))));
 }
 
 }  // namespace

@@ -34,6 +34,12 @@ class ScriptedRun {
   void atEnd(const Screen& screen, bool stoppedBySignal = false);
   // Whether every key of the script has been put in the queue.
   bool scriptUsedUp() const { return nextKey_ == options_.keys.size(); }
+  bool hasKeys() const { return !options_.keys.empty(); }
+  // The poll of the script's next key; none when it is used up.
+  std::optional<std::uint64_t> nextKeyPoll() const {
+    if (scriptUsedUp()) return std::nullopt;
+    return options_.keys[nextKey_].poll;
+  }
   bool stopChosen() const { return options_.stopAfter.has_value(); }
   bool clipping() const { return clip_ != nullptr; }
 

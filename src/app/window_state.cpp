@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/config_file.h"
+#include "app/quoted.h"
 #include "os/native_path.h"
 #include "os/output_file.h"
 #include "os/whole_file.h"
@@ -51,31 +52,50 @@ std::string windowStateText(const RememberedWindow& window) {
 }
 
 RememberedWindow loadWindowState(const std::string& stateDirectory) {
+  std::string unused;
+  return loadWindowState(stateDirectory, unused);
+}
+
+RememberedWindow loadWindowState(const std::string& stateDirectory, std::string& why) {
   if (stateDirectory.empty()) return {};
+  const std::string path = utf8Name(nativePath(stateDirectory) / fileName);
+  std::error_code missing;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(nativePath(path), missing))) {
+    return {};  // never saved: the window starts as a first run's would
+  }
   try {
     // A few short lines; anything longer is not the file this program wrote.
-    const auto bytes = readFileStart(utf8Name(nativePath(stateDirectory) / fileName), 4096);
+    const auto bytes = readRegularFileStart(path, 4096);
     return parseWindowState(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  } catch (const FileError&) {
-    return {};  // never saved, or unreadable: the window starts as a first run's would
+  } catch (const FileError& error) {
+    why = kestrum::quoted(path) + ": " + error.what();
+    return {};
   }
 }
 
 bool saveWindowState(const std::string& stateDirectory, const RememberedWindow& window,
                      std::string& why) {
   if (stateDirectory.empty()) {
-    why = "neither XDG_STATE_HOME nor HOME is set";
+    why = "neither XDG_STATE_HOME nor HOME is set to an absolute path";
     return false;
   }
   try {
     std::filesystem::create_directories(nativePath(stateDirectory));
     const std::string text = windowStateText(window);
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-    writeOutputFile(utf8Name(nativePath(stateDirectory) / fileName), bytes);
+    // Never through a link or onto another user's file: run as root with a user's HOME, that
+    // would be a way to write anywhere.
+    OutputRules rules;
+    rules.ownFile = true;
+    writeOutputFile(utf8Name(nativePath(stateDirectory) / fileName), bytes, rules);
     return true;
+  } catch (const std::filesystem::filesystem_error& error) {
+    // Its own message holds the whole path, raw.
+    why = kestrum::quoted(stateDirectory) + ": " + error.code().message();
+    return false;
   } catch (const std::exception& error) {
-    why = error.what();
+    why = kestrum::quoted(utf8Name(nativePath(stateDirectory) / fileName)) + ": " + error.what();
     return false;
   }
 }

@@ -22,7 +22,10 @@ std::string windowStateText(const RememberedWindow& window);
 
 // The file in `stateDirectory`, read; nothing remembered when there is none.
 RememberedWindow loadWindowState(const std::string& stateDirectory);
-// Writes it, making the directory; false with `why` when that fails.
+// The same, with `why` set when there is a file but it cannot be read (a FIFO, unreadable).
+RememberedWindow loadWindowState(const std::string& stateDirectory, std::string& why);
+// Writes it, making the directory; false with `why` (naming the file) when that fails. A link
+// or another user's file in its place is refused, never followed or replaced.
 bool saveWindowState(const std::string& stateDirectory, const RememberedWindow& window,
                      std::string& why);
 

@@ -22,6 +22,8 @@ class Game {
   bool playFrameAndPoll();
   void updateStarField();
   void showGameOver();
+  // Reads the palette file into the screen's palette, entry by entry; part of the game over.
+  void loadPalette();
   void askReplay();
 
   const GameState& state() const { return state_; }

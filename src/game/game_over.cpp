@@ -22,6 +22,23 @@ void Game::showGameOver() {
   runtime_.pause(shortPause);
   loadPicture(runtime_.screen(), "da3.dat");
 
+  loadPalette();  // while "da3.dat" is shown, its colours change entry by entry
+
+  // The picture's header names its place, so the segment chosen here moves nothing.
+  runtime_.selectMemorySegment(screenSegment);
+  // The old machine wrote the VGA sequencer's clocking mode (1) and map mask (15) registers.
+  // This display has no sequencer; the run-time only keeps the values, which are the ones the
+  // 320x200 mode uses anyway, so nothing on the screen may change.
+  runtime_.writePort(Sequencer::indexPort, 1);
+  runtime_.writePort(Sequencer::dataPort, 1);
+  loadPicture(runtime_.screen(), "da4.dat");  // only now, with the palette file closed
+  runtime_.writePort(Sequencer::indexPort, 2);
+  runtime_.writePort(Sequencer::dataPort, 15);
+  runtime_.selectDefaultSegment();
+  runtime_.pause(finalPause);
+}
+
+void Game::loadPalette() {
   state_.files.openRecordFile(1, "da6.dat", 1);
   float record = 1;
   for (std::int16_t entry = 0; entry <= 255; ++entry) {
@@ -37,19 +54,6 @@ void Game::showGameOver() {
     runtime_.setPaletteEntry(toInteger16(entry), toInteger32(colour));
   }
   state_.files.closeAllFiles();
-
-  // The picture's header names its place, so the segment chosen here moves nothing.
-  runtime_.selectMemorySegment(screenSegment);
-  // The old machine wrote the VGA sequencer's clocking mode (1) and map mask (15) registers.
-  // This display has no sequencer; the run-time only keeps the values, which are the ones the
-  // 320x200 mode uses anyway, so nothing on the screen may change.
-  runtime_.writePort(Sequencer::indexPort, 1);
-  runtime_.writePort(Sequencer::dataPort, 1);
-  loadPicture(runtime_.screen(), "da4.dat");  // only now, with the palette file closed
-  runtime_.writePort(Sequencer::indexPort, 2);
-  runtime_.writePort(Sequencer::dataPort, 15);
-  runtime_.selectDefaultSegment();
-  runtime_.pause(finalPause);
 }
 
 }  // namespace kestrum

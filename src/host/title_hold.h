@@ -5,10 +5,15 @@
 
 namespace kestrum {
 
-// Asked for, and no script drives or observes the run poll by poll: a title that waits for a
-// key would hold such a run for ever.
+// A script drives or observes the run poll by poll: nobody is there to press a key.
+inline bool scriptDriven(bool keysFromFile, const ScriptOptions& script) {
+  return keysFromFile || !script.dumpsAt.empty() || script.stopAfter;
+}
+
+// Asked for, and no script drives the run: a title that waits for a key would hold such a run
+// for ever.
 inline bool titleHolds(bool wanted, bool keysFromFile, const ScriptOptions& script) {
-  return wanted && !keysFromFile && script.dumpsAt.empty() && !script.stopAfter;
+  return wanted && !scriptDriven(keysFromFile, script);
 }
 
 }  // namespace kestrum

@@ -10,7 +10,9 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       temporary_(std::exchange(other.temporary_, {})),
       inputs_(std::move(other.inputs_)),
       handle_(std::exchange(other.handle_, -1)),
-      newFile_(other.newFile_) {}
+      newFile_(other.newFile_),
+      newOnly_(other.newOnly_),
+      unnamed_(other.unnamed_) {}
 
 OutputFile::~OutputFile() {
   discard();

@@ -1,5 +1,5 @@
 // What a program does before anything else: standard streams that pass its output through
-// exactly as written, and its arguments in UTF-8.
+// exactly as written, writes that fail as writes, and its arguments in UTF-8.
 #pragma once
 
 #include <string>
@@ -7,7 +7,9 @@
 
 namespace kestrum {
 
-// The arguments, the program's name first.
+// The arguments, the program's name first. A write into a pipe whose reader has gone, or past
+// the file size limit, fails from here on with its reason (EPIPE, EFBIG) instead of ending the
+// program by a signal with no message and a temporary file left behind.
 std::vector<std::string> startProgram(int argc, char** argv);
 
 // Tells the user about a failure that ends the program: on standard error, or in a message box

@@ -14,6 +14,10 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
   static bool requested();
+  // After the run has cleaned up: when a stop was asked for, ends the program as that signal's
+  // default would have, so that the shell (`for i in 1 2 3; do kestrum; done`) sees it; returns
+  // when none was.
+  static void endAsRequested();
 };
 
 }  // namespace kestrum

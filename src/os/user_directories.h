@@ -10,6 +10,10 @@ std::string configDirectory();
 // $XDG_STATE_HOME/kestrum, else ~/.local/state/kestrum; empty when neither is known.
 std::string stateDirectory();
 
+// A note for the user when a variable that would name these places is set but not usable (a
+// relative HOME would put them under whatever the current directory is); empty otherwise.
+std::string userDirectoriesNote();
+
 // Where the config file and the remembered window's file are, in words, for --help and the
 // config file's comments.
 std::string configFileInWords();

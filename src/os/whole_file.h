@@ -22,8 +22,19 @@ class ProtectedFileError : public FileError {
   using FileError::FileError;
 };
 
+// An output with `newOnly` whose name is taken.
+class NameTakenError : public FileError {
+ public:
+  using FileError::FileError;
+};
+
 // At most `limit` bytes from the start of the file: a device that never ends (/dev/zero) is
 // read no further. A caller that must know whether more follows asks for one byte more.
 std::vector<std::uint8_t> readFileStart(const std::string& path, std::size_t limit);
+
+// The same for the program's own files (the config file, the remembered window): opened so that
+// a FIFO or a terminal in their place cannot hold the start, and anything but a regular file
+// refused, as the data files are.
+std::vector<std::uint8_t> readRegularFileStart(const std::string& path, std::size_t limit);
 
 }  // namespace kestrum

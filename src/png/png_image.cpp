@@ -144,15 +144,15 @@ bool readPngHeader(png_structp png, png_infop info, Source* source, PngHeader* h
   return true;
 }
 
-// Reads the 8-bit indexed image into `rows`, one row of `width` bytes each, and the rest of the
-// file up to its end chunk. False also when a row would not fit its buffer.
+// Reads the 8-bit indexed image into `rows`, one row of `width` bytes each, and nothing after
+// them: the rest of the file can be gigabytes of compressed zeros, which only cost time. False
+// also when a row would not fit its buffer.
 bool readPngImage(png_structp png, png_infop info, png_uint_32 width, png_bytep* rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != width) png_error(png, "the rows do not match the width");
   png_read_image(png, rows);
-  png_read_end(png, nullptr);
   return true;
 }
 

@@ -3,6 +3,8 @@
 
 namespace kestrum {
 
+void expectEndDump(bool) {}
+
 void watchTheDisplay(SDL_Window*) {}
 
 DisplaySync::DisplaySync(SDL_Window*) {}

@@ -3,6 +3,8 @@
 
 #include <iostream>
 
+#include "os/stoppable_child.h"
+
 namespace kestrum {
 
 std::string errorBoxText(std::string_view report) {
@@ -19,9 +21,13 @@ std::string errorBoxText(std::string_view report) {
 
 void showErrorBox(SDL_Window* window, std::string_view report) {
   const std::string text = errorBoxText(report);
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, errorBoxTitle, text.c_str(), window) != 0) {
-    std::cerr << "kestrum: cannot show the error in a message box: " << SDL_GetError() << "\n";
-  }
+  // SDL waits for its box with the stop signals held off (and leaves a helper of its own on the
+  // screen when killed): in a child process that a stop request ends, the box goes with it.
+  runAsStoppableChild([&] {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, errorBoxTitle, text.c_str(), window) != 0) {
+      std::cerr << "kestrum: cannot show the error in a message box: " << SDL_GetError() << "\n";
+    }
+  });
 }
 
 }  // namespace kestrum

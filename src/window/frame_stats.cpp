@@ -1,4 +1,4 @@
-// Frame-interval figures: a sorted copy of the intervals gives the median and percentiles.
+// Frame-interval figures from histograms of the intervals and of the key latencies.
 #include "window/frame_stats.h"
 
 #include <algorithm>
@@ -12,42 +12,60 @@ double milliseconds(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// The nearest-rank percentile of sorted values.
-double percentile(const std::vector<double>& sorted, double percent) {
-  const auto count = static_cast<double>(sorted.size());
-  const auto rank = static_cast<std::size_t>(std::ceil(percent / 100.0 * count));
-  return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+}  // namespace
+
+void DurationHistogram::add(Clock::duration duration) {
+  const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
+  std::size_t at = 0;
+  if (micro >= 100'000) {
+    at = fineBins + static_cast<std::size_t>((micro - 100'000) / 10'000);
+  } else if (micro > 0) {
+    at = static_cast<std::size_t>(micro / 10);
+  }
+  ++bins_[std::min(at, bins_.size() - 1)];
+  ++count_;
+  max_ = std::max(max_, duration);
 }
 
-}  // namespace
+double DurationHistogram::percentile(double percent) const {
+  if (count_ == 0) return 0;
+  const auto wanted =
+      static_cast<std::size_t>(std::ceil(percent / 100.0 * static_cast<double>(count_)));
+  const std::size_t rank = std::clamp<std::size_t>(wanted, 1, count_);
+  std::size_t seen = 0;
+  for (std::size_t bin = 0; bin < bins_.size(); ++bin) {
+    seen += bins_[bin];
+    if (seen >= rank) {
+      const double edge = bin < fineBins ? static_cast<double>(bin) / 100.0
+                                         : 100.0 + static_cast<double>(bin - fineBins) * 10.0;
+      return std::min(edge, maxMilliseconds());  // the last bin holds all that is longer
+    }
+  }
+  return maxMilliseconds();
+}
+
+double DurationHistogram::maxMilliseconds() const {
+  return milliseconds(max_);
+}
 
 FrameSummary FrameStats::summary() const {
   FrameSummary summary;
-  summary.frames = times_.size();
+  summary.frames = frames_;
   summary.drawn = drawn_;
-  if (!keyLatencies_.empty()) {
-    std::vector<double> latencies;
-    latencies.reserve(keyLatencies_.size());
-    for (const auto latency : keyLatencies_) latencies.push_back(milliseconds(latency));
-    std::sort(latencies.begin(), latencies.end());
-    summary.keys = latencies.size();
-    summary.keyMedian = percentile(latencies, 50);
-    summary.keyPercentile90 = percentile(latencies, 90);
-    summary.keyMax = latencies.back();
+  if (keyLatencies_.count() > 0) {
+    summary.keys = keyLatencies_.count();
+    summary.keyMedian = keyLatencies_.percentile(50);
+    summary.keyPercentile90 = keyLatencies_.percentile(90);
+    summary.keyMax = keyLatencies_.maxMilliseconds();
   }
-  if (times_.size() < 2) return summary;
-  std::vector<double> intervals;
-  intervals.reserve(times_.size() - 1);
-  for (std::size_t i = 1; i < times_.size(); ++i) {
-    intervals.push_back(milliseconds(times_[i] - times_[i - 1]));
+  if (frames_ < 2) return summary;
+  summary.seconds = milliseconds(last_ - first_) / 1000.0;
+  if (summary.seconds > 0) {
+    summary.meanRate = static_cast<double>(intervals_.count()) / summary.seconds;
   }
-  std::sort(intervals.begin(), intervals.end());
-  summary.seconds = milliseconds(times_.back() - times_.front()) / 1000.0;
-  if (summary.seconds > 0)
-    summary.meanRate = static_cast<double>(intervals.size()) / summary.seconds;
-  summary.medianInterval = percentile(intervals, 50);
-  summary.percentile99 = percentile(intervals, 99);
-  summary.maxInterval = intervals.back();
+  summary.medianInterval = intervals_.percentile(50);
+  summary.percentile99 = intervals_.percentile(99);
+  summary.maxInterval = intervals_.maxMilliseconds();
   return summary;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -27,19 +28,44 @@ struct FrameSummary {
   double keyMax = 0;           // milliseconds
 };
 
+// Durations counted in bins, so that a run of any length keeps the same few kilobytes: 10 µs
+// bins up to 100 ms, 10 ms bins up to a minute, and the longest kept exactly. A percentile is
+// the lower edge of its bin.
+class DurationHistogram {
+ public:
+  void add(Clock::duration duration);
+  std::size_t count() const { return count_; }
+  // The nearest-rank percentile, in milliseconds; 0 when empty.
+  double percentile(double percent) const;
+  double maxMilliseconds() const;
+
+ private:
+  static constexpr std::size_t fineBins = 10000;   // 10 µs each
+  static constexpr std::size_t coarseBins = 5990;  // 10 ms each, from 100 ms on
+  std::vector<std::uint32_t> bins_ = std::vector<std::uint32_t>(fineBins + coarseBins);
+  std::size_t count_ = 0;
+  Clock::duration max_{};
+};
+
 class FrameStats {
  public:
   void frameShown(Clock::time_point when, bool drawn) {
-    times_.push_back(when);
+    if (frames_ == 0) first_ = when;
+    if (frames_ > 0) intervals_.add(when - last_);
+    last_ = when;
+    ++frames_;
     if (drawn) ++drawn_;
   }
-  void keyShown(Clock::duration latency) { keyLatencies_.push_back(latency); }
+  void keyShown(Clock::duration latency) { keyLatencies_.add(latency); }
   FrameSummary summary() const;
 
  private:
-  std::vector<Clock::time_point> times_;
+  std::size_t frames_ = 0;
+  Clock::time_point first_{};
+  Clock::time_point last_{};
+  DurationHistogram intervals_;
   std::size_t drawn_ = 0;
-  std::vector<Clock::duration> keyLatencies_;
+  DurationHistogram keyLatencies_;
 };
 
 // Follows typed keys through the keyboard queue: when each arrived, which poll took it, and the
@@ -57,7 +83,10 @@ class KeyLatency {
     if (waiting_.empty()) return;
     const std::optional<Clock::time_point> arrival = waiting_.front();
     waiting_.pop_front();
-    if (arrival.has_value()) taken_.push_back(arrival.value());
+    // Emptied at each present; without --stats nobody does, and a bound keeps it small.
+    if (arrival.has_value() && taken_.size() < mostTakenBetweenPresents) {
+      taken_.push_back(arrival.value());
+    }
   }
   // A present at `now`: every key taken before it is shown.
   void presented(Clock::time_point now, FrameStats& stats) {
@@ -66,6 +95,7 @@ class KeyLatency {
   }
 
  private:
+  static constexpr std::size_t mostTakenBetweenPresents = 256;
   std::deque<std::optional<Clock::time_point>> waiting_;
   std::vector<Clock::time_point> taken_;
 };

@@ -17,10 +17,6 @@ std::filesystem::path screenshotPath(const std::filesystem::path& directory,
                                      const std::function<bool(const std::filesystem::path&)>& taken,
                                      const std::string& extension = ".png");
 
-// The same name for a file made now, the first that does not exist yet.
-std::filesystem::path freeScreenshotPath(const std::filesystem::path& directory,
-                                         const std::string& extension);
-
 // Saves the screen in the dump format and returns where. Throws on a write failure.
 std::filesystem::path saveScreenshot(const Screen& screen, const std::filesystem::path& directory);
 

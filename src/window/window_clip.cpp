@@ -1,16 +1,26 @@
 // The window's clips, written through the clip writer the program hands the window.
 #include "window/window_clip.h"
 
+#include <ctime>
 #include <iostream>
+#include <set>
 #include <stdexcept>
 
 #include "app/pacing.h"
 #include "app/protected_output.h"
 #include "app/quoted.h"
+#include "os/local_time.h"
 #include "os/native_path.h"
+#include "os/whole_file.h"
 #include "window/screenshot.h"
 
 namespace kestrum {
+namespace {
+
+// So many clips begun in the same second are not to be expected: something else is wrong.
+constexpr std::size_t mostNamesTried = 1000;
+
+}  // namespace
 
 WindowClip::WindowClip(const ClipRequest& request, OutputRules rules,
                        std::filesystem::path directory)
@@ -28,7 +38,7 @@ WindowClip::WindowClip(const ClipRequest& request, OutputRules rules,
   }
   // Refused before the window opens, as a headless run refuses it before the game starts.
   try {
-    begin();
+    begin(rules_);
   } catch (const ProtectedFileError& error) {
     throw std::runtime_error(protectedOutputMessage(path_, error));
   } catch (const std::exception& error) {
@@ -36,9 +46,9 @@ WindowClip::WindowClip(const ClipRequest& request, OutputRules rules,
   }
 }
 
-void WindowClip::begin() {
+void WindowClip::begin(const OutputRules& rules) {
   clip_.reset();  // a clip begun anew: the one before leaves nothing
-  clip_ = start_(path_, options_, rules_);
+  clip_ = start_(path_, options_, rules);
   waiting_ = true;
 }
 
@@ -65,9 +75,28 @@ void WindowClip::toggle(const Screen& screen, Clock::time_point now) {
     std::cerr << "kestrum: cannot make a clip: the directory kestrum was started in is gone\n";
     return;
   }
-  path_ = utf8Name(freeScreenshotPath(directory_, ".gif"));
+  // As a screenshot: only where nothing is, the next name when another took this one.
+  const std::tm stamp = localTime(std::time(nullptr));
+  std::set<std::filesystem::path> tried;
+  auto taken = [&](const std::filesystem::path& candidate) {
+    std::error_code ignored;
+    return tried.count(candidate) != 0 || std::filesystem::exists(candidate, ignored) ||
+           std::filesystem::is_symlink(candidate, ignored);
+  };
+  OutputRules newOnly = rules_;
+  newOnly.newOnly = true;
   try {
-    begin();
+    for (;;) {
+      const auto path = screenshotPath(directory_, stamp, taken, ".gif");
+      path_ = utf8Name(path);
+      try {
+        begin(newOnly);
+        break;
+      } catch (const NameTakenError&) {
+        tried.insert(path);
+        if (tried.size() >= mostNamesTried) throw;
+      }
+    }
     shown(screen, now);
     std::cerr << "kestrum: making a clip in " << path_ << " (F9 ends it)\n";
   } catch (const std::exception& error) {
@@ -92,7 +121,7 @@ void WindowClip::beforeScreenClear() {
   ++graphicsClears_;
   if (!named_ || !lastGame_ || graphicsClears_ % 2 == 0 || !clip_) return;
   try {
-    begin();  // a game begins with the first clear, the third and so on
+    begin(rules_);  // a game begins with the first clear, the third and so on
   } catch (const std::exception& error) {
     fail(error);
   }

@@ -34,7 +34,7 @@ class WindowClip {
 
  private:
   std::uint64_t frameAt(Clock::time_point now) const;
-  void begin();
+  void begin(const OutputRules& rules);
   void finish(const Screen& screen, Clock::time_point now);
   void fail(const std::exception& error);
 

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/quoted.h"
 #include "app/window_state.h"
 #include "host/focus_pause.h"
 #include "host/host_pacing.h"
@@ -52,7 +53,11 @@ constexpr auto pausedSleep = milliseconds(50);
 
 WindowSettings windowSettings(const Options& options) {
   WindowSettings settings{options.scale, !options.noAspect, false, pathOf(options.drawing), {}};
-  if (options.rememberWindow) settings.remembered = loadWindowState(stateDirectory());
+  if (options.rememberWindow) {
+    std::string why;
+    settings.remembered = loadWindowState(stateDirectory(), why);
+    if (!why.empty()) std::cerr << "kestrum: cannot read the remembered window: " << why << "\n";
+  }
   settings.fullscreen = options.fullscreen.value_or(settings.remembered.fullscreen);
   return settings;
 }
@@ -72,6 +77,7 @@ class WindowHost final : public Host {
         gamepadsWanted_(options.gamepad),
         // Before script_ takes `script`.
         titleWanted_(titleHolds(options.title, options.keysFile.has_value(), script)),
+        scripted_(scriptDriven(options.keysFile.has_value(), script)),
         clip_(script.clip, script.outputRules, startDirectory),
         script_(withoutClip(std::move(script)), std::move(dump)),
         startDirectory_(std::move(startDirectory)),
@@ -141,6 +147,7 @@ class WindowHost final : public Host {
   bool rememberWindow_;
   bool gamepadsWanted_;
   bool titleWanted_;
+  bool scripted_;    // nobody is there to close a box
   WindowClip clip_;  // --clip's or F9's; before script_ takes the options it is made from
   ScriptedRun script_;
   std::filesystem::path startDirectory_;
@@ -254,7 +261,10 @@ void WindowHost::endOfProgram(const Screen& screen) {
     std::cerr << "kestrum: the window was destroyed by another program; the game ends\n";
   } else if (display_) {
     // Started from the desktop, nobody sees standard output: the report also goes in a box.
-    if (!report_.empty() && !outputIsTerminal()) showErrorBox(display_->window(), report_);
+    // A scripted run has nobody to close the box, and would wait for ever.
+    if (!report_.empty() && !outputIsTerminal() && !scripted_) {
+      showErrorBox(display_->window(), report_);
+    }
     if (rememberWindow_) saveWindowState();
   }
   gamepads_.reset();
@@ -377,7 +387,7 @@ void WindowHost::takeScreenshot(const Screen& screen) const {
   }
   try {
     const auto path = saveScreenshot(screen, startDirectory_);
-    std::cerr << "kestrum: screenshot saved to " << utf8Name(path) << "\n";
+    std::cerr << "kestrum: screenshot saved to " << kestrum::quoted(utf8Name(path), 400) << "\n";
   } catch (const std::exception& error) {
     std::cerr << "kestrum: cannot save a screenshot: " << error.what() << "\n";
   }
@@ -387,6 +397,7 @@ void WindowHost::takeScreenshot(const Screen& screen) const {
 
 std::unique_ptr<Host> makeWindowHost(const Options& options, ScriptOptions script,
                                      ScreenDumper dump, const std::string& startDirectory) {
+  expectEndDump(script.dumpEnd.has_value());
   return std::make_unique<WindowHost>(options, std::move(script), std::move(dump),
                                       nativePath(startDirectory));
 }

@@ -14,6 +14,7 @@ namespace {
 
 // Xlib's handlers are functions of the whole process, so what they found is too.
 std::atomic<bool> destroyedFromOutside{false};
+std::atomic<bool> endDumpExpected{false};
 
 std::optional<std::pair<Display*, Window>> xWindowOf(SDL_Window* window) {
   SDL_SysWMinfo info;
@@ -40,10 +41,18 @@ extern "C" int onXConnectionLost(Display*) {
   // Xlib ends the process once this returns; the game's state cannot be saved any more.
   std::fputs("kestrum: the connection to the display was lost; the game ends\n", stderr);
   std::fflush(stdout);
-  std::_Exit(0);  // nothing of the game's may run on a display that is gone
+  // Nothing of the game's may run on a display that is gone. A dump that was asked for and
+  // never written is a failure, as --help says.
+  if (!endDumpExpected) std::_Exit(0);
+  std::fputs("kestrum: the end dump (--dump-end) was not made\n", stderr);
+  std::_Exit(1);
 }
 
 }  // namespace
+
+void expectEndDump(bool expected) {
+  endDumpExpected = expected;
+}
 
 void watchTheDisplay(SDL_Window* window) {
   const auto x = xWindowOf(window);

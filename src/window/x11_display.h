@@ -13,9 +13,12 @@
 namespace kestrum {
 
 // From now on a lost connection to the X server ends the program with status 0 and a message
-// instead of Xlib's exit with status 1, and errors about the window, once it has been destroyed
+// instead of Xlib's exit with status 1 (1 all the same when an end dump was asked for, which
+// can no longer be made), and errors about the window, once it has been destroyed
 // by another program, mark it gone instead of ending the process.
 void watchTheDisplay(SDL_Window* window);
+// Whether the run was asked for an end dump (--dump-end), which a lost display leaves unmade.
+void expectEndDump(bool expected);
 // Whether the window was destroyed by another program (seen as an event or an error).
 bool windowDestroyedFromOutside();
 // Looks at a raw window-system event (SDL_SYSWMEVENT) for the window's destruction.

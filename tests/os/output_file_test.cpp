@@ -1,10 +1,10 @@
-// The one output-file writer: what each kind of target becomes, what is refused, and that no
-// temporary file outlives a write that was not committed.
+// The one output-file writer, on every system: what each kind of target becomes, what is
+// refused, that nothing changes before the commit and that no temporary file outlives a write.
+// What only one system has (modes, links, devices; attributes, NUL) is in the *_posix and
+// *_windows files beside this one.
 #include "os/output_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -24,10 +24,20 @@ using testing::TempDir;
 
 const Bytes newBytes{'n', 'e', 'w'};
 
-struct stat statOf(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
-  return info;
+// Through the library's permission calls: mode bits here, the read-only attribute on Windows.
+constexpr fs::perms writeBits =
+    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+
+void makeReadOnly(const fs::path& path) {
+  fs::permissions(path, writeBits, fs::perm_options::remove);
+}
+
+bool isReadOnly(const fs::path& path) {
+  return (fs::status(path).permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+void old(const TempDir& dir) {
+  testing::writeTextFile(dir / "out", "old");
 }
 
 struct TargetCase {
@@ -35,13 +45,11 @@ struct TargetCase {
   std::function<void(const TempDir&)> make;  // puts the target "out" (and what it needs)
   OutputRules rules;
   std::optional<std::string> refusal;  // part of the message, when refused
-  const char* written;                 // the file that then holds the bytes
-  mode_t mode;                         // its permission bits afterwards
+  bool readOnlyAfter = false;
 };
 
-void plain(const TempDir& dir, mode_t mode) {
-  testing::writeTextFile(dir / "out", "old");
-  ::chmod((dir / "out").c_str(), mode);
+void PrintTo(const TargetCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
 class OutputTarget : public ::testing::TestWithParam<TargetCase> {};
@@ -61,89 +69,48 @@ TEST_P(OutputTarget, BecomesWhatItShouldOrIsRefused) {
     EXPECT_NE(std::string(error.what()).find(*c.refusal), std::string::npos) << error.what();
   }
   if (!c.refusal) {
-    EXPECT_EQ(testing::readTextFile(dir / c.written), "new");
-    EXPECT_EQ(statOf(dir / c.written).st_mode & 07777, c.mode);
+    EXPECT_EQ(testing::readTextFile(dir / "out"), "new");
+    EXPECT_EQ(isReadOnly(dir / "out"), c.readOnlyAfter);
+  } else if (fs::is_regular_file(dir / "out")) {
+    EXPECT_EQ(testing::readTextFile(dir / "out"), "old");
   }
   // Never a temporary file left; a missing target is the one new name.
   EXPECT_LE(testing::entriesIn(dir.path()), before + 1);
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".out."), std::string::npos) << entry.path();
   }
-}
-
-mode_t newFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  if (fs::is_regular_file(dir / "out")) {
+    fs::permissions(dir / "out", fs::perms::owner_write, fs::perm_options::add);  // so it can go
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OutputTarget,
-    ::testing::Values(
-        TargetCase{"missing", [](const TempDir&) {}, {}, {}, "out", newFileMode()},
-        TargetCase{"ordinary", [](const TempDir& d) { plain(d, 0644); }, {}, {}, "out", 0644},
-        TargetCase{"private", [](const TempDir& d) { plain(d, 0600); }, {}, {}, "out", 0600},
-        TargetCase{"readOnly", [](const TempDir& d) { plain(d, 0444); }, {}, "read-only", "", 0},
-        TargetCase{"readOnlyForced",
-                   [](const TempDir& d) { plain(d, 0444); },
-                   OutputRules{{}, true},
-                   {},
-                   "out",
-                   0444},
-        TargetCase{"hardLinked",
-                   [](const TempDir& d) {
-                     plain(d, 0644);
-                     fs::create_hard_link(d / "out", d / "twin");
-                   },
-                   {},
-                   "hard links",
-                   "",
-                   0},
-        TargetCase{"symlinkToFile",
-                   [](const TempDir& d) {
-                     testing::writeTextFile(d / "real", "old");
-                     ::chmod((d / "real").c_str(), 0640);
-                     fs::create_symlink("real", d / "out");
-                   },
-                   {},
-                   {},
-                   "real",
-                   0640},
-        TargetCase{"danglingSymlink",
-                   [](const TempDir& d) { fs::create_symlink("made", d / "out"); },
-                   {},
-                   {},
-                   "made",
-                   newFileMode()},
-        TargetCase{"directory",
-                   [](const TempDir& d) { fs::create_directory(d / "out"); },
-                   {},
-                   "Is a directory",
-                   "",
-                   0},
-        TargetCase{"sameFileAsInput",
-                   [](const TempDir& d) {
-                     plain(d, 0644);
-                     fs::create_symlink("out", d / "in");
-                   },
-                   OutputRules{{"in"}}, "reads", "", 0},
-        TargetCase{"missingButNamedAsInput", [](const TempDir&) {}, OutputRules{{"out"}}, "reads",
-                   "", 0}),
+    ::testing::Values(TargetCase{"missing", [](const TempDir&) {}, {}, {}},
+                      TargetCase{"ordinary", old, {}, {}},
+                      TargetCase{"readOnly",
+                                 [](const TempDir& d) {
+                                   old(d);
+                                   makeReadOnly(d / "out");
+                                 },
+                                 {},
+                                 "read-only"},
+                      TargetCase{"readOnlyForced",
+                                 [](const TempDir& d) {
+                                   old(d);
+                                   makeReadOnly(d / "out");
+                                 },
+                                 OutputRules{{}, true},
+                                 {},
+                                 true},
+                      TargetCase{"directory",
+                                 [](const TempDir& d) { fs::create_directory(d / "out"); },
+                                 {},
+                                 "Is a directory"},
+                      TargetCase{"sameFileAsInput", old, OutputRules{{"out"}}, "reads"},
+                      TargetCase{"missingButNamedAsInput", [](const TempDir&) {},
+                                 OutputRules{{"out"}}, "reads"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(OutputFile, ADeviceIsWrittenAndStaysADevice) {
-  TempDir dir;
-  fs::create_symlink("/dev/null", dir / "null");
-  writeOutputFile((dir / "null").string(), newBytes);
-  EXPECT_TRUE(S_ISLNK(statOf(dir / "null").st_mode));
-  EXPECT_TRUE(S_ISCHR(statOf("/dev/null").st_mode));
-  try {
-    writeOutputFile("/dev/full", newBytes);
-    ADD_FAILURE() << "a write to /dev/full went through";
-  } catch (const FileError& error) {
-    EXPECT_STREQ(error.what(), "No space left on device");
-  }
-}
 
 TEST(OutputFile, NothingChangesUntilTheCommitAndAnUncommittedFileGoes) {
   TempDir dir;
@@ -152,41 +119,37 @@ TEST(OutputFile, NothingChangesUntilTheCommitAndAnUncommittedFileGoes) {
     OutputFile file((dir / "out").string(), {});
     file.write(std::string_view("new"));
     EXPECT_EQ(testing::readTextFile(dir / "out"), "old");
-    EXPECT_EQ(testing::entriesIn(dir.path()), 2u);  // the temporary file beside it
+    // The temporary file beside it, or none where the file system has unnamed files.
+    EXPECT_LE(testing::entriesIn(dir.path()), 2u);
   }
   EXPECT_EQ(testing::readTextFile(dir / "out"), "old");
   EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
 }
 
-TEST(OutputFile, InPlaceEveryByteIsThereAtOnceInTheSameFile) {
+TEST(OutputFile, InPlaceEveryByteIsThereAtOnce) {
   TempDir dir;
   testing::writeTextFile(dir / "out", "a long old text");
-  ::chmod((dir / "out").c_str(), 0600);
-  const ino_t inode = statOf(dir / "out").st_ino;
   OutputRules rules;
   rules.inPlace = true;
   OutputFile file((dir / "out").string(), rules);
   file.write(std::string_view("new"));
   EXPECT_EQ(testing::readTextFile(dir / "out"), "new");
   file.commit();
-  EXPECT_EQ(statOf(dir / "out").st_ino, inode);
-  EXPECT_EQ(statOf(dir / "out").st_mode & 07777, 0600u);
+  EXPECT_EQ(testing::readTextFile(dir / "out"), "new");
+  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
 }
 
-TEST(OutputFile, TheTemporaryNameIsNeverOneThatWasThere) {
+TEST(OutputFile, AMissingFolderIsRefusedAndNothingIsMade) {
   TempDir dir;
-  testing::writeTextFile(dir / "victim", "keep");
-  // Every name an old fixed scheme could have chosen leads elsewhere.
-  for (const char* name : {"out.part", "out.tmp", "out~"}) fs::create_symlink("victim", dir / name);
-  writeOutputFile((dir / "out").string(), newBytes);
-  EXPECT_EQ(testing::readTextFile(dir / "victim"), "keep");
-  EXPECT_EQ(testing::readTextFile(dir / "out"), "new");
-  EXPECT_EQ(testing::entriesIn(dir.path()), 5u);
+  EXPECT_THROW(writeOutputFile((dir / "no" / "dump.png").string(), newBytes), FileError);
+  EXPECT_EQ(testing::entriesIn(dir.path()), 0u);
 }
 
 TEST(ReadFileStart, StopsAtTheLimitAndRefusesADirectory) {
-  EXPECT_EQ(readFileStart("/dev/zero", 768), Bytes(768, 0));
   TempDir dir;
+  testing::writeTextFile(dir / "long", std::string(1000, 'x'));
+  EXPECT_EQ(readFileStart((dir / "long").string(), 768), Bytes(768, 'x'));
+  EXPECT_EQ(readFileStart((dir / "long").string(), 2000), Bytes(1000, 'x'));
   testing::writeTextFile(dir / "short", "abc");
   EXPECT_EQ(readFileStart((dir / "short").string(), 768), (Bytes{'a', 'b', 'c'}));
   EXPECT_THROW(readFileStart(dir.path().string(), 768), FileError);

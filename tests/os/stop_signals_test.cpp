@@ -40,7 +40,31 @@ TEST_P(StopSignal, ASecondOneKills) {
       ::testing::KilledBySignal(signal), "");
 }
 
+TEST_P(StopSignal, EndsTheProgramByItselfOnceTheRunHasCleanedUp) {
+  const int signal = GetParam();
+  EXPECT_EXIT(
+      {
+        {
+          StopSignals signals;
+          std::raise(signal);
+        }
+        StopSignals::endAsRequested();
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(signal), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGINT, SIGTERM));
+
+TEST(StopSignals, WithoutARequestTheProgramGoesOnToItsOwnEnd) {
+  EXPECT_EXIT(
+      {
+        { StopSignals signals; }
+        StopSignals::endAsRequested();
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(3), "");
+}
 
 TEST(StopSignals, CutsASleepShort) {
   EXPECT_EXIT(

@@ -75,6 +75,22 @@ TEST(IndexedPng, WritesAnEightBitPaletteImageThatReadsBack) {
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
 }
 
+// Once the rows are in, nothing more is read: what follows them (here no end chunk at all, but
+// bytes that are no chunk) is never looked at, however long it is.
+TEST(IndexedPng, ReadingStopsWhenTheRowsAreIn) {
+  TempDir dir;
+  IndexedImage image{320, 200, std::vector<std::uint8_t>(320 * 200), std::vector<Rgb8>(256)};
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = std::uint8_t(i % 251);
+  auto bytes = encodeIndexedPng(image);
+  bytes.resize(bytes.size() - 12);  // the end chunk
+  const std::string rest = "these bytes are no chunk of a PNG file";
+  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  testing::writeFile(dir / "rest.png", bytes);
+  const PngFile read = readPng((dir / "rest.png").string());
+  ASSERT_TRUE(read.indexed);
+  EXPECT_TRUE(read.image.pixels == image.pixels);
+}
+
 TEST(IndexedPng, ReplacesAnOlderFile) {
   TempDir dir;
   const std::string path = (dir / "screen.png").string();

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "fake_host.h"
 #include "runtime/key.h"
 #include "runtime/keyboard_queue.h"
 #include "runtime/runtime.h"
+#include "support/fake_host.h"
 
 namespace kestrum {
 namespace {

@@ -1,6 +1,7 @@
 // Random numbers, rounding down and the conversions to integers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -25,20 +26,43 @@ TEST(NextRandom, FirstDrawsFromTheFixedStart) {
   }
 }
 
-TEST(NextRandom, EveryRunDrawsTheSameSequenceWithTwentyFourBitStates) {
-  RandomGenerator a, b;
-  std::uint64_t reference = 327680;
-  for (int i = 0; i < 100000; ++i) {
-    reference = (reference * 16598013 + 12820163) % 16777216;
-    const float value = a.nextRandom();
-    ASSERT_EQ(value, b.nextRandom());
-    ASSERT_EQ(a.state(), reference) << "draw " << i + 1;
-    ASSERT_LT(value, 1.0f);
-    ASSERT_GE(value, 0.0f);
-    // The value is exact, so scaling it to a column never reaches the edge.
-    ASSERT_LT(roundDown(static_cast<double>(value) * 319), 319);
-    ASSERT_LT(roundDown(static_cast<double>(value) * 640), 640);
+// States after n draws from the start, worked out once when this test was written, by
+// evaluating state = (state * 16598013 + 12820163) mod 2^24 from 327680 in Python's exact
+// integers, apart from the code under test.
+TEST(NextRandom, LateStatesOfTheFixedSequence) {
+  const std::pair<std::uint32_t, std::uint32_t> late[] = {
+      {1, 11837123}, {10, 11895682}, {1000, 7849384}, {100000, 10507168}};
+  RandomGenerator random, again;
+  std::uint32_t drawn = 0;
+  for (const auto& [draws, state] : late) {
+    float value = 0;
+    for (; drawn < draws; ++drawn) {
+      value = random.nextRandom();
+      ASSERT_EQ(value, again.nextRandom()) << "draw " << drawn + 1;
+    }
+    EXPECT_EQ(random.state(), state) << "after " << draws << " draws";
+    EXPECT_EQ(value, static_cast<float>(state / 16777216.0)) << "after " << draws << " draws";
   }
+}
+
+// The multiplier is 1 more than a multiple of 4 and the addend odd, so the sequence runs through
+// all 2^24 states before it repeats: back at the start after 2^24 draws (so its period is a
+// power of two) and not after 2^23 (so it is no smaller). Every value from 0 to 1 - 2^-24 comes
+// once, and the largest, scaled to a row or a column, stays below the edge.
+TEST(NextRandom, RunsThroughEveryStateBeforeItRepeats) {
+  RandomGenerator random;
+  float largest = 0;
+  for (std::uint32_t draw = 1; draw <= (1u << 24); ++draw) {
+    const float value = random.nextRandom();
+    largest = std::max(largest, value);
+    if (draw == (1u << 23)) {
+      EXPECT_EQ(random.state(), 8716288u) << "after 2^23 draws";  // worked out as above
+    }
+  }
+  EXPECT_EQ(random.state(), 327680u) << "after 2^24 draws";
+  EXPECT_EQ(largest, static_cast<float>(16777215 / 16777216.0));
+  EXPECT_LT(roundDown(static_cast<double>(largest) * 319), 319);
+  EXPECT_LT(roundDown(static_cast<double>(largest) * 640), 640);
 }
 
 TEST(RoundDown, LargestWholeNumberNotAbove) {

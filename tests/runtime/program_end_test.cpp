@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
 #include "runtime/conversions.h"
 #include "runtime/font.h"
 #include "runtime/run_time_error.h"
+#include "support/fake_host.h"
 
 namespace kestrum {
 namespace {

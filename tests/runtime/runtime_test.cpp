@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "fake_host.h"
 #include "runtime/run_time_error.h"
 #include "runtime/standard_palette.h"
+#include "support/fake_host.h"
 
 namespace kestrum {
 namespace {

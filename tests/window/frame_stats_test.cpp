@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace kestrum {
 namespace {
 
@@ -83,6 +85,48 @@ TEST(KeyLatency, FromArrivalToThePresentAfterItsPoll) {
   EXPECT_DOUBLE_EQ(summary.keyMedian, 10.0);
   EXPECT_DOUBLE_EQ(summary.keyPercentile90, 14.0);
   EXPECT_DOUBLE_EQ(summary.keyMax, 14.0);
+}
+
+// Figures of long and short intervals alike: exact to 10 µs up to 100 ms, to 10 ms beyond, and
+// the longest exact.
+TEST(FrameStats, FiguresOfLongIntervalsKeepTheirSize) {
+  FrameStats stats;
+  auto at = start;
+  stats.frameShown(at, true);
+  for (const int micro : {14'285, 14'285, 14'285, 250'123, 3'000'007}) {
+    at += microseconds(micro);
+    stats.frameShown(at, true);
+  }
+  const FrameSummary summary = stats.summary();
+  EXPECT_DOUBLE_EQ(summary.medianInterval, 14.28);
+  EXPECT_DOUBLE_EQ(summary.percentile99, 3000.0);
+  EXPECT_DOUBLE_EQ(summary.maxInterval, 3000.007);
+}
+
+std::size_t residentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6));
+  }
+  return 0;
+}
+
+// An hour at 1000 frames a second: the figures stay the same size however long the run.
+TEST(FrameStats, ALongRunKeepsTheSameMemory) {
+  FrameStats stats;
+  KeyLatency keys;  // also without --stats, where nothing presents the keys taken
+  auto at = start;
+  const std::size_t before = residentKilobytes();
+  for (int frame = 0; frame < 3'600'000; ++frame) {
+    at += microseconds(1000);
+    stats.frameShown(at, true);
+    keys.typed(at);
+    keys.taken();
+  }
+  const std::size_t grown = residentKilobytes() - before;
+  EXPECT_LT(grown, 2048u) << "KiB: it grew with the run";
+  EXPECT_EQ(stats.summary().frames, 3'600'000u);
+  EXPECT_DOUBLE_EQ(stats.summary().medianInterval, 1.0);
 }
 
 }  // namespace

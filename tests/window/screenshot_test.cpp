@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "runtime/colour.h"
 #include "support/screen_dump.h"
@@ -88,6 +91,51 @@ TEST(SaveScreenshot, WritesTheScreenAsAnIndexedPngInTheDirectory) {
 TEST(SaveScreenshot, AMissingDirectoryIsAnError) {
   TempDir dir;
   EXPECT_ANY_THROW(saveScreenshot(patternedScreen(), dir / "gone"));
+}
+
+// Links for the names of this second and the next few, each to a file that must not be made.
+void plantLinks(const TempDir& dir) {
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t second = now; second < now + 5; ++second) {
+    std::tm local{};
+    ::localtime_r(&second, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = std::string("kestrum-") + stamp;
+    std::filesystem::create_symlink(dir / "elsewhere" / (base + ".png"), dir / (base + ".png"));
+  }
+}
+
+TEST(SaveScreenshot, ADanglingLinkIsATakenNameAndLeadsNowhere) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "elsewhere");
+  plantLinks(dir);
+  const auto saved = saveScreenshot(patternedScreen(), dir.path());
+  EXPECT_EQ(testing::entriesIn(dir / "elsewhere"), 0u) << "a file was made through a link";
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(saved))) << saved;
+  EXPECT_TRUE(saved.filename().string().ends_with("-2.png")) << saved;
+}
+
+TEST(SaveScreenshot, TwoGamesSavingAtTheSameSecondNeverOverwriteEachOther) {
+  TempDir dir;
+  constexpr int games = 4;
+  constexpr int shotsEach = 10;
+  std::vector<std::vector<std::filesystem::path>> saved(games);
+  {
+    std::vector<std::jthread> threads;
+    for (int game = 0; game < games; ++game) {
+      threads.emplace_back([&, game] {
+        const Screen screen = patternedScreen();
+        for (int shot = 0; shot < shotsEach; ++shot) {
+          saved[game].push_back(saveScreenshot(screen, dir.path()));
+        }
+      });
+    }
+  }
+  std::set<std::filesystem::path> names;
+  for (const auto& paths : saved) names.insert(paths.begin(), paths.end());
+  EXPECT_EQ(names.size(), std::size_t{games * shotsEach}) << "two saves named the same file";
+  EXPECT_EQ(testing::entriesIn(dir.path()), std::size_t{games * shotsEach});
 }
 
 }  // namespace

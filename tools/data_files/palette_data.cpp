@@ -117,7 +117,10 @@ Palette paletteFromGpl(const std::string& text, const std::string& name) {
   std::vector<Rgb8> colours;
   while (std::getline(lines, line)) {
     ++number;
-    const std::string content = trim(line);
+    std::string content = trim(line);
+    // Windows editors may begin a UTF-8 file with its byte-order mark; the config file takes
+    // it too.
+    if (number == 1 && content.starts_with("\xEF\xBB\xBF")) content = trim(content.substr(3));
     if (number == 1) {
       if (content != "GIMP Palette") fail("not a text palette (it must start with 'GIMP Palette')");
       continue;

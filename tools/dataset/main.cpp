@@ -8,6 +8,8 @@
 #include "data_files/palette_data.h"
 #include "data_files/picture_data.h"
 #include "dataset/pictures.h"
+#include "os/program_start.h"
+#include "os/standard_streams.h"
 
 namespace {
 
@@ -42,9 +44,7 @@ void writePicture(const std::filesystem::path& directory, const char* name,
                                kestrum::encodeWholeScreenPicture(pixels));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc < 2 || argc > 3 || std::strcmp(argv[1], "--help") == 0) {
     (argc == 2 ? std::cout : std::cerr) << usage;
     return argc == 2 ? 0 : 2;
@@ -85,4 +85,20 @@ int main(int argc, char** argv) {
     std::cerr << "kestrum-dataset: " << error.what() << "\n";
     return 1;
   }
+}
+
+// Standard output is checked once at the end, as what is written to it may sit in a buffer.
+int finish(int status) {
+  std::string why;
+  if (kestrum::closeStandardOutput(why)) return status;
+  std::cerr << "kestrum-dataset: write error" << (why.empty() ? "" : ": " + why) << "\n";
+  return status == 0 ? 1 : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kestrum::startProgram(argc, argv);
+  kestrum::reopenClosedStandardStreams();
+  return finish(run(argc, argv));
 }

@@ -1,9 +1,11 @@
 // The conversions and the description of files behind the commands of kestrum-pic.
 #include "picture_tool/commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <optional>
 
 #include "app/quoted.h"
@@ -216,7 +218,14 @@ void describeFile(const Arguments& arguments) {
   Bytes file = readFileBytes(path, largestPictureFile + 1, true);
   const bool longer = file.size() > largestPictureFile;
   if (longer) file.pop_back();
-  if (looksLikePicture(file)) {
+  static constexpr std::uint8_t pngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (file.size() >= sizeof pngSignature &&
+      std::equal(std::begin(pngSignature), std::end(pngSignature), file.begin())) {
+    // Neither kind of the game's files: a palette's levels would stop at the first byte.
+    std::cout << printable(path)
+              << ": a PNG image, not one of the game's files (from-png and palette from-png "
+                 "read it)\n";
+  } else if (looksLikePicture(file)) {
     describePictureFile(path, file, longer);
   } else {
     describePalette(path, file, longer);

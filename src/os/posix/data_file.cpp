@@ -39,6 +39,13 @@ int openOrCreate(const std::string& path) {
     if (created < 0 && errno != EEXIST) return -1;
     if (created >= 0) ::close(created);
     fd = openExisting(path, O_RDWR);
+    // Still missing: a dangling link has the name, and O_EXCL makes nothing through it. The file
+    // cannot be made, as in a directory that cannot be written (75), never "not found" (53),
+    // which the palette never gives.
+    if (fd < 0 && errno == ENOENT) {
+      errno = EACCES;
+      return -1;
+    }
   }
   if (fd < 0 && accessRefused(errno)) fd = openExisting(path, O_RDONLY);
   return fd;

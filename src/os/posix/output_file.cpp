@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <utility>
 
 #include "os/whole_file.h"
@@ -61,6 +62,15 @@ bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool sameTarget(const std::string& output, const std::string& file) {
+  struct stat out {};
+  if (::stat(output.c_str(), &out) == 0) {
+    struct stat in {};
+    return ::stat(file.c_str(), &in) == 0 && sameFile(in, out);
+  }
+  return absoluteName(output) == absoluteName(file);
+}
+
 // Refuses `target` when it is one of `inputs`, as the same file or, when missing, by name.
 void refuseInputs(const std::string& target, const std::vector<std::string>& inputs) {
   struct stat out {};
@@ -81,7 +91,7 @@ mode_t creationMode() {
   return 0666 & ~mask;
 }
 
-int openTemporary(const std::string& target, std::string& temporary) {
+int openNamedTemporary(const std::string& target, std::string& temporary) {
   temporary = directoryOf(target) + "/." + baseNameOf(target) + ".XXXXXX";
   // O_EXCL under a random name: never someone else's file, nor one a link leads to.
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -93,6 +103,69 @@ int openTemporary(const std::string& target, std::string& temporary) {
   return fd;
 }
 
+// Where the file system has them, an unnamed file in the target's directory: a run killed while
+// writing leaves nothing behind. It is given a name through /proc at the commit.
+int openTemporary(const std::string& target, std::string& temporary, bool& unnamed) {
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    const int fd = ::open(directoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      unnamed = true;
+      return fd;
+    }
+  }
+  unnamed = false;
+  return openNamedTemporary(target, temporary);
+}
+
+// Gives the unnamed file `fd` the name `name`; false with errno when that fails.
+bool nameUnnamed(int fd, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// A private name beside `target` for the unnamed file, taken only where nothing is.
+std::string nameBeside(int fd, const std::string& target) {
+  std::random_device random;
+  constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = directoryOf(target) + "/." + baseNameOf(target) + ".";
+    for (int i = 0; i < 6; ++i) name += letters[random() % (sizeof letters - 1)];
+    if (nameUnnamed(fd, name)) return name;
+    if (errno != EEXIST) fail(errno);
+  }
+  fail(EEXIST);
+}
+
+// The checks on the program's own file, made on the name itself: a link is never followed.
+void refuseForeign(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return;
+    fail(errno);
+  }
+  if (S_ISLNK(info.st_mode)) throw FileError("it is a symbolic link, which is not followed");
+  if (!S_ISREG(info.st_mode)) throw FileError("it is not a regular file");
+  if (info.st_uid != ::geteuid()) throw FileError("it belongs to another user");
+}
+
+// Puts `temporary` at `target` only where nothing is there, a dangling link included.
+void placeNew(const std::string& temporary, const std::string& target) {
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    return;
+  }
+  int err = errno;
+  if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
+    // A file system without the flag: a hard link is as exclusive, and then the name goes.
+    if (::link(temporary.c_str(), target.c_str()) == 0) {
+      ::unlink(temporary.c_str());
+      return;
+    }
+    err = errno;
+  }
+  if (err == EEXIST) throw NameTakenError("the name is taken");
+  fail(err);
+}
+
 void closeChecked(int fd) {
   // A write-back failure can first show at the close.
   if (::close(fd) != 0 && errno != EINTR) fail(errno);
@@ -100,12 +173,43 @@ void closeChecked(int fd) {
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path, const OutputRules& rules) : inputs_(rules.inputs) {
+bool writesOnto(const std::string& output, const std::string& file) {
+  // A missing name through a dangling link is the file the link names.
+  auto resolved = [](const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 || errno != ENOENT) return path;
+    try {
+      return danglingTarget(path);
+    } catch (const FileError&) {
+      return path;  // a loop: the write itself says so
+    }
+  };
+  const std::string target = resolved(output);
+  // A device or a FIFO is written as it is and replaces nothing: any number may share one.
+  struct stat info {};
+  if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+  return sameTarget(target, resolved(file));
+}
+
+OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
+    : inputs_(rules.inputs), newOnly_(rules.newOnly) {
   if (path.empty()) fail(ENOENT);
+  if (rules.newOnly) {
+    struct stat taken {};
+    if (::lstat(path.c_str(), &taken) == 0) throw NameTakenError("the name is taken");
+    if (errno != ENOENT) fail(errno);
+    target_ = path;
+    refuseInputs(target_, inputs_);
+    handle_ = openTemporary(target_, temporary_, unnamed_);
+    newFile_ = true;
+    return;
+  }
+  if (rules.ownFile) refuseForeign(path);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) fail(errno);
-    target_ = danglingTarget(path);
+    // The program's own file is never made through a dangling link: the link is replaced.
+    target_ = rules.ownFile ? path : danglingTarget(path);
     refuseInputs(target_, inputs_);
     if (rules.inPlace) {
       // O_EXCL: a name that was taken meanwhile, or a link put there, is not written through.
@@ -113,7 +217,7 @@ OutputFile::OutputFile(const std::string& path, const OutputRules& rules) : inpu
       if (handle_ < 0) fail(errno);
       return;
     }
-    handle_ = openTemporary(target_, temporary_);
+    handle_ = openTemporary(target_, temporary_, unnamed_);
     newFile_ = true;
     return;
   }
@@ -142,7 +246,7 @@ OutputFile::OutputFile(const std::string& path, const OutputRules& rules) : inpu
     if (handle_ < 0) fail(errno);
     return;
   }
-  handle_ = openTemporary(target_, temporary_);
+  handle_ = openTemporary(target_, temporary_, unnamed_);
   // The replacement keeps the replaced file's permissions and, where allowed, its owner.
   if (::fchmod(handle_, info.st_mode & 07777) != 0) {
     const int err = errno;
@@ -172,16 +276,49 @@ void OutputFile::write(std::span<const std::uint8_t> bytes) {
 
 void OutputFile::commit() {
   if (handle_ < 0) fail(EBADF);
-  if (temporary_.empty()) {
+  if (temporary_.empty() && !unnamed_) {
     closeChecked(std::exchange(handle_, -1));
     return;
   }
   if (newFile_ && ::fchmod(handle_, creationMode()) != 0) fail(errno);
+  if (unnamed_) {
+    commitUnnamed();
+    return;
+  }
   closeChecked(std::exchange(handle_, -1));
   // The name may have been taken while the file was written (the game makes its palette file).
   refuseInputs(target_, inputs_);
   struct stat now {};
+  if (newOnly_) {
+    placeNew(temporary_, target_);
+    temporary_.clear();
+    return;
+  }
   if (::lstat(target_.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) fail(EEXIST);
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
+  temporary_.clear();
+}
+
+void OutputFile::commitUnnamed() {
+  // The name may have been taken while the file was written (the game makes its palette file).
+  refuseInputs(target_, inputs_);
+  if (newOnly_) {
+    if (!nameUnnamed(handle_, target_)) {
+      if (errno == EEXIST) throw NameTakenError("the name is taken");
+      fail(errno);
+    }
+    try {
+      closeChecked(std::exchange(handle_, -1));
+    } catch (const FileError&) {
+      ::unlink(target_.c_str());  // made here a moment ago, and not whole
+      throw;
+    }
+    return;
+  }
+  struct stat now {};
+  if (::lstat(target_.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) fail(EEXIST);
+  temporary_ = nameBeside(handle_, target_);  // removed by discard() from here on
+  closeChecked(std::exchange(handle_, -1));
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
   temporary_.clear();
 }

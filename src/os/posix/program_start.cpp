@@ -2,6 +2,7 @@
 #include "os/program_start.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,16 @@
 namespace kestrum {
 
 std::vector<std::string> startProgram(int argc, char** argv) {
+  // Every write is checked and its failure reported; these signals would cut that short.
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+  // Output that is not a terminal is buffered whole up to this size, so that a failed write
+  // (a full disk, /dev/full) comes at the final flush, where its reason is still known.
+  // The C library takes the size only with a buffer of the caller's; standard output is one.
+  static char outputBuffer[1 << 16];
+  if (::isatty(STDOUT_FILENO) == 0) {
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+  }
   return {argv, argv + argc};
 }
 

@@ -4,16 +4,19 @@
 #include <signal.h>
 
 #include <csignal>
+#include <cstdio>
+#include <initializer_list>
 
 namespace kestrum {
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0;  // one per process: signals are process-wide
+// The signal that asked, 0 for none; one per process: signals are process-wide.
+volatile std::sig_atomic_t stopRequested = 0;
 struct sigaction previousInterrupt {};
 struct sigaction previousTerminate {};
 
-extern "C" void onStopSignal(int) {
-  stopRequested = 1;
+extern "C" void onStopSignal(int signal) {
+  stopRequested = signal;
 }
 
 }  // namespace
@@ -31,10 +34,37 @@ StopSignals::StopSignals() {
 StopSignals::~StopSignals() {
   ::sigaction(SIGINT, &previousInterrupt, nullptr);
   ::sigaction(SIGTERM, &previousTerminate, nullptr);
+  // The request is left pending, held back, where every copy of this layer sees it: the window
+  // lives in a module of its own, with its own copy of the flag above.
+  if (stopRequested != 0) {
+    sigset_t held{};
+    sigemptyset(&held);
+    sigaddset(&held, stopRequested);
+    ::sigprocmask(SIG_BLOCK, &held, nullptr);
+    ::raise(stopRequested);
+  }
 }
 
 bool StopSignals::requested() {
   return stopRequested != 0;
+}
+
+void StopSignals::endAsRequested() {
+  int signal = stopRequested;
+  sigset_t pending{};
+  sigemptyset(&pending);
+  ::sigpending(&pending);
+  for (const int held : {SIGINT, SIGTERM}) {
+    if (signal == 0 && sigismember(&pending, held) == 1) signal = held;
+  }
+  if (signal == 0) return;
+  std::fflush(nullptr);
+  ::signal(signal, SIG_DFL);
+  if (sigismember(&pending, signal) != 1) ::raise(signal);
+  sigset_t only{};
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);  // delivered here, with the default action
 }
 
 }  // namespace kestrum

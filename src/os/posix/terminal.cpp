@@ -8,23 +8,56 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kestrum {
 namespace {
 
 // The settings to put back, for the signal handlers too: one terminal, one wait at a time.
 termios savedSettings{};
+termios rawSettings{};
 volatile std::sig_atomic_t settingsSaved = 0;
 
-// The signals whose default ends the program; each finds the terminal put back first.
-constexpr int endingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM,
-                                 SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+// The signals whose default ends the program; each finds the terminal put back first. SIGPIPE
+// and SIGXFSZ are ignored from the program's start, so a write fails instead.
+std::vector<int> endingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,
+                              SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,
+                              SIGILL,  SIGTRAP,   SIGSYS,  SIGPIPE, SIGXFSZ};
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  return signals;
+}
 
 extern "C" void restoreAndEnd(int signal) {
   if (settingsSaved) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
   ::signal(signal, SIG_DFL);
   ::raise(signal);  // delivered with the default action as soon as this handler returns
+}
+
+extern "C" void restoreAndStop(int signal);
+
+// Back from Ctrl+Z and `fg`: the wait goes on, so the terminal is put in its mode again.
+extern "C" void resumeRaw(int) {
+  if (!settingsSaved) return;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings);
+  ::signal(SIGTSTP, restoreAndStop);
+}
+
+// Ctrl+Z: the shell gets its terminal back as it was, and the program stops.
+extern "C" void restoreAndStop(int signal) {
+  if (settingsSaved) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);  // stops once this handler returns; SIGCONT then runs resumeRaw
 }
 
 // Character at a time, no echo, for as long as the object lives. Signals that would end the
@@ -35,36 +68,40 @@ class RawInput {
   RawInput() : active_(::tcgetattr(STDIN_FILENO, &savedSettings) == 0) {
     if (!active_) return;
     settingsSaved = 1;
-    for (std::size_t i = 0; i < std::size(endingSignals); ++i) {
-      struct sigaction action {};
-      action.sa_handler = restoreAndEnd;
-      sigemptyset(&action.sa_mask);
-      struct sigaction before {};
-      ::sigaction(endingSignals[i], nullptr, &before);
-      replaced_[i] = before.sa_handler == SIG_DFL;
-      if (replaced_[i]) ::sigaction(endingSignals[i], &action, &previous_[i]);
-    }
-    termios raw = savedSettings;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    rawSettings = savedSettings;
+    rawSettings.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    rawSettings.c_cc[VMIN] = 1;
+    rawSettings.c_cc[VTIME] = 0;
+    for (const int signal : signals_) replace(signal, restoreAndEnd);
+    replace(SIGTSTP, restoreAndStop);
+    replace(SIGCONT, resumeRaw);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings);
   }
   ~RawInput() {
     if (!active_) return;
     ::tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
     settingsSaved = 0;
-    for (std::size_t i = 0; i < std::size(endingSignals); ++i) {
-      if (replaced_[i]) ::sigaction(endingSignals[i], &previous_[i], nullptr);
-    }
+    for (const auto& [signal, before] : previous_) ::sigaction(signal, &before, nullptr);
   }
   RawInput(const RawInput&) = delete;
   RawInput& operator=(const RawInput&) = delete;
 
  private:
+  // Only a signal left to its default is taken over: one with a handler keeps it.
+  void replace(int signal, void (*handler)(int)) {
+    struct sigaction before {};
+    ::sigaction(signal, nullptr, &before);
+    if (before.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    previous_.emplace_back(signal, before);
+  }
+
   bool active_;
-  bool replaced_[std::size(endingSignals)] = {};
-  struct sigaction previous_[std::size(endingSignals)] = {};
+  std::vector<int> signals_ = endingSignals();
+  std::vector<std::pair<int, struct sigaction>> previous_;
 };
 
 bool inputWaiting(int milliseconds) {
@@ -94,6 +131,9 @@ bool outputIsTerminal() {
 
 void clearTerminal() {
   if (!::isatty(STDOUT_FILENO)) return;
+  // A dumb terminal (an editor's shell, a serial line) shows the sequence as text.
+  const char* kind = std::getenv("TERM");
+  if (kind != nullptr && std::string_view(kind) == "dumb") return;
   std::fputs("\x1b[H\x1b[2J", stdout);
   std::fflush(stdout);
 }

@@ -11,12 +11,18 @@ std::string environment(const char* name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
-// A relative value is not valid for these variables and is passed over, as the rules say.
+bool absolute(const std::string& path) {
+  return !path.empty() && path.front() == '/';
+}
+
+// A relative value is not valid for these variables and is passed over, as the rules say; so is
+// a relative HOME, which would name a place under the current directory (the data directory, by
+// the time the window's state is saved).
 std::string baseDirectory(const char* variable, const char* underHome) {
   const std::string set = environment(variable);
-  if (!set.empty() && set.front() == '/') return set + "/kestrum";
+  if (absolute(set)) return set + "/kestrum";
   const std::string home = environment("HOME");
-  if (home.empty()) return {};
+  if (!absolute(home)) return {};
   return home + "/" + underHome + "/kestrum";
 }
 
@@ -28,6 +34,16 @@ std::string configDirectory() {
 
 std::string stateDirectory() {
   return baseDirectory("XDG_STATE_HOME", ".local/state");
+}
+
+std::string userDirectoriesNote() {
+  const std::string home = environment("HOME");
+  if (home.empty() || absolute(home)) return {};
+  if (absolute(environment("XDG_CONFIG_HOME")) && absolute(environment("XDG_STATE_HOME"))) {
+    return {};
+  }
+  return "HOME is not an absolute path, so the config file and the remembered window under it "
+         "are not used";
 }
 
 std::string configFileInWords() {

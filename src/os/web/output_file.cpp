@@ -10,6 +10,10 @@ OutputFile::OutputFile(const std::string& path, const OutputRules&) : target_(pa
   throw FileError("the browser edition writes no files");
 }
 
+bool writesOnto(const std::string& output, const std::string& file) {
+  return output == file;
+}
+
 void OutputFile::discard() noexcept {}
 
 void OutputFile::write(std::span<const std::uint8_t>) {

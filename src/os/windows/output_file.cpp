@@ -113,10 +113,30 @@ HANDLE openChecked(const std::string& path, DWORD disposition) {
 
 }  // namespace
 
+bool writesOnto(const std::string& output, const std::string& file) {
+  const Found out = look(output);
+  if (out.exists && !out.onDisk) return false;  // a device: written as it is, replacing nothing
+  if (out.exists) return sameFile(look(file), out);
+  return sameName(absoluteName(output), absoluteName(file));
+}
+
 OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
-    : target_(path), inputs_(rules.inputs) {
+    : target_(path), inputs_(rules.inputs), newOnly_(rules.newOnly) {
   if (path.empty()) fail(ERROR_FILE_NOT_FOUND);
+  if (rules.newOnly) {
+    // The attributes of the name itself: a link, even a dangling one, takes the name.
+    if (::GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES) {
+      throw NameTakenError("the name is taken");
+    }
+    refuseInputs(target_, inputs_);
+    handle_ = storedHandle(openTemporary(target_, temporary_));
+    newFile_ = true;
+    return;
+  }
   const Found found = look(path);
+  // The program's own file: a link there is replaced, never followed, as any link is here; the
+  // profile's folders are the user's own, so there is no owner to look at.
+  if (rules.ownFile && found.exists && !found.onDisk) throw FileError("it is not a regular file");
   if (!found.exists) {
     refuseInputs(target_, inputs_);
     // CREATE_NEW: a name that was taken meanwhile is not written through.
@@ -176,6 +196,18 @@ void OutputFile::commit() {
   if (temporary_.empty()) return;
   // The name may have been taken while the file was written (the game makes its palette file).
   refuseInputs(target_, inputs_);
+  if (newOnly_) {
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where anything has the name.
+    if (::MoveFileExW(widen(temporary_).c_str(), widen(target_).c_str(), 0)) {
+      temporary_.clear();
+      return;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+      throw NameTakenError("the name is taken");
+    }
+    fail(error);
+  }
   const Found now = look(target_);
   if (now.exists && (!now.onDisk || now.isDirectory())) fail(ERROR_ALREADY_EXISTS);
   const std::wstring from = widen(temporary_), to = widen(target_);

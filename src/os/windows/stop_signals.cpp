@@ -49,4 +49,8 @@ bool StopSignals::requested() {
   return stopRequested.load();
 }
 
+void StopSignals::endAsRequested() {
+  // A console's Ctrl+C has no signal status to end with here; the run's own status stands.
+}
+
 }  // namespace kestrum

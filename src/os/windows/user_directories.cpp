@@ -32,6 +32,10 @@ std::string stateDirectory() {
   return underVariable(L"LOCALAPPDATA");
 }
 
+std::string userDirectoriesNote() {
+  return {};  // a folder variable that is not a full path is passed over without a word here
+}
+
 std::string configFileInWords() {
   return "%APPDATA%\\kestrum\\kestrum.conf";
 }

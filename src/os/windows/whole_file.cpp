@@ -10,11 +10,17 @@
 
 namespace kestrum {
 
-std::vector<std::uint8_t> readFileStart(const std::string& path, std::size_t limit) {
-  const Handle file(::CreateFileW(
+namespace {
+
+Handle openForReading(const std::string& path) {
+  Handle file(::CreateFileW(
       widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.isOpen()) throw FileError(systemMessage(::GetLastError()));
+  return file;
+}
+
+std::vector<std::uint8_t> readOpenFile(const Handle& file, std::size_t limit) {
   // A directory opens too (for its attributes) and would read as empty.
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileInformationByHandle(file.get(), &info) &&
@@ -34,6 +40,19 @@ std::vector<std::uint8_t> readFileStart(const std::string& path, std::size_t lim
     bytes.insert(bytes.end(), chunk, chunk + got);
   }
   return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> readFileStart(const std::string& path, std::size_t limit) {
+  return readOpenFile(openForReading(path), limit);
+}
+
+std::vector<std::uint8_t> readRegularFileStart(const std::string& path, std::size_t limit) {
+  // A console or a pipe would wait for input; opening one does not.
+  const Handle file = openForReading(path);
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK) throw FileError("it is not a regular file");
+  return readOpenFile(file, limit);
 }
 
 }  // namespace kestrum

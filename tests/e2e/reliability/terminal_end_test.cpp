@@ -27,9 +27,11 @@ using namespace std::chrono_literals;
 // with error 5, and the report waits for a key on the terminal.
 class TerminalRun {
  public:
-  TerminalRun() {
+  // `terminalKind` is TERM for the program, when given.
+  explicit TerminalRun(const char* terminalKind = nullptr) {
     pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
+      if (terminalKind != nullptr) ::setenv("TERM", terminalKind, 1);
       ::unsetenv("DISPLAY");
       ::unsetenv("WAYLAND_DISPLAY");
       ::setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -56,7 +58,7 @@ class TerminalRun {
 
   // Waits until the question is asked and the terminal is set for the key; false on timeout.
   bool waitForTheQuestion() {
-    std::string shown;
+    std::string& shown = shown_;
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
       char bytes[256];
@@ -81,6 +83,8 @@ class TerminalRun {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
   void signal(int number) const { ::kill(pid_, number); }
+  // What the program wrote to the terminal up to the question.
+  const std::string& shown() const { return shown_; }
   // The wait status of the program; it must end within 20 s.
   int end() {
     for (int i = 0; i < 2000; ++i) {
@@ -110,17 +114,53 @@ class TerminalRun {
   int terminal_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;
+  std::string shown_;
 };
 
-TEST(TerminalEnd, EveryEndingSignalLeavesTheTerminalAsItWas) {
-  for (const int number : {SIGHUP, SIGQUIT, SIGTERM, SIGINT, SIGPIPE, SIGUSR1}) {
+TEST(TerminalEnd, EveryEndingSignalLeavesTheTerminalAsItWasAndEndsTheProgram) {
+  // SIGPIPE and SIGXFSZ are ignored (a write fails instead); every other ending signal counts,
+  // the faults and the real-time signals among them.
+  for (const int number : {SIGHUP, SIGQUIT, SIGTERM, SIGINT, SIGUSR1, SIGABRT, SIGSEGV, SIGBUS,
+                           SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGSTKFLT, SIGPWR, SIGRTMIN + 3}) {
     SCOPED_TRACE(strsignal(number));
     TerminalRun run;
     ASSERT_TRUE(run.echoing());
     ASSERT_TRUE(run.waitForTheQuestion());
     run.signal(number);
-    run.end();
+    const int status = run.end();
     EXPECT_TRUE(run.echoing()) << "the terminal was left without echo";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << "status " << status;
+  }
+}
+
+TEST(TerminalEnd, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
+  TerminalRun run;
+  ASSERT_TRUE(run.waitForTheQuestion());
+  auto settles = [&](bool echo) {
+    for (int i = 0; i < 200 && run.echoing() != echo; ++i) std::this_thread::sleep_for(10ms);
+    return run.echoing() == echo;
+  };
+  // The program has a session of its own here, where the system discards the stop itself; the
+  // terminal's side of it is what is seen.
+  run.signal(SIGTSTP);
+  EXPECT_TRUE(settles(true)) << "stopped with the terminal left without echo";
+  run.signal(SIGCONT);
+  EXPECT_TRUE(settles(false)) << "continued in cooked mode: a key would echo and wait for Enter";
+  run.type("x");
+  const int status = run.end();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(run.echoing());
+}
+
+TEST(TerminalEnd, ADumbTerminalGetsNoEscapeSequences) {
+  for (const char* kind : {"dumb", "xterm"}) {
+    SCOPED_TRACE(kind);
+    TerminalRun run(kind);
+    ASSERT_TRUE(run.waitForTheQuestion());
+    const bool escaped = run.shown().find("\x1b[") != std::string::npos;
+    EXPECT_EQ(escaped, std::string(kind) != "dumb") << run.shown();
+    run.type("x");
+    run.end();
   }
 }
 

@@ -58,7 +58,12 @@ TEST_P(EndDuringTheFinalPause, EndsTheProgramWithinAFrameOrTwo) {
   }
   const auto exit = game->waitFor(milliseconds(5000));
   const auto took = Clock::now() - asked;
-  ASSERT_EQ(exit, 0) << game->err();
+  // The window closed is a normal end; a signal ends the program by that signal after the
+  // cleanup, so that a shell's `for` loop of games stops too.
+  const int expected = GetParam() == Stop::closeWindow ? 0
+                       : GetParam() == Stop::terminate ? 128 + SIGTERM
+                                                       : 128 + SIGINT;
+  ASSERT_EQ(exit, expected) << game->err();
   std::cout << "ended " << std::chrono::duration<double, std::milli>(took).count()
             << " ms after being asked\n";  // the measured time, for the log
   EXPECT_LT(took, stopAllowance) << "the pause had more than 3 s to go";
@@ -146,7 +151,7 @@ TEST_F(HostKeys, AltEnterAsksForFullscreenAndBackOncePerPress) {
   display.tool("xdotool keydown alt+Return sleep 1.5 keyup alt+Return");
   EXPECT_EQ(requests.collect(window, milliseconds(1000)), (std::vector<bool>{false}));
   game->signal(SIGTERM);
-  EXPECT_EQ(game->waitFor(milliseconds(5000)), 0);
+  EXPECT_EQ(game->waitFor(milliseconds(5000)), 128 + SIGTERM);
 }
 
 }  // namespace

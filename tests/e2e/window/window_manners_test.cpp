@@ -52,7 +52,8 @@ class Manners : public WindowTest {
   }
   void endWith(ChildProcess& game, int signal = SIGTERM) {
     game.signal(signal);
-    EXPECT_EQ(game.waitFor(milliseconds(10000)), 0) << game.err();
+    // Cleaned up, the game ends by the signal, as a shell's loop of games needs to see.
+    EXPECT_EQ(game.waitFor(milliseconds(10000)), 128 + signal) << game.err();
   }
   // Waits until the window has this size.
   bool waitForSize(unsigned long window, int width, int height) {

@@ -22,7 +22,7 @@ TEST_F(WindowPicture, SquarePixelsShowExactlyTheDumpOfThePoll) {
   EXPECT_EQ(size.height, 400);
   EXPECT_TRUE(waitUntilShown(window, prompt, 2));
   game->signal(SIGTERM);
-  EXPECT_EQ(game->waitFor(milliseconds(5000)), 0);
+  EXPECT_EQ(game->waitFor(milliseconds(5000)), 128 + SIGTERM);
 }
 
 // In 4:3 each screen row is 2.4 window rows: linear filtering blends the edges of the rows, but
@@ -91,7 +91,7 @@ TEST_F(WindowPicture, FourByThreeKeepsItsShapeWhenTheWindowIsResized) {
     return bars ? showsFourByThree(shot, prompt, 80, 640) : bars;
   }));
   game->signal(SIGTERM);
-  EXPECT_EQ(game->waitFor(milliseconds(5000)), 0);
+  EXPECT_EQ(game->waitFor(milliseconds(5000)), 128 + SIGTERM);
 }
 
 // A picture that the window showed before the processor drew it: 8-bit RGB.
@@ -167,7 +167,7 @@ TEST_P(SamePicture, EitherWayOfDrawingShowsThePictureOfTheOldDrawing) {
   }
   EXPECT_TRUE(last);
   game->signal(SIGTERM);
-  EXPECT_EQ(game->waitFor(milliseconds(5000)), 0);
+  EXPECT_EQ(game->waitFor(milliseconds(5000)), 128 + SIGTERM);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -33,7 +33,7 @@ TEST_P(FrameRate, StatsOfAFiveSecondRunGiveTheRateWithinOnePercent) {
     ASSERT_NE(windowOf(*game), 0u);
     std::this_thread::sleep_for(milliseconds(5000));
     game->signal(SIGTERM);
-    ASSERT_EQ(game->waitFor(milliseconds(5000)), 0) << game->err();
+    ASSERT_EQ(game->waitFor(milliseconds(5000)), 128 + SIGTERM) << game->err();
 
     std::smatch found;
     const std::string err = game->err();
@@ -96,7 +96,7 @@ TEST_F(WindowPace, AtThePromptTheWindowSleeps) {
             << " s\n";
   EXPECT_LT(used, ticksPerSecond * 3 / 10) << "more than a tenth of a core at an idle prompt";
   game->signal(SIGTERM);
-  EXPECT_EQ(game->waitFor(milliseconds(5000)), 0);
+  EXPECT_EQ(game->waitFor(milliseconds(5000)), 128 + SIGTERM);
 }
 
 TEST_F(WindowPace, AKeyShowsWithinAFramePeriodAndALittle) {
@@ -126,7 +126,7 @@ TEST_F(WindowPace, AKeyShowsWithinAFramePeriodAndALittle) {
   EXPECT_EQ(mapped.find("_dri.so"), std::string::npos) << "an OpenGL driver is loaded";
   EXPECT_EQ(mapped.find("libLLVM"), std::string::npos) << "an OpenGL driver is loaded";
   game->signal(SIGTERM);
-  ASSERT_EQ(game->waitFor(milliseconds(5000)), 0) << game->err();
+  ASSERT_EQ(game->waitFor(milliseconds(5000)), 128 + SIGTERM) << game->err();
   const std::string err = game->err();
   std::smatch found;
   ASSERT_TRUE(std::regex_search(err, found,
@@ -198,7 +198,7 @@ TEST_F(WindowPace, PausesAndThePaletteLoadTakeTheirTime) {
   EXPECT_NEAR(between(2, 5), 256 * 0.002, loadSlack) << "the whole palette load";
   EXPECT_NEAR(between(5, 6), 4.0, slack) << "the final pause";
   game->signal(SIGTERM);
-  EXPECT_EQ(game->waitFor(milliseconds(5000)), 0);
+  EXPECT_EQ(game->waitFor(milliseconds(5000)), 128 + SIGTERM);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// A host for the run-time tests: it types keys before chosen polls and writes down every call.
+// A host for in-process runs of the run-time and the game: it types keys before chosen polls,
+// can end the run at a poll, and writes down every call.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,10 +24,17 @@ class FakeHost final : public Host {
   std::map<std::uint64_t, std::vector<Key>> typedBeforePoll;  // poll -> keys, in typing order
   std::vector<Key> typedDuringPause;
   bool endRunWhileWaiting = false;  // the window is closed during the key wait
+  // Polls after this one end the run (ProgramEnd), as --stop-after does.
+  std::uint64_t lastPoll = std::numeric_limits<std::uint64_t>::max();
+  // Called before each poll, after its keys are typed: the test looks at the game there.
+  std::function<void(std::uint64_t poll, const Screen&)> atPoll;
+  // Called with each pause's and each palette change's event, to look at the screen then.
+  std::function<void(const std::string& event, const Screen&)> atEvent;
 
   // What happened, in order.
   std::vector<std::string> events;
   std::vector<std::pair<std::uint64_t, KeyText>> taken;
+  std::vector<std::uint32_t> pauseSteps;
   std::size_t queueSizeAtWait = 999;
   int endCount = 0;
 
@@ -33,19 +43,22 @@ class FakeHost final : public Host {
     events.push_back("open display");
     return hasGraphicsDisplay;
   }
-  void beforePoll(std::uint64_t poll, const Screen&, KeyboardQueue& keys) override {
+  void beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) override {
+    if (poll > lastPoll) throw ProgramEnd{};
     if (auto typed = typedBeforePoll.find(poll); typed != typedBeforePoll.end()) {
       for (const Key& key : typed->second) keys.push(key);
     }
+    if (atPoll) atPoll(poll, screen);
   }
   void afterPoll(std::uint64_t poll, const KeyText& text) override {
     taken.emplace_back(poll, text);
   }
-  void pause(std::uint32_t, const Screen&, KeyboardQueue& keys) override {
-    events.push_back("pause");
+  void pause(std::uint32_t steps, const Screen& screen, KeyboardQueue& keys) override {
+    record("pause", screen);
+    pauseSteps.push_back(steps);
     for (const Key& key : typedDuringPause) keys.push(key);
   }
-  void paletteChanged(const Screen&, KeyboardQueue&) override { events.push_back("palette"); }
+  void paletteChanged(const Screen& screen, KeyboardQueue&) override { record("palette", screen); }
   void beforeScreenClear(const Screen& screen, KeyboardQueue&) override {
     events.push_back("before clear");
     shownBeforeClear.push_back(screen.pixels[0]);
@@ -64,6 +77,12 @@ class FakeHost final : public Host {
   void endOfProgram(const Screen&) override {
     events.push_back("end");
     ++endCount;
+  }
+
+ private:
+  void record(const std::string& event, const Screen& screen) {
+    events.push_back(event);
+    if (atEvent) atEvent(event, screen);
   }
 };
 

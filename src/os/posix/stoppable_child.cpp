@@ -1,0 +1,48 @@
+// A stoppable child with fork, a process group of its own, and waitpid.
+#include "os/stoppable_child.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "os/stop_signals.h"
+
+namespace kestrum {
+
+void runAsStoppableChild(const std::function<void()>& work) {
+  std::fflush(nullptr);  // nothing buffered is written twice
+  const pid_t child = ::fork();
+  if (child < 0) {
+    work();
+    return;
+  }
+  if (child == 0) {
+    // A group of its own, so that what it starts in turn (a box's helper) ends with it.
+    ::setpgid(0, 0);
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+    work();
+    ::_exit(0);
+  }
+  ::setpgid(child, child);  // also here: whichever of the two runs first
+  for (;;) {
+    int status = 0;
+    const pid_t ended = ::waitpid(child, &status, WNOHANG);
+    if (ended == child || (ended < 0 && errno != EINTR)) return;
+    if (StopSignals::requested()) {
+      ::kill(-child, SIGKILL);
+      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      return;
+    }
+    // A stop signal cuts the sleep short.
+    const timespec step{0, 20'000'000};
+    ::nanosleep(&step, nullptr);
+  }
+}
+
+}  // namespace kestrum

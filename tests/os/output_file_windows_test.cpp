@@ -1,0 +1,44 @@
+// The output-file writer on Windows: names that differ only in case, the null device.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "os/output_file.h"
+#include "os/whole_file.h"
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
+
+namespace kestrum {
+namespace {
+
+using testing::Bytes;
+using testing::TempDir;
+
+const Bytes newBytes{'n', 'e', 'w'};
+
+void old(const TempDir& dir) {
+  testing::writeTextFile(dir / "out", "old");
+}
+
+// The file system ignores case, so "OUT" read is "out" written.
+TEST(WindowsOutputFile, AnInputNamedInAnotherCaseIsTheSameFile) {
+  for (const bool exists : {true, false}) {
+    TempDir dir;
+    if (exists) old(dir);
+    for (const char* input : {"OUT", "Out"}) {
+      EXPECT_THROW(
+          writeOutputFile((dir / "out").string(), newBytes, OutputRules{{(dir / input).string()}}),
+          FileError)
+          << input << (exists ? "" : ", missing");
+    }
+    EXPECT_EQ(testing::entriesIn(dir.path()), exists ? 1u : 0u);
+  }
+}
+
+TEST(WindowsOutputFile, TheNullDeviceIsWritten) {
+  EXPECT_NO_THROW(writeOutputFile("NUL", newBytes));
+}
+
+}  // namespace
+}  // namespace kestrum

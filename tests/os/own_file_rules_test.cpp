@@ -1,0 +1,162 @@
+// The writer's rules for the program's own files (never through a link, never another user's)
+// and for names that must be new (never replace anything, a dangling link included).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "os/output_file.h"
+#include "os/whole_file.h"
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
+
+namespace kestrum {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+const testing::Bytes newBytes{'n', 'e', 'w'};
+
+OutputRules ownFile() {
+  OutputRules rules;
+  rules.ownFile = true;
+  return rules;
+}
+
+OutputRules newOnly() {
+  OutputRules rules;
+  rules.newOnly = true;
+  return rules;
+}
+
+struct OwnCase {
+  const char* name;
+  std::function<void(const TempDir&)> make;  // puts "state" (and what it leads to)
+  const char* refusal;                       // part of the message
+};
+
+class OwnFileRefusal : public ::testing::TestWithParam<OwnCase> {};
+
+TEST_P(OwnFileRefusal, LeavesEverythingAsItWas) {
+  const OwnCase& c = GetParam();
+  TempDir dir;
+  fs::create_directory(dir / "other");
+  c.make(dir);
+  try {
+    writeOutputFile((dir / "state").string(), newBytes, ownFile());
+    ADD_FAILURE() << "written";
+  } catch (const FileError& error) {
+    EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
+  }
+  // The other user's file keeps its bytes, and nothing is made where a link pointed.
+  if (fs::exists(dir / "other/victim")) {
+    EXPECT_EQ(testing::readTextFile(dir / "other/victim"), "theirs");
+  }
+  EXPECT_FALSE(fs::exists(dir / "other/made"));
+  EXPECT_EQ(testing::entriesIn(dir / "other"), fs::exists(dir / "other/victim") ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OwnFileRefusal,
+    ::testing::Values(
+        OwnCase{"linkToAnotherFile",
+                [](const TempDir& d) {
+                  testing::writeTextFile(d / "other/victim", "theirs");
+                  fs::create_symlink(d / "other/victim", d / "state");
+                },
+                "symbolic link"},
+        OwnCase{"danglingLink",
+                [](const TempDir& d) { fs::create_symlink(d / "other/made", d / "state"); },
+                "symbolic link"},
+        OwnCase{"fifo",
+                [](const TempDir& d) { ASSERT_EQ(::mkfifo((d / "state").c_str(), 0600), 0); },
+                "not a regular file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OwnFile, AnotherUsersFileIsNotReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  TempDir dir;
+  testing::writeTextFile(dir / "state", "theirs");
+  ASSERT_EQ(::chown((dir / "state").c_str(), 65534, 65534), 0);
+  EXPECT_THROW(writeOutputFile((dir / "state").string(), newBytes, ownFile()), FileError);
+  EXPECT_EQ(testing::readTextFile(dir / "state"), "theirs");
+}
+
+TEST(OwnFile, TheUsersOwnFileIsReplacedAndAMissingOneMade) {
+  TempDir dir;
+  writeOutputFile((dir / "state").string(), newBytes, ownFile());
+  EXPECT_EQ(testing::readTextFile(dir / "state"), "new");
+  testing::writeTextFile(dir / "state", "old");
+  writeOutputFile((dir / "state").string(), newBytes, ownFile());
+  EXPECT_EQ(testing::readTextFile(dir / "state"), "new");
+  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
+}
+
+TEST(NewOnly, ATakenNameIsNeverReplacedNorFollowed) {
+  TempDir dir;
+  testing::writeTextFile(dir / "file", "old");
+  fs::create_symlink(dir / "made", dir / "dangling");
+  for (const char* name : {"file", "dangling"}) {
+    EXPECT_THROW(writeOutputFile((dir / name).string(), newBytes, newOnly()), NameTakenError)
+        << name;
+  }
+  EXPECT_EQ(testing::readTextFile(dir / "file"), "old");
+  EXPECT_FALSE(fs::exists(dir / "made"));
+  EXPECT_EQ(testing::entriesIn(dir.path()), 2u);
+}
+
+TEST(NewOnly, ANameTakenWhileWritingIsKeptAndTheTemporaryGoes) {
+  TempDir dir;
+  {
+    OutputFile file((dir / "shot").string(), newOnly());
+    file.write(newBytes);
+    testing::writeTextFile(dir / "shot", "another game's");
+    EXPECT_THROW(file.commit(), NameTakenError);
+  }
+  EXPECT_EQ(testing::readTextFile(dir / "shot"), "another game's");
+  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
+}
+
+TEST(NewOnly, AFreeNameGetsTheBytesWithANewFilesMode) {
+  TempDir dir;
+  writeOutputFile((dir / "shot").string(), newBytes, newOnly());
+  EXPECT_EQ(testing::readTextFile(dir / "shot"), "new");
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "shot").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
+}
+
+// A run killed while it writes (kill -9) leaves no temporary file where the file system has
+// unnamed ones, and the file it was replacing as it was.
+TEST(KilledWhileWriting, LeavesNothingBehind) {
+  TempDir dir;
+  const int probe = ::open(dir.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (probe < 0) GTEST_SKIP() << "no unnamed files on this file system";
+  ::close(probe);
+  testing::writeTextFile(dir / "old", "old");
+  for (const char* name : {"old", "new", "shot"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EXIT(
+        {
+          OutputFile file((dir / name).string(),
+                          std::string(name) == "shot" ? newOnly() : OutputRules{});
+          file.write(newBytes);
+          std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+  }
+  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
+  EXPECT_EQ(testing::readTextFile(dir / "old"), "old");
+}
+
+}  // namespace
+}  // namespace kestrum
