@@ -243,6 +243,7 @@ TEST(HostileOutput, DumpsAndRecordingsReplaceAProtectedFileOnlyWhenForced) {
     run = sh("\"$K\" --headless --stop-after 3 --force " + option + " ro", dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(readFile(dir / "ro"), old);
+    EXPECT_EQ(fs::status(dir / "ro").permissions(), fs::perms::owner_read);
     fs::remove(dir / "ro");
   }
 }

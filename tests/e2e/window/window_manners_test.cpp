@@ -332,6 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Option, FocusPause, ::testing::Values(true, false),
 
 // With a window manager: minimised, the window draws nothing and the game waits.
 TEST_F(Manners, MinimisedTheGameWaitsAndUsesNoProcessor) {
+  if (const auto why = missingPrograms({"openbox"})) GTEST_SKIP() << *why;
   ProcessSetup manager;
   manager.argv = {"openbox", "--sm-disable"};
   manager.environment = display.environment();
@@ -364,6 +365,7 @@ TEST_F(Manners, MinimisedTheGameWaitsAndUsesNoProcessor) {
 }
 
 TEST_F(Manners, MinimisedWithoutThePauseTheGamePlaysOnButNothingIsDrawn) {
+  if (const auto why = missingPrograms({"openbox"})) GTEST_SKIP() << *why;
   ProcessSetup manager;
   manager.argv = {"openbox", "--sm-disable"};
   manager.environment = display.environment();
