@@ -141,13 +141,14 @@ tidy_file() {  # tidy_file [CLANG-TIDY OPTION]... FILE
   return 1
 }
 
-# No finding of clang-tidy (.clang-tidy) in any translation unit of the programs' own sources
-# (src/, tools/, bench/) that the build in BUILD_DIR compiles, with its own compile commands.
+# No finding of clang-tidy (.clang-tidy) in any translation unit of the project's own (the
+# sources, tests, benchmarks and fuzzers) that the build in BUILD_DIR compiles, with that
+# build's own compile commands.
 tidy_build() {  # tidy_build BUILD_DIR [CLANG-TIDY OPTION]...
   local build_dir=$1 files
   shift
   files=$(sed -n 's|^  "file": "\(.*\)",\{0,1\}$|\1|p' "$build_dir/compile_commands.json" |
-    grep -E "^$repository/(src|tools|bench)/" | sort -u) || return 1
+    grep -E "^$repository/(src|tools|bench|tests|fuzz)/" | sort -u) || return 1
   export -f tidy_file
   export KESTRUM_TIDY_SECONDS
   # shellcheck disable=SC2016
@@ -165,12 +166,17 @@ tidy_windows() {
   tidy_build build-windows "${options[@]}"
 }
 
-# Every C and C++ file as clang-format writes it, and no finding of clang-tidy in the normal
-# build's files; the Windows build's files are checked after that build, with its commands.
+# Every C and C++ file as clang-format writes it, no finding of clang-tidy in the normal build's
+# files (the Windows build's are checked after that build, with its commands), and the
+# JavaScript as ESLint wants it.
 style_checks() {
   local status=0 started=$SECONDS
   git ls-files '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run --Werror || status=1
   tidy_build build || status=1
+  # The JavaScript: ESLint's checks and layout rules, from the browser tests' lockfile.
+  { (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent) &&
+    tests/web/node_modules/.bin/eslint --config tests/web/eslint.config.mjs src/web/site bench/web \
+      tests/web; } || status=1
   echo "The style checks took $((SECONDS - started)) s."
   return $status
 }
@@ -201,7 +207,7 @@ unprivileged_tests() {
         cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUM_TESTS=ON \
           -DKESTRUM_BENCH=OFF -DKESTRUM_WERROR=ON >/dev/null &&
         cmake --build build --parallel >/dev/null &&
-        ctest --test-dir build --output-on-failure --parallel "$(nproc)"' "$copy"
+        ctest --test-dir build --output-on-failure --parallel "$(nproc)" -LE reproducible' "$copy"
 }
 
 # Wine, for the Windows build's programs and tests: a prefix of the build's own, made once

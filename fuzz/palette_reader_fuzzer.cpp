@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto at = [&](std::size_t i) { return i < size ? data[i] : std::uint8_t{0}; };
   std::optional<int> firstBad;
   for (int e = 0; e < entries && !firstBad; ++e) {
-    if (at(3 * e) > 63 || at(3 * e + 1) > 63 || at(3 * e + 2) > 63) firstBad = e;
+    const std::size_t i = 3 * static_cast<std::size_t>(e);
+    if (at(i) > 63 || at(i + 1) > 63 || at(i + 2) > 63) firstBad = e;
   }
 
   const fuzzing::Descriptors descriptors;
@@ -95,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const int set = firstBad.value_or(entries);
   for (int e = 0; e < entries; ++e) {
-    const Rgb6 fromFile{at(3 * e + 2), at(3 * e + 1), at(3 * e)};
+    const std::size_t i = 3 * static_cast<std::size_t>(e);
+    const Rgb6 fromFile{at(i + 2), at(i + 1), at(i)};
     check(screen.palette[e] == (e < set ? fromFile : before[e]),
           "an entry does not hold the colour it should");
   }

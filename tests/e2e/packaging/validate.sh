@@ -32,7 +32,8 @@ case "$kind" in
     need lintian lintian
     [ -e "$1" ] || { echo "skipped: no package $1 (its build was skipped)"; exit 77; }
     # Every level down to pedantic; an override must say why, in packaging/lintian-overrides.
-    said=$(lintian --info --pedantic --fail-on error,warning,info,pedantic "$(realpath "$1")" \
+    # -I shows the info tags too (--info would only explain each tag it shows).
+    said=$(lintian -I --pedantic --fail-on error,warning,info,pedantic "$(realpath "$1")" \
       2>/dev/null) ||
       { echo "$said"; exit 1; }
     ;;

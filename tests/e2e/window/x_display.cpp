@@ -44,7 +44,7 @@ std::optional<std::string> missingPrograms(const std::vector<std::string>& progr
     bool found = false;
     std::istringstream folders(path == nullptr ? "" : path);
     for (std::string folder; !found && std::getline(folders, folder, ':');) {
-      found = !folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0;
+      found = !folder.empty() && ::access((folder.append("/") += program).c_str(), X_OK) == 0;
     }
     if (!found) return program + " is not on PATH";
   }
