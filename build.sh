@@ -147,8 +147,9 @@ tidy_file() {  # tidy_file [CLANG-TIDY OPTION]... FILE
 tidy_build() {  # tidy_build BUILD_DIR [CLANG-TIDY OPTION]...
   local build_dir=$1 files
   shift
-  files=$(sed -n 's|^  "file": "\(.*\)",\{0,1\}$|\1|p' "$build_dir/compile_commands.json" |
-    grep -E "^$repository/(src|tools|bench|tests|fuzz)/" | sort -u) || return 1
+  files=$(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$build_dir/compile_commands.json" |
+    grep -E "^$repository/(src|tools|bench|tests|fuzz)/" | sort -u) ||
+    { echo "clang-tidy: no files of the project's in $build_dir/compile_commands.json" >&2; return 1; }
   export -f tidy_file
   export KESTRUM_TIDY_SECONDS
   # shellcheck disable=SC2016
