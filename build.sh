@@ -13,6 +13,23 @@ start_directory=$PWD  # the game keeps it: PrintScreen saves its screenshots the
 cd "$(dirname "$0")"
 repository=$PWD
 
+# What the command starts in the background (a virtual X server, the Wine server) and the
+# scratch folders it makes: gone when it ends, whether it passed, failed or was interrupted.
+helpers=()
+scratch=()
+wine_prefix=$repository/build-windows/wine
+wine_started=""
+cleanup() {
+  wine_stop
+  local pid
+  for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ ${#scratch[@]} -eq 0 ] || rm -rf "${scratch[@]}"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
 # Playing needs the compilers, CMake, SDL2, libpng and giflib (for clips); the tests need the
 # rest too (GoogleTest and Google Benchmark, a virtual X server and tools to drive it, clang for the fuzzers, setpriv
 # to run as another user, a window manager, clang-format, clang-tidy and Python for the layer
@@ -53,8 +70,7 @@ configure() {  # configure DIR [CMAKE OPTION]...
 }
 
 build() {  # build DIR [CMAKE OPTION]...
-  configure "$@"
-  cmake --build "$1" --parallel
+  configure "$@" && cmake --build "$1" --parallel
 }
 
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer. Every report, from a test or
@@ -112,60 +128,148 @@ web_tests() {
   )
 }
 
-# Every C and C++ file as clang-format writes it, and no finding of clang-tidy (.clang-tidy) in
-# the project's own sources, checked with the compile commands of the normal build (the
-# Windows sources are compiled, with -Werror, by the Windows build only).
+# clang-tidy on one file of a build, under a time limit with one retry: now and then a run on a
+# busy machine takes many times as long as it should, and a stall is not a finding.
+tidy_file() {  # tidy_file [CLANG-TIDY OPTION]... FILE
+  local attempt status seconds=${KESTRUM_TIDY_SECONDS:-180}
+  for attempt in 1 2; do
+    status=0
+    timeout "$seconds" clang-tidy-16 --quiet "$@" || status=$?
+    [ "$status" -eq 124 ] || return "$status"
+    echo "clang-tidy: ${!#} took over $seconds s (attempt $attempt of 2)" >&2
+  done
+  return 1
+}
+
+# No finding of clang-tidy (.clang-tidy) in any translation unit of the project's own (the
+# sources, tests, benchmarks and fuzzers) that the build in BUILD_DIR compiles, with that
+# build's own compile commands.
+tidy_build() {  # tidy_build BUILD_DIR [CLANG-TIDY OPTION]...
+  local build_dir=$1 files
+  shift
+  files=$(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$build_dir/compile_commands.json" |
+    grep -E "^$repository/(src|tools|bench|tests|fuzz)/" | sort -u) ||
+    { echo "clang-tidy: no files of the project's in $build_dir/compile_commands.json" >&2; return 1; }
+  export -f tidy_file
+  export KESTRUM_TIDY_SECONDS
+  # shellcheck disable=SC2016
+  xargs -r -P "$(nproc)" -n 1 bash -c 'tidy_file "$@"' tidy -p "$build_dir" "$@" <<<"$files"
+}
+
+# The Windows build's files, as its cross compiler sees them: clang does not take the target
+# and the C++ library's folders from the compiler's name, so they are given.
+tidy_windows() {
+  local options=(--extra-arg-before=--target=x86_64-w64-mingw32) folder
+  while read -r folder; do
+    options+=(--extra-arg=-isystem"$folder")
+  done < <(x86_64-w64-mingw32-g++-posix -xc++ -E -v - </dev/null 2>&1 |
+    sed -n '/search starts here/,/End of search/s|^ \(/.*/c++.*\)|\1|p')
+  tidy_build build-windows "${options[@]}"
+}
+
+# Every C and C++ file as clang-format writes it, no finding of clang-tidy in the normal build's
+# files (the Windows build's are checked after that build, with its commands), and the
+# JavaScript as ESLint wants it.
 style_checks() {
-  local status=0
+  local status=0 started=$SECONDS
   git ls-files '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run --Werror || status=1
-  # The browser's and Windows's own files are compiled by their cross compilers only.
-  git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' ':!src/web/' ':!src/os/web/' \
-    ':!src/os/windows/' ':!src/window_linked.cpp' |
-    xargs -P "$(nproc)" -n 1 clang-tidy-16 -p build --quiet 2>/dev/null || status=1
+  tidy_build build || status=1
+  # The JavaScript: ESLint's checks and layout rules, from the browser tests' lockfile.
+  { (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent) &&
+    tests/web/node_modules/.bin/eslint --config tests/web/eslint.config.mjs src/web/site bench/web \
+      tests/web; } || status=1
   # Includes across the layers, by the targets' links; the other systems' maps where built.
   local maps=(build/layers.json)
   for map in build-windows/layers.json build-web/layers.json; do [ -f "$map" ] && maps+=("$map"); done
   tools/check-layers "${maps[@]}" || status=1
+  echo "The style checks took $((SECONDS - started)) s."
   return $status
 }
 
+# The suite as a distribution runs it: built and run by a normal user, in a copy of the tree
+# that the user owns. Under root that is the user KESTRUM_TEST_USER (kestrum-test, made when
+# missing); for a normal user the normal build's suite already was this run.
+unprivileged_tests() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "The suite ran as user $(id -un) already."
+    return 0
+  fi
+  local user=${KESTRUM_TEST_USER:-kestrum-test} copy
+  id -u "$user" >/dev/null 2>&1 ||
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user" ||
+    return 1
+  copy=$(mktemp -d /tmp/kestrum-as-user-XXXXXX) || return 1
+  scratch+=("$copy")
+  # The tree as it stands, committed or not, without what git ignores (the builds).
+  git ls-files -z --cached --others --exclude-standard |
+    tar --null --ignore-failed-read -cf - -T - 2>/dev/null | tar -xf - -C "$copy" || return 1
+  mkdir "$copy/home" && chown -R "$user:" "$copy" || return 1
+  echo "The suite as user $user, in $copy:"
+  # shellcheck disable=SC2016
+  setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups \
+    env HOME="$copy/home" USER="$user" LOGNAME="$user" bash -c '
+      cd "$0" &&
+        cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUM_TESTS=ON \
+          -DKESTRUM_BENCH=OFF -DKESTRUM_WERROR=ON >/dev/null &&
+        cmake --build build --parallel >/dev/null &&
+        ctest --test-dir build --output-on-failure --parallel "$(nproc)" -LE reproducible' "$copy"
+}
+
+# Wine, for the Windows build's programs and tests: a prefix of the build's own, made once
+# before any Wine step runs, and one server for it that stays up until wine_stop. The build runs
+# its Wine steps side by side; each starting a new prefix or server of its own, they raced.
+wine_start() {  # wine_start [DISPLAY]: where the server draws the windows of its programs
+  mkdir -p "$wine_prefix"
+  local display=()
+  [ $# -eq 0 ] || display=(DISPLAY="$1")
+  WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true  # one left by an earlier build
+  WINEPREFIX=$wine_prefix wineserver -w 2>/dev/null || true
+  env "${display[@]}" WINEPREFIX="$wine_prefix" wineserver -p || return 1
+  wine_started=1
+  # Wine's own services start with the first program and stay with the server: started here,
+  # they hold no test's output open, which CTest would wait for.
+  env "${display[@]}" WINEPREFIX="$wine_prefix" cmake/wine-run wineboot --init >/dev/null 2>&1 ||
+    true
+}
+wine_stop() {
+  [ -n "$wine_started" ] || return 0
+  WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
+  wine_started=""
+}
+
 # The Windows edition in build-windows, against the libraries that packaging/windows/build-deps
-# builds there once; its programs run under Wine, in a Wine prefix of the build's own.
-export WINEPREFIX=$PWD/build-windows/wine
+# builds there once; its programs run under Wine, in the Wine prefix above.
 build_windows() {  # build_windows [CMAKE OPTION]...
-  packaging/windows/build-deps build-windows
-  build build-windows --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  packaging/windows/build-deps build-windows || return 1
+  [ -n "$wine_started" ] || wine_start || return 1
+  WINEPREFIX=$wine_prefix build build-windows --no-warn-unused-cli \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DKESTRUM_WINDOWS_PREFIX="$PWD/build-windows/deps/prefix" -DKESTRUM_BENCH=OFF "$@"
 }
 
 # The Windows build's unit and end-to-end suites under Wine, its window under Xvfb, and its
-# output against the Linux build's in build/. One Wine server stays up for the whole run:
-# without it, Wine starts and stops one for every test. It draws its windows on the display it
-# starts with, so a virtual one is started first, for all the tests.
+# output against the Linux build's in build/. One Wine server stays up for the build and the
+# tests: without it, Wine starts and stops one for every test. It draws its windows on the
+# display it starts with, so a virtual one is started first, for all of them.
 windows_tests() {
-  local status=0
+  local status=0 number_file
+  number_file=$(mktemp /tmp/kestrum-display-XXXXXX) || return 1
+  scratch+=("$number_file")
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  helpers+=($!)
+  for _ in $(seq 1 100); do [ -s "$number_file" ] && break; sleep 0.1; done
+  [ -s "$number_file" ] || { echo "Xvfb did not start" >&2; return 1; }
+  local display=:$(head -1 "$number_file")
+  wine_stop
+  wine_start "$display" || return 1
   build_windows -DKESTRUM_TESTS=ON -DKESTRUM_WERROR=ON -DKESTRUM_LINUX_BUILD="$PWD/build" ||
     return 1
-  wineserver -k 2>/dev/null || true  # the build's own, which started without a display
-  wineserver -w 2>/dev/null || true
-  local number_file
-  number_file=$(mktemp /tmp/kestrum-display-XXXXXX)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
-  local xvfb=$!
-  for _ in $(seq 1 100); do [ -s "$number_file" ] && break; sleep 0.1; done
-  export KESTRUM_TEST_DISPLAY=:$(head -1 "$number_file")
-  DISPLAY=$KESTRUM_TEST_DISPLAY wineserver -p
-  # Wine's own services start with the first program and stay with the server: started here,
-  # they hold no test's output open, which CTest would wait for.
-  DISPLAY=$KESTRUM_TEST_DISPLAY cmake/wine-run wineboot >/dev/null 2>&1 || true
   # Now and then (3 of some 5000 runs here, never on demand) a test program under Wine ends at
   # once, before its first line: a failed test runs once more, so a real failure fails twice.
-  DISPLAY=$KESTRUM_TEST_DISPLAY ctest --test-dir build-windows --output-on-failure \
-    --parallel "$(nproc)" --repeat until-pass:2 || status=1
-  wineserver -k || true
-  kill "$xvfb" 2>/dev/null || true
-  rm -f "$number_file"
-  unset KESTRUM_TEST_DISPLAY
+  DISPLAY=$display KESTRUM_TEST_DISPLAY=$display WINEPREFIX=$wine_prefix \
+    ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)" \
+    --repeat until-pass:2 || status=1
+  wine_stop
   return $status
 }
 
@@ -177,18 +281,21 @@ test_all() {
   local failed=()
   # Everything, whatever a build for playing left in the cache.
   local everything=(-DKESTRUM_TESTS=ON -DKESTRUM_BENCH=ON -DKESTRUM_WERROR=ON)
-  build build "${everything[@]}"
+  build build "${everything[@]}" || failed+=("build")
   style_checks || failed+=("style checks")
   ctest --test-dir build --output-on-failure --parallel "$(nproc)" || failed+=("tests")
+  unprivileged_tests || failed+=("tests as a normal user")
   local windows_start=$SECONDS
-  windows_tests || failed+=("Windows tests")
+  { windows_tests && tidy_windows; } || failed+=("Windows tests")
   echo "The Windows build and its tests took $((SECONDS - windows_start)) s."
-  build build-sanitize "${everything[@]}" -DKESTRUM_SANITIZE=ON
-  sanitized_tests || failed+=("sanitizer tests")
-  CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKESTRUM_SANITIZE=ON -DKESTRUM_FUZZ=ON -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF >/dev/null
-  cmake --build build-fuzz --parallel --target fuzzers
-  fuzz/run-fuzzers build-fuzz || failed+=("fuzzing")
+  { build build-sanitize "${everything[@]}" -DKESTRUM_SANITIZE=ON && sanitized_tests; } ||
+    failed+=("sanitizer tests")
+  {
+    CC=clang-16 CXX=clang++-16 configure build-fuzz -DKESTRUM_SANITIZE=ON -DKESTRUM_FUZZ=ON \
+      -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF &&
+      cmake --build build-fuzz --parallel --target fuzzers &&
+      fuzz/run-fuzzers build-fuzz
+  } || failed+=("fuzzing")
   if build_web -DKESTRUM_WERROR=ON; then
     web_tests || failed+=("browser tests")
   else
@@ -198,7 +305,8 @@ test_all() {
     echo "FAILED: ${failed[*]}" >&2
     return 1
   fi
-  echo "All passed: style checks, tests, Windows tests, sanitizer tests, fuzzing, browser tests."
+  echo "All passed: style checks, tests, tests as a normal user, Windows tests, sanitizer" \
+    "tests, fuzzing, browser tests."
 }
 
 command=${1:-}

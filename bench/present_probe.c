@@ -6,7 +6,6 @@
    after PRESENT_PROBE_START_NS (wall clock, in ns; else the moment the probe was loaded) the
    first one ended, and the median, 99th percentile (nearest rank) and longest interval between
    them. The floor and the game are measured by the same means. */
-#define _GNU_SOURCE
 #include <dlfcn.h>
 #include <math.h>
 #include <stdint.h>

@@ -26,7 +26,7 @@ namespace {
 // An 8-bit indexed image larger than a picture, as the second image of a stream.
 const std::vector<std::uint8_t>& largerPng() {
   static const std::vector<std::uint8_t> bytes = [] {
-    IndexedImage image{640, 480, std::vector<std::uint8_t>(640 * 480, 0x5A),
+    IndexedImage image{640, 480, std::vector<std::uint8_t>(std::size_t{640} * 480, 0x5A),
                        std::vector<Rgb8>(256, Rgb8{200, 100, 50})};
     return encodeIndexedPng(image);
   }();

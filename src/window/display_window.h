@@ -62,7 +62,8 @@ class DisplayWindow {
   WindowPtr window_;
   RendererPtr renderer_;                  // none on the processor's way
   std::unique_ptr<Presenter> presenter_;  // made once the way of drawing is chosen
-  int eventDescriptor_ = -1;              // the display connection's socket, when it has one
+  // The display connection's socket, when it has one (none without X11, as on Windows).
+  [[maybe_unused]] int eventDescriptor_ = -1;
   bool fourByThree_ = true;
   WindowSize windowedSize_;
   SDL_Rect windowedArea_{};  // where the window was before fullscreen, without a manager

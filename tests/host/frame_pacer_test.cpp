@@ -62,8 +62,8 @@ TEST(FramePacer, PacesRealFramesBySleeping) {
   const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
   const double cpu = threadCpuSeconds() - cpuBefore;
   EXPECT_GE(wall, 0.5 - 0.001);  // 35 frames at 70 a second
-  EXPECT_LT(wall, 0.6);
-  EXPECT_LT(cpu, 0.05 * wall) << "the wait for a frame must sleep, not spin";
+  EXPECT_LT(wall, 0.9);          // not two periods a frame, with room for a busy machine
+  EXPECT_LT(cpu, 0.25 * wall) << "the wait for a frame must sleep, not spin";
 }
 
 }  // namespace

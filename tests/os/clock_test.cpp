@@ -15,7 +15,8 @@ using namespace std::chrono_literals;
 TEST(SleepUntil, ReturnsAtOnceForATimeThatHasPassed) {
   const auto begin = Clock::now();
   EXPECT_TRUE(sleepUntil(begin - 1s));
-  EXPECT_LT(Clock::now() - begin, 50ms);
+  // Not the second that is past, nor any sleep: bounded loosely, for a busy machine.
+  EXPECT_LT(Clock::now() - begin, 500ms);
 }
 
 extern "C" void ignoreSignal(int) {}

@@ -155,6 +155,31 @@ TEST(PosixOutputFile, InPlaceTheFileStaysTheSameWithItsMode) {
   EXPECT_EQ(statOf(dir / "out").st_mode & 07777, 0600u);
 }
 
+// A forced protected file is not opened for writing (a normal user could not): a new file takes
+// its place at once, keeps its mode, and leaves other hard links with the old bytes.
+TEST(PosixOutputFile, InPlaceAForcedProtectedFileIsANewFileAtOnce) {
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "hard-linked" : "read-only");
+    TempDir dir;
+    plain(dir, linked ? 0640 : 0444);
+    if (linked) fs::create_hard_link(dir / "out", dir / "twin");
+    const ino_t inode = statOf(dir / "out").st_ino;
+    OutputRules rules;
+    rules.inPlace = true;
+    rules.replaceProtected = true;
+    OutputFile file((dir / "out").string(), rules);
+    file.write(std::string_view("new"));
+    EXPECT_EQ(testing::readTextFile(dir / "out"), "new");
+    EXPECT_NE(statOf(dir / "out").st_ino, inode);
+    file.commit();
+    EXPECT_EQ(statOf(dir / "out").st_mode & 07777, linked ? 0640u : 0444u);
+    if (linked) {
+      EXPECT_EQ(testing::readTextFile(dir / "twin"), "old");
+    }
+    EXPECT_EQ(testing::entriesIn(dir.path()), linked ? 2u : 1u);
+  }
+}
+
 TEST(PosixOutputFile, TheTemporaryNameIsNeverOneThatWasThere) {
   TempDir dir;
   testing::writeTextFile(dir / "victim", "keep");

@@ -73,7 +73,7 @@ TEST(StopSignals, CutsASleepShort) {
         const pthread_t sleeper = ::pthread_self();
         std::thread sender([sleeper] {
           std::this_thread::sleep_for(50ms);
-          ::pthread_kill(sleeper, SIGTERM);
+          ::pthread_kill(sleeper, SIGINT);
         });
         const auto begin = Clock::now();
         const bool slept = sleepUntil(begin + 10s);

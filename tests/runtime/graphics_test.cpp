@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -109,8 +110,9 @@ TEST(PlotPointColour, CoordinateBeyondSixteenBitsIsAnOverflow) {
 
 TEST(CaptureSprite, CornersInAnyOrderGiveThePlayerRectangle) {
   const Screen screen = patternedScreen();
-  const std::pair<int, int> a{38, 90}, b{90, 109};
-  const std::pair<std::pair<int, int>, std::pair<int, int>> orders[] = {
+  using Corner = std::pair<std::int16_t, std::int16_t>;
+  const Corner a{38, 90}, b{90, 109};
+  const std::pair<Corner, Corner> orders[] = {
       {a, b}, {b, a}, {{38, 109}, {90, 90}}, {{90, 90}, {38, 109}}};
   for (const auto& [first, second] : orders) {
     Sprite sprite(1064);
@@ -254,7 +256,7 @@ TEST(DrawSpriteAction, OnlyReplaceIsDrawn) {
   const Sprite sprite = sixteenByFour();
   Screen screen = graphicsScreen();
   const PixelMemory before = screen.pixels;
-  for (std::int16_t action : {0, 1, 2, 4, -3}) {
+  for (const std::int16_t action : std::initializer_list<std::int16_t>{0, 1, 2, 4, -3}) {
     expectError(ErrorCode::illegalFunctionCall,
                 [&] { drawSprite(screen, sprite, 10, 10, action); });
   }

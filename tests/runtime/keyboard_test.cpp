@@ -61,6 +61,7 @@ std::vector<KeyText> poll(std::map<std::uint64_t, std::vector<Key>> typed, int p
   host.typedBeforePoll = std::move(typed);
   Runtime runtime(host);
   std::vector<KeyText> texts;
+  texts.reserve(static_cast<std::size_t>(polls));
   for (int i = 0; i < polls; ++i) texts.push_back(runtime.pollKey());
   return texts;
 }

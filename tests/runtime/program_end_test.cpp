@@ -73,6 +73,7 @@ CallSite siteOfOverflow(double x) {
 
 TEST(CallSiteOf, SameCallSameLocationAndTwoCallsTwoLocations) {
   std::vector<CallSite> sameSite;
+  sameSite.reserve(3);
   for (int i = 0; i < 3; ++i) sameSite.push_back(siteOf());
   EXPECT_EQ(sameSite[0], sameSite[1]);
   EXPECT_EQ(sameSite[1], sameSite[2]);

@@ -2,6 +2,8 @@
 // no palette index are refused with error 5, and nothing changes.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "runtime/graphics.h"
 #include "runtime/run_time_error.h"
 #include "runtime/text_output.h"
@@ -42,7 +44,7 @@ TEST(PlotPointColour, ColoursOutsideThePaletteAreRefused) {
   EXPECT_EQ(screen.at(10, 10), 255);
   plotPoint(screen, 10, 10, std::int16_t{0});
   EXPECT_EQ(screen.at(10, 10), 0);
-  for (const std::int16_t colour : {256, 271, -1, -256, 32767}) {
+  for (const std::int16_t colour : std::initializer_list<std::int16_t>{256, 271, -1, -256, 32767}) {
     SCOPED_TRACE(colour);
     EXPECT_TRUE(refusedWith5([&] { plotPoint(screen, 10, 10, colour); }));
     EXPECT_EQ(screen.at(10, 10), 0);

@@ -90,7 +90,9 @@ std::wstring environmentWith(const EnvironmentChanges& changes) {
   }
   std::wstring result;
   for (const auto& entry : hidden) result += entry + L'\0';
-  for (const auto& [name, value] : variables) result += name + L'=' + value + L'\0';
+  for (const auto& [name, value] : variables) {
+    result.append(name).append(1, L'=').append(value).append(1, L'\0');
+  }
   return result + L'\0';
 }
 

@@ -19,8 +19,9 @@ inline std::map<std::string, std::vector<std::uint8_t>> pngChunks(
     const std::uint32_t length =
         (std::uint32_t{file[at]} << 24) | (file[at + 1] << 16) | (file[at + 2] << 8) | file[at + 3];
     if (at + 12 + length > file.size()) break;
-    const std::string type(file.begin() + at + 4, file.begin() + at + 8);
-    chunks.try_emplace(type, file.begin() + at + 8, file.begin() + at + 8 + length);
+    const auto start = file.begin() + static_cast<std::ptrdiff_t>(at);
+    const std::string type(start + 4, start + 8);
+    chunks.try_emplace(type, start + 8, start + 8 + static_cast<std::ptrdiff_t>(length));
     at += 12 + length;
   }
   return chunks;

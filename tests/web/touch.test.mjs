@@ -7,7 +7,10 @@ const shared = sharedBrowser();
 
 test('touch buttons type the keyboard keys, repeat while held, and answer the prompt; the end offers a new start',
   async () => {
-    const { page } = await openPage(shared.browser, shared.server.url, { hasTouch: true, viewport: { width: 400, height: 700 } });
+    const { page } = await openPage(shared.browser, shared.server.url, {
+      hasTouch: true,
+      viewport: { width: 400, height: 700 },
+    });
     // At the replay prompt, which polls without end, past the first game and its pictures.
     await page.waitForFunction(() => window.kestrum?.polls() > 62, null, { timeout: 30000, polling: 100 });
     await page.touchscreen.tap(200, 100);

@@ -232,16 +232,16 @@ OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
   }
   char resolved[PATH_MAX];
   target_ = ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+  const bool readOnly = (info.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0;
+  const bool linked = info.st_nlink > 1;
   if (!rules.replaceProtected) {
-    if ((info.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) {
-      throw ProtectedFileError("the file is read-only");
-    }
-    if (info.st_nlink > 1) {
+    if (readOnly) throw ProtectedFileError("the file is read-only");
+    if (linked) {
       throw ProtectedFileError("the file has other hard links, which would keep the old bytes");
     }
   }
-  if (rules.inPlace) {
-    // The same file, emptied: its permissions and links stay as they are.
+  if (rules.inPlace && !readOnly && !linked) {
+    // The same file, emptied: its permissions stay as they are.
     handle_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     if (handle_ < 0) fail(errno);
     return;
@@ -254,6 +254,18 @@ OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
     fail(err);
   }
   [[maybe_unused]] const int owned = ::fchown(handle_, info.st_uid, info.st_gid);
+  if (rules.inPlace) {
+    // A protected file, forced: a new file takes its place now, not at the end, and is written
+    // in place from there on. A normal user could not open the read-only one for writing, and
+    // the other hard links keep the old bytes, as they do for every other output.
+    refuseInputs(target_, inputs_);
+    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+      const int err = errno;
+      discard();
+      fail(err);
+    }
+    temporary_.clear();
+  }
 }
 
 void OutputFile::discard() noexcept {

@@ -22,6 +22,12 @@ bool hasHandle(DWORD standardHandle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE;
 }
 
+// The system's handle under a C stream, which the C library gives as an integer.
+HANDLE handleOf(FILE* stream) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the handle's only form here is that integer
+  return reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+}
+
 // Output that was not redirected goes to the console of the program that started this one,
 // when there is one. Standard input stays away from it: that console's shell reads it.
 void useParentConsole() {
@@ -29,11 +35,10 @@ void useParentConsole() {
   const bool err = hasHandle(STD_ERROR_HANDLE);
   if ((out && err) || !::AttachConsole(ATTACH_PARENT_PROCESS)) return;
   if (!out && std::freopen("CONOUT$", "w", stdout) != nullptr) {
-    ::SetStdHandle(STD_OUTPUT_HANDLE,
-                   reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stdout))));
+    ::SetStdHandle(STD_OUTPUT_HANDLE, handleOf(stdout));
   }
   if (!err && std::freopen("CONOUT$", "w", stderr) != nullptr) {
-    ::SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stderr))));
+    ::SetStdHandle(STD_ERROR_HANDLE, handleOf(stderr));
   }
 }
 
@@ -46,6 +51,7 @@ std::vector<std::string> startProgram(int argc, char** argv) {
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (wide == nullptr) return {argv, argv + argc};
   std::vector<std::string> arguments;
+  arguments.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) arguments.push_back(narrow(wide[i]));
   ::LocalFree(wide);
   return arguments;

@@ -12,7 +12,7 @@ constexpr std::uint64_t promptPoll = 59;  // of a first game with no keys
 
 TEST(Replay, NeverReadsTheSpriteSheetAgain) {
   DataSet data;
-  DataFiles files = data.files();
+  const DataFiles& files = data.files();
   const std::uint64_t game2 = promptPoll + 1, prompt2 = game2 + 58;
   const KeyScript keys{{promptPoll, "J"}, {prompt2, "n"}};
   TempDir out;

@@ -117,11 +117,12 @@ Bytes withTrailingBytes(Bytes bytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, PictureVariant,
-    ::testing::Values(Variant{"FirstByte00", [](Bytes b) { return withMarker(b, 0x00); }},
-                      Variant{"FirstByteFF", [](Bytes b) { return withMarker(b, 0xFF); }},
+    ::testing::Values(Variant{"FirstByte00", [](const Bytes& b) { return withMarker(b, 0x00); }},
+                      Variant{"FirstByteFF", [](const Bytes& b) { return withMarker(b, 0xFF); }},
                       Variant{"HundredTrailingBytes", withTrailingBytes},
-                      Variant{"TrailingBytesAndFirstByte00",
-                              [](Bytes b) { return withTrailingBytes(withMarker(b, 0x00)); }}),
+                      Variant{
+                          "TrailingBytesAndFirstByte00",
+                          [](const Bytes& b) { return withTrailingBytes(withMarker(b, 0x00)); }}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

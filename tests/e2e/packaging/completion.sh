@@ -8,7 +8,7 @@ prefix=$1
 option_pages=$2
 loader=/usr/share/bash-completion/bash_completion
 [ -f "$loader" ] ||
-  { echo "bash-completion is missing: apt-get install bash-completion (./build.sh test installs it)" >&2; exit 1; }
+  { echo "skipped: bash-completion is missing (./build.sh test installs it)"; exit 77; }
 
 # complete_words COMMAND WORD... : what bash-completion offers for the last word.
 complete_words() {

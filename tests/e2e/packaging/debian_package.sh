@@ -4,6 +4,10 @@
 #   debian_package.sh SOURCE_DIR WORK_DIR C_COMPILER CXX_COMPILER
 set -euo pipefail
 source_dir=$1 work=$2
+# CPack's Debian packages need Debian's tools (not there on other distributions): skipped.
+for tool in dpkg-deb dpkg-shlibdeps; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (Debian's dpkg-dev)"; exit 77; }
+done
 rm -rf "$work"
 cmake -S "$source_dir" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER="$3" -DCMAKE_CXX_COMPILER="$4" \

@@ -4,6 +4,10 @@
 # library calls. Lintian does not look at all of these, so this test does.
 #   hardening.sh PACKAGE.deb
 set -euo pipefail
+for tool in dpkg-deb readelf nm; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+[ -e "$1" ] || { echo "skipped: no package $1 (its build was skipped)"; exit 77; }
 work=$(mktemp -d /tmp/kestrum-hardening-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$(realpath "$1")" "$work"

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # apt installs the Debian package, the installed game plays, and apt removes it without leaving
-# anything behind. It changes the system, so it runs only as root in CI.
+# anything behind. It changes the system, so it runs only as root and when asked for with
+# KESTRUM_SYSTEM_TESTS=1 (.ci/run asks on CI's fresh machine).
 #   install_remove.sh PACKAGE.deb
 set -euo pipefail
-deb=$(realpath "$1")
-if [ "$(id -u)" -ne 0 ] || [ -z "${CI:-}" ]; then
-  echo "skipped: this test installs into the system, so it runs only as root with CI set" \
-    "(here: user $(id -u), CI '${CI:-}')"
+if [ "$(id -u)" -ne 0 ] || [ "${KESTRUM_SYSTEM_TESTS:-}" != 1 ]; then
+  echo "skipped: this test installs into the system, so it runs only as root with" \
+    "KESTRUM_SYSTEM_TESTS=1 (here: user $(id -u), KESTRUM_SYSTEM_TESTS '${KESTRUM_SYSTEM_TESTS:-}')"
   exit 77
 fi
+command -v apt-get >/dev/null || { echo "skipped: apt-get is missing"; exit 77; }
+[ -e "$1" ] || { echo "skipped: no package $1 (its build was skipped)"; exit 77; }
+deb=$(realpath "$1")
 if dpkg-query -W -f='${db:Status-Status}' kestrum 2>/dev/null | grep -qx installed; then
   echo "kestrum is installed already; this test needs a system without it" >&2
   exit 1

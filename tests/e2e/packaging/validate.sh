@@ -4,9 +4,9 @@
 #   validate.sh desktop FILE | metainfo FILE | manual FILE... | lintian PACKAGE.deb
 set -euo pipefail
 
-need() {  # need PROGRAM PACKAGE
+need() {  # need PROGRAM PACKAGE: without it the test is skipped (status 77), and says why
   command -v "$1" >/dev/null ||
-    { echo "$1 is missing: apt-get install $2 (./build.sh test installs it)" >&2; exit 1; }
+    { echo "skipped: $1 is missing (Debian's package $2; ./build.sh test installs it)"; exit 77; }
 }
 
 kind=$1
@@ -30,8 +30,10 @@ case "$kind" in
     ;;
   lintian)
     need lintian lintian
+    [ -e "$1" ] || { echo "skipped: no package $1 (its build was skipped)"; exit 77; }
     # Every level down to pedantic; an override must say why, in packaging/lintian-overrides.
-    said=$(lintian --info --pedantic --fail-on error,warning,info,pedantic "$(realpath "$1")" \
+    # -I shows the info tags too (--info would only explain each tag it shows).
+    said=$(lintian -I --pedantic --fail-on error,warning,info,pedantic "$(realpath "$1")" \
       2>/dev/null) ||
       { echo "$said"; exit 1; }
     ;;

@@ -22,14 +22,15 @@ fs::path keys(const Sandbox& sandbox) {
 }
 
 // A run with the key script `text`.
-std::function<std::vector<std::string>(const Sandbox&)> script(std::string text) {
+std::function<std::vector<std::string>(const Sandbox&)> script(const std::string& text) {
   return [text](const Sandbox& sandbox) {
     sandbox.putText(keys(sandbox), text);
     return std::vector<std::string>{"--keys", keys(sandbox).string()};
   };
 }
 
-std::function<std::vector<std::string>(const Sandbox&)> options(std::vector<std::string> given) {
+std::function<std::vector<std::string>(const Sandbox&)> options(
+    const std::vector<std::string>& given) {
   return [given](const Sandbox&) { return given; };
 }
 
@@ -41,10 +42,16 @@ std::string tenMegabytes(std::uint64_t& lines) {
   return text;
 }
 
+std::string tenMegabytesOf(char c) {
+  std::string text;
+  text.resize(10'000'000, c);
+  return text;
+}
+
 const std::vector<BadInput>& badInputs() {
   static const std::vector<BadInput> inputs{
       // Key scripts.
-      {"TenMegabyteWord", script(std::string(10'000'000, '7') + "0 J\n"),
+      {"TenMegabyteWord", script(tenMegabytesOf('7') + "0 J\n"),
        "line 1: poll number '77777777777777777777777777777777'... is too large"},
       {"TenMegabyteScriptFaultyAtItsEnd",
        [](const Sandbox& sandbox) {

@@ -60,7 +60,7 @@ bool hasControlBytes(const std::string& text) {
 // A device node of the test's own, the same device as /dev/NAME, so that a fault that replaces
 // it harms nothing else; /dev/NAME itself where nodes cannot be made.
 fs::path ownDevice(const TempDir& dir, const std::string& name, unsigned minor) {
-  const fs::path node = dir / ("dev-" + name);
+  fs::path node = dir / ("dev-" + name);
   if (::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, minor)) == 0) return node;
   return "/dev/" + name;
 }
@@ -109,7 +109,8 @@ TEST(HostileInput, PngRefusalsNameTheirReason) {
   TempDir dir;
   const Bytes png = encodeIndexedPng(patternImage(320, 200, 3));
   writeFile(dir / "huge.png", withIhdrSize(png, 100000, 100000));
-  writeFile(dir / "cut.png", Bytes(png.begin(), png.begin() + png.size() / 2));
+  writeFile(dir / "cut.png",
+            Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)));
   const struct {
     const char* file;
     const char* reason;
@@ -243,6 +244,7 @@ TEST(HostileOutput, DumpsAndRecordingsReplaceAProtectedFileOnlyWhenForced) {
     run = sh("\"$K\" --headless --stop-after 3 --force " + option + " ro", dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(readFile(dir / "ro"), old);
+    EXPECT_EQ(fs::status(dir / "ro").permissions(), fs::perms::owner_read);
     fs::remove(dir / "ro");
   }
 }

@@ -80,6 +80,7 @@ SoakRun soak(int answered) {
 // The keys as the recording names them: by poll and key text.
 std::vector<std::pair<std::uint64_t, KeyText>> taken(const std::vector<ScriptedKey>& keys) {
   std::vector<std::pair<std::uint64_t, KeyText>> texts;
+  texts.reserve(keys.size());
   for (const auto& key : keys) texts.emplace_back(key.poll, key.key.text());
   return texts;
 }

@@ -36,7 +36,7 @@ RunResult runWithDataDirectories(const std::vector<std::string>& arguments,
   ProcessSetup setup = kestrumSetup(arguments, directory);
   setup.argv.front() = program;
   setup.environment = {{"XDG_DATA_HOME", home.string()}, {"XDG_DATA_DIRS", dirs}};
-  const RunResult run = runProcess(setup);
+  RunResult run = runProcess(setup);
   EXPECT_FALSE(run.timedOut);
   return run;
 }

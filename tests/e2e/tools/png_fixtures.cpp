@@ -56,7 +56,10 @@ void writeFixturePng(const std::filesystem::path& path, PngKind kind, int width,
   // Values stay below 16 so that every kind, even 4-bit indices, holds the same pattern.
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<png_byte>(i % 15);
   std::vector<png_bytep> rows;
-  for (int y = 0; y < height; ++y) rows.push_back(pixels.data() + y * bytesPerRow);
+  rows.reserve(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    rows.push_back(pixels.data() + static_cast<std::ptrdiff_t>(y) * bytesPerRow);
+  }
   std::FILE* file = std::fopen(path.string().c_str(), "wb");
   if (file == nullptr) throw std::runtime_error("cannot write " + path.string());
   const bool written = writeRows(file, width, height, colourType, bitDepth, rows.data());

@@ -24,6 +24,7 @@ using Actions = std::vector<ControlAction>;
 class GamepadTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    KESTRUM_REQUIRE_DISPLAY(display);
     ::setenv("DISPLAY", display.name().c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();

@@ -23,7 +23,10 @@ inline constexpr std::uint64_t promptPoll = 400;
 
 class WindowTest : public ::testing::Test {
  protected:
-  void SetUp() override { writeDataSet(data.path()); }
+  void SetUp() override {
+    KESTRUM_REQUIRE_DISPLAY(display);
+    writeDataSet(data.path());
+  }
 
   // The game in a window on this test's display, started in `start`.
   std::unique_ptr<ChildProcess> launch(std::vector<std::string> options,

@@ -1,6 +1,8 @@
 // What the X server shows of the window: the dump's pixels, scaled, in the right shape.
 #include <png.h>
 
+#include <cmath>
+
 #include "e2e/window/window_fixture.h"
 
 namespace kestrum::testing {
@@ -35,7 +37,7 @@ TEST_F(WindowPicture, SquarePixelsShowExactlyTheDumpOfThePoll) {
   }
   const double columnsPerPixel = width / 320.0;
   for (int y = 0; y < dump.height; ++y) {
-    const int row = static_cast<int>(2.4 * y + 0.7 + 0.5);
+    const int row = static_cast<int>(std::lround(2.4 * y + 0.7));
     for (int x = 0; x < dump.width; ++x) {
       const int column = x0 + static_cast<int>((x + 0.5) * columnsPerPixel);
       const Rgb8 want = dump.palette.at(dump.pixels[y * dump.width + x]);
@@ -74,7 +76,8 @@ TEST_F(WindowPicture, FourByThreeKeepsItsShapeWhenTheWindowIsResized) {
     const auto deadline = std::chrono::steady_clock::now() + milliseconds(30000);
     ::testing::AssertionResult last = ::testing::AssertionFailure();
     while (std::chrono::steady_clock::now() < deadline) {
-      if ((last = check(display.capture(window)))) return last;
+      last = check(display.capture(window));
+      if (last) return last;
       std::this_thread::sleep_for(milliseconds(100));
     }
     return last;

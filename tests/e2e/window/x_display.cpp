@@ -6,8 +6,11 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -35,7 +38,22 @@ Rgb8 rgbOf(XImage* image, int x, int y) {
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay(int width, int height) {
+std::optional<std::string> missingPrograms(const std::vector<std::string>& programs) {
+  const char* path = std::getenv("PATH");
+  for (const auto& program : programs) {
+    bool found = false;
+    std::istringstream folders(path == nullptr ? "" : path);
+    for (std::string folder; !found && std::getline(folders, folder, ':');) {
+      found = !folder.empty() && ::access((folder.append("/") += program).c_str(), X_OK) == 0;
+    }
+    if (!found) return program + " is not on PATH";
+  }
+  return std::nullopt;
+}
+
+VirtualDisplay::VirtualDisplay(int width, int height)
+    : unavailable_(missingPrograms({"Xvfb", "xdotool", "xwininfo", "xprop"})) {
+  if (unavailable_) return;
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   // -displayfd: Xvfb picks a free display number and writes it once it accepts clients.
   ProcessSetup setup;
@@ -54,6 +72,7 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
 }
 
 VirtualDisplay::~VirtualDisplay() {
+  if (!server_) return;
   server_->signal(SIGTERM);
   server_->finish(std::chrono::seconds(10));
 }

@@ -25,7 +25,11 @@ struct RgbImage {
   Rgb8 at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// Xvfb on a display number of its own choosing, gone when the object is.
+// The first of these programs that is not on PATH, said as the reason to skip a test.
+std::optional<std::string> missingPrograms(const std::vector<std::string>& programs);
+
+// Xvfb on a display number of its own choosing, gone when the object is. Without Xvfb and the
+// X tools on PATH no server starts, and unavailable() says why: the tests then skip.
 class VirtualDisplay {
  public:
   explicit VirtualDisplay(int width = 1280, int height = 1024);
@@ -33,6 +37,7 @@ class VirtualDisplay {
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
+  const std::optional<std::string>& unavailable() const { return unavailable_; }
   const std::string& name() const { return name_; }
   // The environment that puts a program on this display.
   EnvironmentChanges environment() const;
@@ -55,9 +60,16 @@ class VirtualDisplay {
   void resize(unsigned long window, int width, int height) const;
 
  private:
+  std::optional<std::string> unavailable_;
   std::unique_ptr<ChildProcess> server_;
   std::string name_;
 };
+
+// Skips the test when its display cannot be had.
+#define KESTRUM_REQUIRE_DISPLAY(display)                                 \
+  do {                                                                   \
+    if (const auto& why = (display).unavailable()) GTEST_SKIP() << *why; \
+  } while (false)
 
 // A plain window of another program, to give the focus to.
 class PlainWindow {

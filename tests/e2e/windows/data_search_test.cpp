@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 // An unpacked game: kestrum.exe and SDL2.dll beside the data set of the build.
 fs::path unpackGame(const TempDir& dir) {
-  const fs::path game = dir / "kestrum";
+  fs::path game = dir / "kestrum";
   fs::create_directories(game);
   const fs::path binary = KESTRUM_BINARY;
   for (const auto& name : {"kestrum.exe", "SDL2.dll"})

@@ -21,6 +21,7 @@ BOOL CALLBACK collectText(HWND child, LPARAM found) {
   if (std::wstring(className) == L"Static") {
     wchar_t text[1024] = {};
     ::GetWindowTextW(child, text, 1024);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the callback's argument is an integer by type
     reinterpret_cast<FoundBox*>(found)->text += text;
   }
   return TRUE;
