@@ -300,7 +300,7 @@ TEST(ClipPace, TheLastScreenHeldNoLongerThanAsked) {
     ClipWriter writer(path.string(), {}, {});
     writer.show(0, first.pixels, first.palette);
     writer.show(10, second.pixels, second.palette);
-    writer.finish(70 * 600, 140);  // ten minutes of waiting, shown for two seconds
+    writer.finish(std::uint64_t{70} * 600, 140);  // ten minutes of waiting, shown for two seconds
   }
   const Clip clip = readClip(path);
   ASSERT_EQ(clip.frames.size(), 2u);

@@ -15,8 +15,8 @@ namespace {
 // Sets the three variables for one case and puts the old values back after it.
 class Environment {
  public:
-  Environment(std::optional<std::string> home, std::optional<std::string> config,
-              std::optional<std::string> state) {
+  Environment(const std::optional<std::string>& home, const std::optional<std::string>& config,
+              const std::optional<std::string>& state) {
     set("HOME", home);
     set("XDG_CONFIG_HOME", config);
     set("XDG_STATE_HOME", state);

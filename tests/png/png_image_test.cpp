@@ -79,7 +79,8 @@ TEST(IndexedPng, WritesAnEightBitPaletteImageThatReadsBack) {
 // bytes that are no chunk) is never looked at, however long it is.
 TEST(IndexedPng, ReadingStopsWhenTheRowsAreIn) {
   TempDir dir;
-  IndexedImage image{320, 200, std::vector<std::uint8_t>(320 * 200), std::vector<Rgb8>(256)};
+  IndexedImage image{320, 200, std::vector<std::uint8_t>(std::size_t{320} * 200),
+                     std::vector<Rgb8>(256)};
   for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = std::uint8_t(i % 251);
   auto bytes = encodeIndexedPng(image);
   bytes.resize(bytes.size() - 12);  // the end chunk

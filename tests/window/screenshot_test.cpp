@@ -123,6 +123,7 @@ TEST(SaveScreenshot, TwoGamesSavingAtTheSameSecondNeverOverwriteEachOther) {
   std::vector<std::vector<std::filesystem::path>> saved(games);
   {
     std::vector<std::jthread> threads;
+    threads.reserve(games);
     for (int game = 0; game < games; ++game) {
       threads.emplace_back([&, game] {
         const Screen screen = patternedScreen();
@@ -134,8 +135,8 @@ TEST(SaveScreenshot, TwoGamesSavingAtTheSameSecondNeverOverwriteEachOther) {
   }
   std::set<std::filesystem::path> names;
   for (const auto& paths : saved) names.insert(paths.begin(), paths.end());
-  EXPECT_EQ(names.size(), std::size_t{games * shotsEach}) << "two saves named the same file";
-  EXPECT_EQ(testing::entriesIn(dir.path()), std::size_t{games * shotsEach});
+  EXPECT_EQ(names.size(), std::size_t{games} * shotsEach) << "two saves named the same file";
+  EXPECT_EQ(testing::entriesIn(dir.path()), std::size_t{games} * shotsEach);
 }
 
 }  // namespace

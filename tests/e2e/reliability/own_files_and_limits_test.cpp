@@ -267,7 +267,7 @@ TEST(PlainMessages, InfoOnAPngCallsItAPng) {
 TEST(PlainMessages, AKeyScriptTooLargeForTheMemoryIsAUsageError) {
   TempDir dir;
   writeDataSet(dir.path());
-  writeTextFile(dir / "big.keys", std::string(60'000'000, 'a'));
+  writeTextFile(dir / "big.keys", std::string(std::size_t{60'000'000}, 'a'));
   const RunResult run = sh("ulimit -v 50000; \"$K\" --headless --keys big.keys", dir.path());
   EXPECT_EQ(run.exitCode, 2) << run.err;
   EXPECT_TRUE(contains(run.err, "cannot read the key script 'big.keys': not enough memory"))
