@@ -5,7 +5,7 @@
 
 #include "e2e/window/window_fixture.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 class WindowPicture : public WindowTest {};
@@ -192,4 +192,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support
