@@ -259,6 +259,16 @@ OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
     // in place from there on. A normal user could not open the read-only one for writing, and
     // the other hard links keep the old bytes, as they do for every other output.
     refuseInputs(target_, inputs_);
+    if (unnamed_) {
+      // An unnamed file needs a name of its own before it can be renamed over the old one.
+      try {
+        temporary_ = nameBeside(handle_, target_);
+      } catch (const FileError&) {
+        discard();  // a constructor that throws leaves no destructor to do it
+        throw;
+      }
+      unnamed_ = false;
+    }
     if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
       const int err = errno;
       discard();
