@@ -29,6 +29,13 @@ namespace {
 PageInput input;
 KeyStyle keyStyle = KeyStyle::modern;  // "?classic-keys" gives the classic one
 std::vector<std::uint8_t> screenshot;
+// The screen as it was when the page began to compress a screenshot of it.
+struct ScreenSnapshot {
+  PixelMemory pixels{};
+  Palette palette{};
+  std::vector<std::uint8_t> rows;
+};
+ScreenSnapshot snapshot;
 std::map<std::string, FileBytes> arrivingFiles;
 
 // Carries out what a key or a gamepad did.
@@ -179,6 +186,23 @@ EMSCRIPTEN_KEEPALIVE double kestrum_poll() {
 // The screen as last drawn, as a PNG file: its bytes, whose count kestrum_screenshot_size gives.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* kestrum_screenshot() {
   kestrum::screenshot = kestrum::screenPng(input.shownPixels, input.shownPalette);
+  return kestrum::screenshot.data();
+}
+// A compressed screenshot in two steps: the rows of the screen as it is now, for the browser to
+// compress (kestrum_screen_rows_size bytes), then the PNG file around the compressed rows.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kestrum_screen_rows() {
+  kestrum::snapshot = {input.shownPixels, input.shownPalette,
+                       kestrum::screenRows(input.shownPixels)};
+  return kestrum::snapshot.rows.data();
+}
+EMSCRIPTEN_KEEPALIVE int kestrum_screen_rows_size() {
+  return static_cast<int>(kestrum::snapshot.rows.size());
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kestrum_screenshot_of_rows(const std::uint8_t* zlib,
+                                                                    int size) {
+  const std::vector<std::uint8_t> compressed(zlib, zlib + size);
+  kestrum::screenshot =
+      kestrum::screenPng(kestrum::snapshot.pixels, kestrum::snapshot.palette, &compressed);
   return kestrum::screenshot.data();
 }
 EMSCRIPTEN_KEEPALIVE int kestrum_screenshot_size() {

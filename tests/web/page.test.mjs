@@ -168,6 +168,9 @@ test('the screenshot downloads the screen as the desktop dumps it, named as the 
     const bytes = readFileSync(await download.path());
     const shot = decodePng(bytes);
     assert.equal(shot.colourType, 3, 'an indexed PNG, as the desktop writes');
+    const desktopSize = statSync(join(work.path, 'shot-40.png')).size;
+    assert.ok(bytes.length < 20_000 && bytes.length < desktopSize * 1.5,
+      `${bytes.length} bytes, compressed as the desktop's ${desktopSize}`);
     assert.deepEqual([shot.width, shot.height], [320, 200]);
     assert.ok(shot.indexes.equals(dump.indexes));
     assert.ok(shot.rgba.equals(dump.rgba));
@@ -185,8 +188,18 @@ test('the screenshot downloads the screen as the desktop dumps it, named as the 
       return btoa(text);
     }, bytes.toString('base64'));
     assert.ok(Buffer.from(decoded, 'base64').equals(dump.rgba));
-    assert.equal(await page.evaluate(() => window.kestrum.screenshotName(new Date(2026, 0, 2, 3, 4, 5))),
-      'kestrum-20260102-030405.png');
+    assert.deepEqual(await page.evaluate(() => [0, 1, 2, 3].map((i) =>
+      window.kestrum.screenshotName(new Date(2026, 0, 2, 3, 4, i < 3 ? 5 : 6)))),
+    ['kestrum-20260102-030405.png', 'kestrum-20260102-030405-2.png', 'kestrum-20260102-030405-3.png',
+      'kestrum-20260102-030406.png']);
+    // Two saved in one second are two files of two names.
+    const names = [];
+    page.on('download', (saved) => names.push(saved.suggestedFilename()));
+    await page.keyboard.press('PrintScreen');
+    await page.keyboard.press('PrintScreen');
+    for (let i = 0; names.length < 2 && i < 50; i++) await page.waitForTimeout(100);
+    assert.equal(names.length, 2);
+    assert.notEqual(names[0], names[1]);
     await page.context().close();
   });
 

@@ -12,6 +12,7 @@ source.width = 320;
 source.height = 200;
 const sourceContext = source.getContext('2d', { alpha: false });
 let repeat = null;
+const namesGiven = new Map();
 let running = false;
 
 // What tests and curious players can reach from the console.
@@ -33,14 +34,33 @@ const kestrum = (window.kestrum = {
   type(character, scanCode = 0) {
     if (running) Module._kestrum_type(character, scanCode);
   },
+  // The screen as last drawn, as a PNG file (stored, not compressed): at once, for tests.
   screenshot() {
     const at = Module._kestrum_screenshot();
     return Module.HEAPU8.slice(at, at + Module._kestrum_screenshot_size());
   },
+  // The same picture compressed by the browser, as the Screenshot button saves it.
+  async compressedScreenshot() {
+    const rowsAt = Module._kestrum_screen_rows();
+    const rows = Module.HEAPU8.slice(rowsAt, rowsAt + Module._kestrum_screen_rows_size());
+    const stream = new Blob([rows]).stream().pipeThrough(new CompressionStream('deflate'));
+    const zlib = new Uint8Array(await new Response(stream).arrayBuffer());
+    const at = Module._malloc(zlib.length);
+    Module.HEAPU8.set(zlib, at);
+    const png = Module._kestrum_screenshot_of_rows(at, zlib.length);
+    const bytes = Module.HEAPU8.slice(png, png + Module._kestrum_screenshot_size());
+    Module._free(at);
+    return bytes;
+  },
+  // kestrum-YYYYMMDD-HHMMSS.png as the desktop names it; a second one in the same second gets
+  // -2, then -3, and so on, so that no two of the page's names are the same.
   screenshotName(date = new Date()) {
     const two = (n) => String(n).padStart(2, '0');
-    return `kestrum-${date.getFullYear()}${two(date.getMonth() + 1)}${two(date.getDate())}-` +
-      `${two(date.getHours())}${two(date.getMinutes())}${two(date.getSeconds())}.png`;
+    const base = `kestrum-${date.getFullYear()}${two(date.getMonth() + 1)}${two(date.getDate())}-` +
+      `${two(date.getHours())}${two(date.getMinutes())}${two(date.getSeconds())}`;
+    const count = (namesGiven.get(base) || 0) + 1;
+    namesGiven.set(base, count);
+    return count === 1 ? `${base}.png` : `${base}-${count}.png`;
   },
   loadDataSet: (files) => loadDataSet(files),
   // The files of the data set in memory, with those the game created there.
@@ -160,10 +180,11 @@ function toggleFullscreen() {
   else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen();
 }
 
-function saveScreenshot() {
+async function saveScreenshot() {
+  const name = kestrum.screenshotName();
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([kestrum.screenshot()], { type: 'image/png' }));
-  link.download = kestrum.screenshotName();
+  link.href = URL.createObjectURL(new Blob([await kestrum.compressedScreenshot()], { type: 'image/png' }));
+  link.download = name;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
