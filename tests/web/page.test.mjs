@@ -1,10 +1,10 @@
-// The page's own pieces: the error report, another data set, the screenshot, and its size.
+// The page's own pieces: the error report, chosen data sets, the files in memory, the
+// screenshot. Its size as served is in offline.test.mjs.
 import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, statSync,
   writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { gzipSync } from 'node:zlib';
 import { dataDirectory, decodePng, openPage, runDesktop, screenPixels, siteDirectory,
   startBrowser, startServer, tempDirectory } from './support.mjs';
 
@@ -202,11 +202,3 @@ test('the screenshot downloads the screen as the desktop dumps it, named as the 
     assert.notEqual(names[0], names[1]);
     await page.context().close();
   });
-
-test('the page, script, wasm and data are at most 100 kB compressed', async () => {
-  const files = ['index.html', 'page.js', 'page.css', 'kestrum.js', 'kestrum.wasm',
-    ...dataFiles.map((file) => `data/${file}`)];
-  const total = files.reduce((sum, file) =>
-    sum + gzipSync(readFileSync(join(siteDirectory, file)), { level: 9 }).length, 0);
-  assert.ok(total <= 100_000, `${total} bytes compressed`);
-});

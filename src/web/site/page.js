@@ -298,6 +298,11 @@ document.addEventListener('visibilitychange', () => Module._kestrum_set_hidden(d
 window.addEventListener('resize', layout);
 document.addEventListener('fullscreenchange', layout);
 
+// A second visit plays with no network: the service worker keeps this build's files.
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  navigator.serviceWorker.register('sw.js').catch((error) => console.warn(`No offline copy: ${error.message}`));
+}
+
 var Module = {
   page: {
     draw(pixels) {
