@@ -5,7 +5,7 @@ import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, statSyn
   writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { dataDirectory, decodePng, openPage, runDesktop, screenPixels, siteDirectory,
+import { dataDirectory, decodePng, openPage, runDesktop, screenPixels,
   startBrowser, startServer, tempDirectory } from './support.mjs';
 
 const dataFiles = ['da1.dat', 'da2.dat', 'da3.dat', 'da4.dat', 'da5.dat', 'da6.dat'];
