@@ -13,11 +13,11 @@ start_directory=$PWD  # the game keeps it: PrintScreen saves its screenshots the
 cd "$(dirname "$0")"
 repository=$PWD
 
-# Playing needs the compilers, CMake, SDL2 and libpng; the tests need the rest too (GoogleTest
-# and Google Benchmark, a virtual X server and tools to drive it, clang for the fuzzers, setpriv
+# Playing needs the compilers, CMake, SDL2, libpng and giflib (for clips); the tests need the
+# rest too (GoogleTest and Google Benchmark, a virtual X server and tools to drive it, clang for the fuzzers, setpriv
 # to run as another user, a window manager, clang-format, clang-tidy and Python for the layer
 # check, and the validators that distributions run on a package).
-play_packages=(build-essential cmake ninja-build libsdl2-dev libpng-dev)
+play_packages=(build-essential cmake ninja-build libsdl2-dev libpng-dev libgif-dev)
 test_packages=("${play_packages[@]}" pkg-config libgtest-dev libbenchmark-dev xvfb xauth
   imagemagick x11-utils xdotool openbox libxfixes-dev time clang-16 libclang-rt-16-dev
   util-linux

@@ -19,6 +19,7 @@
 #include "app/protected_output.h"
 #include "app/quoted.h"
 #include "app/version_text.h"
+#include "clip_making.h"
 #include "game/game.h"
 #include "os/data_directory.h"
 #include "os/native_path.h"
@@ -115,6 +116,7 @@ void takeFrom(const std::optional<std::string>& startDirectory, ScriptOptions& s
   }
   if (script.dumpEnd) from(*script.dumpEnd);
   if (script.recordFile) from(*script.recordFile);
+  if (script.clip.file) from(*script.clip.file);
 }
 
 // The data files and the key script are read by the run: no output may take their place.
@@ -277,6 +279,7 @@ int launchRun(const std::vector<std::string>& arguments) {
     for (const auto& [file, what] : ownFiles()) script.outputRules.inputs.push_back(file);
     // The dumps replace their files whole; the recording is written as keys are taken.
     const ScreenDumper dump = pngDumper(script.outputRules);
+    script.clip.start = clipStarter();
 
     if (options.headless) {
       HeadlessHost host(std::move(script), dump);

@@ -20,15 +20,17 @@ constexpr Key no = Key::ofCharacter('N');
 // The old machine gave the arrows and the keypad without Num Lock the texts of extended keys
 // (0 and a scan code), which the game ignores; here they type the digits the game moves by.
 // Play and the prompt ignore the old texts, so nothing changes but that the keys now work.
-constexpr std::array<ControlRow, 15> table{{
+constexpr std::array<ControlRow, 16> table{{
     {ControlInput::arrowUp, true, {up, ControlCommand::none}},
     {ControlInput::arrowDown, true, {down, ControlCommand::none}},
     {ControlInput::keypad8, true, {up, ControlCommand::none}},
     {ControlInput::keypad2, true, {down, ControlCommand::none}},
-    // The old machine had no key that ended the game; these two were keys the game ignored.
+    // The old machine had no key that ended the game; these were keys the game ignored, as F9
+    // and F11 were.
     {ControlInput::f10, true, {std::nullopt, ControlCommand::quit}},
     {ControlInput::ctrlQ, true, {std::nullopt, ControlCommand::quit}},
     {ControlInput::f11, true, {std::nullopt, ControlCommand::toggleFullscreen}},
+    {ControlInput::f9, true, {std::nullopt, ControlCommand::toggleClip}},
     {ControlInput::padUp, false, {up, ControlCommand::none}},
     {ControlInput::padDown, false, {down, ControlCommand::none}},
     {ControlInput::padA, false, {yes, ControlCommand::none}},

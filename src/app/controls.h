@@ -14,6 +14,7 @@ enum class ControlInput {
   arrowDown,
   keypad8,  // with Num Lock on or off
   keypad2,
+  f9,
   f10,
   f11,
   ctrlQ,
@@ -28,7 +29,7 @@ enum class ControlInput {
 };
 
 // What a host does itself for an input; the game never sees these.
-enum class ControlCommand { none, quit, toggleFullscreen, saveScreenshot };
+enum class ControlCommand { none, quit, toggleFullscreen, saveScreenshot, toggleClip };
 
 struct ControlAction {
   std::optional<Key> key;  // the key typed into the keyboard queue

@@ -67,6 +67,8 @@ std::optional<ControlInput> controlInput(const KeyPress& press, bool control) {
       return ControlInput::arrowUp;
     case KeyPlace::down:
       return ControlInput::arrowDown;
+    case KeyPlace::f9:
+      return ControlInput::f9;
     case KeyPlace::f10:
       return ControlInput::f10;
     case KeyPlace::f11:

@@ -8,7 +8,13 @@
 
 namespace kestrum {
 
+HeadlessHost::HeadlessHost(ScriptOptions options, ScreenDumper dump)
+    : script_(std::move(options), std::move(dump)) {
+  if (script_.clipping()) signals_.emplace();
+}
+
 void HeadlessHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) {
+  if (signals_ && StopSignals::requested()) throw ProgramEnd{};
   if (idlePolls_ >= idlePollLimit) {
     const auto next = script_.nextKeyPoll();
     const std::string why =
@@ -19,6 +25,7 @@ void HeadlessHost::beforePoll(std::uint64_t poll, const Screen& screen, Keyboard
                                 " polls for a key; stopped at poll " + std::to_string(poll) +
                                 " (--stop-after N chooses the end)\n";
     std::fputs(message.c_str(), stderr);
+    script_.endForWantOfKeys();
     throw ProgramEnd{};
   }
   script_.beforePoll(poll, screen, keys);

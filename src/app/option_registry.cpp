@@ -176,10 +176,40 @@ const std::vector<OptionEntry>& gameOptions() {
        "", "", addDump},
       {"--dump-end", "", "FILE", G::withoutWindow, "save the screen as a PNG when the program ends",
        "", "", [](Options& o, const std::string& v) { o.script.dumpEnd = v; }, C::file},
+      {"--clip", "", "FILE", G::withoutWindow,
+       "save the run as an animated GIF: each frame the screen as\n"
+       "the game drew it, at the game's pace (35 frames a second)",
+       "", "", [](Options& o, const std::string& v) { o.script.clip.file = v; }, C::file, "",
+       "Frames that look like the one before only lengthen its delay, and each frame stores "
+       "only the rectangle that changed, with its palette where that differs from the first "
+       "frame's. The clip is written as the run goes and put in place when it ends; a run "
+       "stopped by a signal or a failed write leaves no clip. In a window the clip keeps the "
+       "window's "
+       "time, with the game's pauses; a headless run has none. A recording or a key script "
+       "becomes a clip without a window: kestrum --headless --keys FILE --clip OUT.gif."},
+      {"--clip-last-game", "", "", G::withoutWindow,
+       "the clip holds only the last game of the run, from its\n"
+       "first frame to the end",
+       "", "", [](Options& o, const std::string&) { o.script.clip.lastGame = true; }},
+      {"--clip-every-frame", "", "", G::withoutWindow,
+       "every frame in the clip, at 70 a second (its delays of 1\n"
+       "and 2 hundredths are shown slower by most browsers)",
+       "", "", [](Options& o, const std::string&) { o.script.clip.options.everyFrame = true; }},
+      {"--clip-once", "", "", G::withoutWindow, "the clip plays once instead of looping", "", "",
+       [](Options& o, const std::string&) { o.script.clip.options.loop = false; }},
+      {"--clip-scale", "", "N", G::withoutWindow,
+       "the clip at N times 320x200 (1 to 10; default 1)", "", "",
+       [](Options& o, const std::string& v) {
+         o.script.clip.options.scale = optionNumber("--clip-scale", v, 1, largestClipScale);
+       }},
+      {"--clip-aspect", "", "", G::withoutWindow,
+       "the clip in the 4:3 shape, 320x240 a step, rows shown\n"
+       "twice where the old display made them taller",
+       "", "", [](Options& o, const std::string&) { o.script.clip.options.fourByThree = true; }},
       {"--force", "", "", G::withoutWindow,
-       "let the dumps and the recording replace a read-only file\n"
-       "or one with other hard links (never a data file or the\n"
-       "key script)",
+       "let the dumps, the recording and the clip replace a\n"
+       "read-only file or one with other hard links (never a data\n"
+       "file or the key script)",
        "", "",
        [](Options& o, const std::string&) { o.script.outputRules.replaceProtected = true; }},
       {"--stop-after", "", "N", G::withoutWindow,

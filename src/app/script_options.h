@@ -1,4 +1,5 @@
-// What a key script run is asked to do: keys to type, screens to dump, where to stop and record.
+// What a key script run is asked to do: keys to type, screens to dump, where to stop, what to
+// record and clip.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/clip_recorder.h"
 #include "app/key_script.h"
 #include "os/output_file.h"
 
@@ -18,6 +20,7 @@ struct ScriptOptions {
   std::optional<std::string> dumpEnd;
   std::optional<std::uint64_t> stopAfter;
   std::optional<std::string> recordFile;
+  ClipRequest clip;
   // What the dumps and the recording may not overwrite: the data files and the key script.
   OutputRules outputRules;
 };

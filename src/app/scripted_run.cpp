@@ -2,8 +2,10 @@
 #include "app/scripted_run.h"
 
 #include <filesystem>
+#include <iostream>
 #include <stdexcept>
 
+#include "app/pacing.h"
 #include "app/protected_output.h"
 #include "app/quoted.h"
 #include "os/native_path.h"
@@ -49,6 +51,39 @@ ScriptedRun::ScriptedRun(ScriptOptions options, ScreenDumper dump)
     }
     record("# kestrum key recording: POLL KEY\n");
   }
+  if (options_.clip.file) {
+    clipFile_ = *options_.clip.file;
+    requireDirectoryOf(clipFile_);
+    if (!options_.clip.start) {
+      throw std::runtime_error("cannot write " + kestrum::quoted(clipFile_) +
+                               ": this build of kestrum makes no clips");
+    }
+    startClip();
+  }
+}
+
+void ScriptedRun::startClip() {
+  clip_.reset();  // a clip begun anew: the one before leaves nothing
+  const std::string& path = clipFile_;
+  try {
+    clip_ = options_.clip.start(path, options_.clip.options, options_.outputRules);
+  } catch (const ProtectedFileError& error) {
+    throw std::runtime_error(protectedOutputMessage(path, error));
+  } catch (const std::exception& error) {
+    throw std::runtime_error("cannot write " + kestrum::quoted(path) + ": " + error.what());
+  }
+}
+
+// A failure ends the run with a message, as a full disk does for the recording; the clip's
+// temporary file goes with it.
+void ScriptedRun::clipStep(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    clip_.reset();
+    throw std::runtime_error("cannot write the clip " + kestrum::quoted(clipFile_) + ": " +
+                             error.what());
+  }
 }
 
 // Every line is written as it is taken and checked: a full disk ends the run with a message.
@@ -64,6 +99,10 @@ void ScriptedRun::record(std::string_view text) {
 
 void ScriptedRun::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) {
   if (options_.stopAfter && poll > *options_.stopAfter) throw ProgramEnd{};
+  lastPoll_ = poll;
+  if (clip_ && screen.mode == DisplayMode::graphics) {
+    clipStep([&] { clip_->show(poll, screen.pixels, screen.palette); });
+  }
   if (auto dumps = options_.dumpsAt.find(poll); dumps != options_.dumpsAt.end()) {
     for (const auto& path : dumps->second) dump_(path, screen);
   }
@@ -76,8 +115,27 @@ void ScriptedRun::afterPoll(std::uint64_t poll, const KeyText& taken) {
   if (record_ && !taken.empty()) record(keyScriptLine(poll, taken));
 }
 
-void ScriptedRun::atEnd(const Screen& screen) {
+void ScriptedRun::beforeScreenClear() {
+  ++graphicsClears_;
+  if (clip_ && options_.clip.lastGame && graphicsClears_ % 2 == 1) startClip();
+}
+
+void ScriptedRun::atEnd(const Screen& screen, bool stoppedBySignal) {
   if (options_.dumpEnd) dump_(*options_.dumpEnd, screen);
+  if (clip_ && stoppedBySignal) {
+    clip_.reset();
+    std::cerr << "kestrum: stopped by a signal; the clip " << kestrum::quoted(clipFile_)
+              << " is not written\n";
+  } else if (clip_) {
+    // The screen the run ended with, shown for a poll: a report written after the last poll.
+    const std::uint64_t end = lastPoll_ + 1;
+    if (screen.mode == DisplayMode::graphics) {
+      clipStep([&] { clip_->show(end, screen.pixels, screen.palette); });
+    }
+    // A run that waited for ever at its last screen: the clip shows the wait for two seconds.
+    constexpr std::uint64_t briefHold = std::uint64_t{2} * defaultFramesPerSecond;
+    clipStep([&] { clip_->finish(end + 1, endedForWantOfKeys_ ? briefHold : UINT64_MAX); });
+  }
   if (record_) {
     try {
       record_->commit();

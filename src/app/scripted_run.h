@@ -1,8 +1,10 @@
-// What every host does with a key script, the screen dumps, the poll limit and the recording.
+// What every host does with a key script, the screen dumps, the poll limit, the recording and
+// the clip.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,13 +20,18 @@ using ScreenDumper = std::function<void(const std::string& path, const Screen& s
 
 class ScriptedRun {
  public:
-  // Throws std::runtime_error when the recording cannot be written.
+  // Throws std::runtime_error when the recording or the clip cannot be written.
   ScriptedRun(ScriptOptions options, ScreenDumper dump);
   // Dumps the screen if asked, stops the run past the limit, then feeds the script's keys.
   void beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys);
   void afterPoll(std::uint64_t poll, const KeyText& taken);
-  // The last dump, and the recording put in place. Throws when either cannot be written.
-  void atEnd(const Screen& screen);
+  // The run ends because no key is left to type: the clip holds its last screen only briefly.
+  void endForWantOfKeys() { endedForWantOfKeys_ = true; }
+  // The graphics screen is about to be cleared: a clip of the last game begins anew with a game.
+  void beforeScreenClear();
+  // The last dump, and the recording and the clip put in place. Throws when one cannot be
+  // written. A run stopped by a signal leaves no clip.
+  void atEnd(const Screen& screen, bool stoppedBySignal = false);
   // Whether every key of the script has been put in the queue.
   bool scriptUsedUp() const { return nextKey_ == options_.keys.size(); }
   bool hasKeys() const { return !options_.keys.empty(); }
@@ -34,14 +41,23 @@ class ScriptedRun {
     return options_.keys[nextKey_].poll;
   }
   bool stopChosen() const { return options_.stopAfter.has_value(); }
+  bool clipping() const { return clip_ != nullptr; }
 
  private:
   void record(std::string_view text);
+  void startClip();
+  // Runs a step of the clip, naming the clip in what it throws.
+  void clipStep(const std::function<void()>& step);
 
   ScriptOptions options_;
   ScreenDumper dump_;
   std::size_t nextKey_ = 0;
   std::optional<OutputFile> record_;
+  std::string clipFile_;  // empty when no clip is made
+  std::unique_ptr<ClipRecorder> clip_;
+  std::uint64_t lastPoll_ = 0;
+  int graphicsClears_ = 0;
+  bool endedForWantOfKeys_ = false;  // a game begins with the first, the third and so on
 };
 
 }  // namespace kestrum

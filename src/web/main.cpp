@@ -47,6 +47,8 @@ void apply(const TypedKeys& typed) {
     case ControlCommand::saveScreenshot:
       page::saveScreenshot();
       break;
+    case ControlCommand::toggleClip:  // the page makes no clips
+      break;
     case ControlCommand::quit:
       if (input.running) input.quitRequested = true;  // the run ends, as at its own end
       break;

@@ -18,15 +18,20 @@ constexpr std::size_t mostNamesTried = 1000;
 
 }  // namespace
 
-std::filesystem::path screenshotPath(
-    const std::filesystem::path& directory, const std::tm& localTime,
-    const std::function<bool(const std::filesystem::path&)>& taken) {
+std::filesystem::path screenshotPath(const std::filesystem::path& directory,
+                                     const std::tm& localTime,
+                                     const std::function<bool(const std::filesystem::path&)>& taken,
+                                     const std::string& extension) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &localTime);
   const std::string base = std::string("kestrum-") + stamp;
-  std::filesystem::path path = directory / (base + ".png");
+  std::filesystem::path path = directory / (base + extension);
   for (int counter = 2; taken(path); ++counter) {
-    path = directory / (base + "-" + std::to_string(counter) + ".png");
+    std::string name = base;
+    name += "-";
+    name += std::to_string(counter);
+    name += extension;
+    path = directory / name;
   }
   return path;
 }

@@ -28,6 +28,7 @@
 #include "window/key_translation.h"
 #include "window/mouse_arrow.h"
 #include "window/screenshot.h"
+#include "window/window_clip.h"
 #include "window/window_focus.h"
 #include "window/x11_display.h"
 
@@ -61,6 +62,12 @@ WindowSettings windowSettings(const Options& options) {
   return settings;
 }
 
+// The window makes a --clip itself, at its own time: the scripted run only counts polls.
+ScriptOptions withoutClip(ScriptOptions script) {
+  script.clip.file.reset();
+  return script;
+}
+
 class WindowHost final : public Host {
  public:
   WindowHost(const Options& options, ScriptOptions script, ScreenDumper dump,
@@ -71,7 +78,8 @@ class WindowHost final : public Host {
         // Before script_ takes `script`.
         titleWanted_(titleHolds(options.title, options.keysFile.has_value(), script)),
         scripted_(scriptDriven(options.keysFile.has_value(), script)),
-        script_(std::move(script), std::move(dump)),
+        clip_(script.clip, script.outputRules, startDirectory),
+        script_(withoutClip(std::move(script)), std::move(dump)),
         startDirectory_(std::move(startDirectory)),
         pacing_(options.fps),
         translator_(options.classicKeys ? KeyStyle::classic : KeyStyle::modern),
@@ -139,7 +147,8 @@ class WindowHost final : public Host {
   bool rememberWindow_;
   bool gamepadsWanted_;
   bool titleWanted_;
-  bool scripted_;  // nobody is there to close a box
+  bool scripted_;    // nobody is there to close a box
+  WindowClip clip_;  // --clip's or F9's; before script_ takes the options it is made from
   ScriptedRun script_;
   std::filesystem::path startDirectory_;
   StopSignals signals_;
@@ -211,6 +220,7 @@ void WindowHost::waitForAnswer(const Screen& screen) {
 }
 
 void WindowHost::beforeScreenClear(const Screen& screen, KeyboardQueue&) {
+  clip_.beforeScreenClear();
   if (!titleWanted_ || !display_) return;
   titleWanted_ = false;  // the first picture of the run only
   showTitle(screen);
@@ -245,7 +255,8 @@ void WindowHost::endOfProgram(const Screen& screen) {
                            card ? "graphics card" : "processor")
               << std::flush;
   }
-  script_.atEnd(screen);
+  script_.atEnd(screen, StopSignals::requested());
+  clip_.end(screen, Clock::now(), StopSignals::requested());
   if (windowDestroyedFromOutside()) {
     std::cerr << "kestrum: the window was destroyed by another program; the game ends\n";
   } else if (display_) {
@@ -301,6 +312,7 @@ void WindowHost::presentFrame(const Screen& screen) {
     keyLatency_.presented(now, *stats_);
   }
   pacing_.frameShown(now);
+  clip_.shown(screen, now);
 }
 
 int WindowHost::pumpEvents(const Screen& screen, KeyboardQueue* keys) {
@@ -355,6 +367,7 @@ int WindowHost::handle(const SDL_Event& event, const Screen& screen, KeyboardQue
 int WindowHost::apply(const TypedKeys& typed, const Screen& screen, KeyboardQueue* keys) {
   if (typed.command == ControlCommand::toggleFullscreen) display_->toggleFullscreen();
   if (typed.command == ControlCommand::saveScreenshot) takeScreenshot(screen);
+  if (typed.command == ControlCommand::toggleClip) clip_.toggle(screen, Clock::now());
   if (typed.command == ControlCommand::quit) closed_ = true;  // as closing the window does
   int count = 0;
   const auto arrival = Clock::now();

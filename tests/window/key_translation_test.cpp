@@ -268,7 +268,11 @@ const Case modernCases[] = {
      {},
      {toggle}},
     {"Alt+Enter still toggles", {keyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, alt)}, {}, {toggle}},
-    {"other function keys keep their old texts", {keyDown(SDL_SCANCODE_F9, SDLK_F9)}, {ext(0x43)}},
+    {"F9 starts and ends a clip, once a press",
+     {keyDown(SDL_SCANCODE_F9, SDLK_F9), keyDown(SDL_SCANCODE_F9, SDLK_F9, 0, true)},
+     {},
+     {ControlCommand::toggleClip}},
+    {"other function keys keep their old texts", {keyDown(SDL_SCANCODE_F8, SDLK_F8)}, {ext(0x42)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ModernControls, ::testing::ValuesIn(modernCases), caseName);

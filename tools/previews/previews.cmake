@@ -1,4 +1,5 @@
-# Draws the PNG previews of the data set and a play screen into docs/images.
+# Draws the PNG previews of the data set and a play screen, and the README's clip of a short
+# game, into docs/images.
 # Run through the build: cmake --build build --target previews
 # Expects PIC, KESTRUM, DATASET (programs), DATA (the built data set), KEYS and OUT.
 cmake_minimum_required(VERSION 3.25)
@@ -36,4 +37,8 @@ foreach(shot play over)
   run(${PIC} palette from-png ${work}/${shot}.png ${work}/${shot}-palette.dat)
   run(${PIC} to-png ${work}/${shot}.dat ${OUT}/${shot}.png --scale 2 --palette ${work}/${shot}-palette.dat)
 endforeach()
+# The README's opening clip: the same game as an animated GIF, from its first frame to the
+# question, held there for some three seconds before it loops.
+run(${KESTRUM} --headless --data ${DATA} --keys ${KEYS} --stop-after 540 --clip ${OUT}/dodge.gif
+    --clip-scale 2)
 file(REMOVE_RECURSE ${work})

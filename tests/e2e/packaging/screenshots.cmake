@@ -1,4 +1,5 @@
-# The pictures in docs/images, which the metainfo shows as screenshots and the README shows,
+# The pictures in docs/images, which the metainfo shows as screenshots and the README shows
+# (its opening clip too),
 # are the ones the build draws from the data set now: drawn again into WORK, they are the same
 # bytes. When they differ: cmake --build build --target previews, and commit docs/images.
 # Expects PIC, KESTRUM, DATASET, DATA, KEYS, PREVIEWS (the script), DOCS and WORK.
@@ -10,8 +11,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} -DPIC=${PIC} -DKESTRUM=${KESTRUM} -DDAT
 if(failed)
   message(FATAL_ERROR "drawing the previews failed")
 endif()
-file(GLOB drawn RELATIVE ${WORK} ${WORK}/*.png)
-file(GLOB published RELATIVE ${DOCS} ${DOCS}/*.png)
+file(GLOB drawn RELATIVE ${WORK} ${WORK}/*.png ${WORK}/*.gif)
+file(GLOB published RELATIVE ${DOCS} ${DOCS}/*.png ${DOCS}/*.gif)
 if(NOT drawn STREQUAL published)
   message(FATAL_ERROR "docs/images holds ${published}, the build draws ${drawn}")
 endif()
@@ -20,6 +21,13 @@ foreach(picture play.png da1.png over.png)
     message(FATAL_ERROR "the screenshot ${picture} named in the metainfo is not drawn")
   endif()
 endforeach()
+if(NOT dodge.gif IN_LIST drawn)
+  message(FATAL_ERROR "the README's clip dodge.gif is not drawn")
+endif()
+file(SIZE ${WORK}/dodge.gif clip_size)
+if(clip_size GREATER_EQUAL 200000)
+  message(FATAL_ERROR "the README's clip is ${clip_size} bytes, over 200 kB")
+endif()
 set(stale)
 foreach(picture ${drawn})
   file(SHA256 ${WORK}/${picture} now)

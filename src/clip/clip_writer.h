@@ -1,0 +1,89 @@
+// A run's screens written as an animated GIF, frame by frame as they are shown.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/clip_options.h"
+#include "app/clip_recorder.h"
+#include "clip/clip_picture.h"
+#include "os/output_file.h"
+#include "runtime/screen.h"
+
+namespace kestrum {
+
+// The encoder refused something; a write failure is a FileError (os/whole_file.h) instead.
+class ClipError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Frames are taken from the screens shown at every poll (every other, at 35 a second, unless
+// `everyFrame`) counted from the first screen; a frame that looks like the one before only
+// lengthens its delay, and each other frame stores only the rectangle that changed, with its
+// palette as a local colour table where it differs from the first screen's.
+//
+// The file is written as the run goes, through the output writer, and is put in place only by
+// finish(): a clip given up (an error, a stop signal) leaves nothing behind. Throws FileError,
+// ProtectedFileError or ClipError.
+class ClipWriter final : public ClipRecorder {
+ public:
+  ClipWriter(const std::string& path, const ClipOptions& options, const OutputRules& rules);
+  ClipWriter(const ClipWriter&) = delete;
+  ClipWriter& operator=(const ClipWriter&) = delete;
+  ~ClipWriter() override;
+
+  // The screen as it is shown from poll `poll` on. Polls never go back; a second screen at the
+  // same poll replaces the first.
+  void show(std::uint64_t poll, const PixelMemory& pixels, const Palette& palette) override;
+  // The last screen stays until poll `endPoll` (at least one poll after it was shown) or for
+  // `longestHold` polls; the file is then complete and put in place. Nothing can be shown after.
+  void finish(std::uint64_t endPoll, std::uint64_t longestHold = UINT64_MAX) override;
+
+ private:
+  struct Frame {
+    PixelMemory pixels{};
+    Palette palette{};
+    ClipColours colours{};
+  };
+  struct Encoder;
+
+  void take(std::uint64_t sample);
+  void start();
+  void writeShown(std::uint64_t until, std::uint32_t shortest);
+  void putFrame(const ScreenRect& rect, std::uint32_t delay);
+  void flushBuffer();
+  void check(int result);
+  std::uint64_t step() const { return options_.everyFrame ? 1 : 2; }
+
+  ClipOptions options_;
+  ClipPicture picture_;
+  OutputFile file_;
+  std::unique_ptr<Encoder> encoder_;
+  std::vector<std::uint8_t> buffer_;  // bytes on their way to the file
+  std::exception_ptr writeFailure_;
+
+  bool anyShown_ = false;
+  std::uint64_t firstPoll_ = 0;
+  std::uint64_t nextSample_ = 0;
+  std::uint64_t lastPoll_ = 0;
+  Frame latest_;                  // the screen shown last
+  bool latestMoved_ = false;      // it changed since the last frame was taken
+  bool started_ = false;          // the file's header and first frame are taken
+  Frame shown_;                   // the frame whose delay is still open
+  std::uint64_t shownSince_ = 0;  // the poll it was taken at
+  ScreenRect shownRect_;          // what it changed
+  Palette globalPalette_{};
+  bool finished_ = false;
+  // Given up after a failure: what the encoder still writes goes nowhere, and nothing more is
+  // taken, so that a broken file can never be put in place.
+  bool givenUp_ = false;
+
+  friend struct ClipOutput;
+};
+
+}  // namespace kestrum

@@ -1,0 +1,54 @@
+// The window's clips: --clip from the run's first frame, or F9 to F9. Their frames are the
+// screens the window shows, at its own time, so that the game's pauses and the palette load
+// are in them as they were seen.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/clip_recorder.h"
+#include "os/output_file.h"
+#include "runtime/screen.h"
+
+namespace kestrum {
+
+class WindowClip {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // The request's starter is empty in a build that makes no clips. With the request's file the
+  // clip is begun here (throws std::runtime_error when it cannot be written); F9's clips go in
+  // `directory`, named as the screenshots are. Both are written by `rules`.
+  WindowClip(const ClipRequest& request, OutputRules rules, std::filesystem::path directory);
+
+  // F9: starts a clip with this screen, or ends the one that runs; says so on standard error.
+  void toggle(const Screen& screen, Clock::time_point now);
+  // The screen as the window shows it from `now` on.
+  void shown(const Screen& screen, Clock::time_point now);
+  // The graphics screen is about to be cleared: a --clip of the last game begins anew.
+  void beforeScreenClear();
+  // The run ends: the clip is put in place, or dropped when a signal stopped the run.
+  void end(const Screen& screen, Clock::time_point now, bool stoppedBySignal);
+
+ private:
+  std::uint64_t frameAt(Clock::time_point now) const;
+  void begin(const OutputRules& rules);
+  void finish(const Screen& screen, Clock::time_point now);
+  void fail(const std::exception& error);
+
+  ClipStarter start_;
+  ClipOptions options_;
+  OutputRules rules_;
+  std::filesystem::path directory_;
+  bool named_ = false;     // --clip FILE: from the first frame to the end
+  bool lastGame_ = false;  // --clip-last-game
+  int graphicsClears_ = 0;
+  std::unique_ptr<ClipRecorder> clip_;
+  std::string path_;
+  bool waiting_ = false;  // begun, with no frame yet: its time starts at the first
+  Clock::time_point since_;
+};
+
+}  // namespace kestrum

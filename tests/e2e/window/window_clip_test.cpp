@@ -1,0 +1,112 @@
+// F9's clip in the real window: the screens as the window showed them, at its own time, from
+// the first F9 to the second.
+#include <regex>
+#include <sstream>
+
+#include "e2e/window/window_fixture.h"
+#include "support/clip_reader.h"
+
+namespace kestrum::testing {
+namespace {
+
+std::vector<std::uint32_t> looks(const IndexedImage& dump) {
+  std::vector<std::uint32_t> picture;
+  picture.reserve(dump.pixels.size());
+  for (const std::uint8_t pixel : dump.pixels) {
+    const Rgb8& colour = dump.palette.at(pixel);
+    picture.push_back(std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 |
+                      colour.blue);
+  }
+  return picture;
+}
+
+std::vector<std::filesystem::path> clipsIn(const std::filesystem::path& directory) {
+  std::vector<std::filesystem::path> clips;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.path().extension() == ".gif") clips.push_back(entry.path());
+  }
+  return clips;
+}
+
+class WindowClipKey : public WindowTest {};
+
+TEST_F(WindowClipKey, F9ToF9IsTheGameOverAsTheWindowShowedIt) {
+  const IndexedImage prompt = promptScreen();
+  auto game = launch(
+      {"--no-title", "--no-aspect", "--scale", "1", "--record", (start / "keys.rec").string()});
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  display.type(window, "F9");  // during the first game
+  ASSERT_TRUE(waitUntilShown(window, prompt, 1));
+  display.type(window, "F9 n");
+  ASSERT_EQ(game->waitFor(milliseconds(10000)), 0) << game->err();
+
+  const auto clips = clipsIn(start.path());
+  ASSERT_EQ(clips.size(), 1u) << game->err();
+  EXPECT_TRUE(std::regex_match(clips[0].filename().string(),
+                               std::regex("kestrum-[0-9]{8}-[0-9]{6}\\.gif")));
+  EXPECT_NE(game->err().find("clip saved to " + clips[0].string()), std::string::npos)
+      << game->err();
+  const Clip clip = readClip(clips[0]);
+  ASSERT_GE(clip.frames.size(), 3u);
+  EXPECT_EQ(clip.frames.back().picture, looks(prompt));
+  // The game over's pictures and its pauses, a second each and four at the end, in real time.
+  EXPECT_GE(clip.totalDelay(), 600);
+  // The palette load came as the window showed it: frames with the loaded palette's table.
+  EXPECT_TRUE(clip.frames.back().localColours);
+
+  // F9 is the window's: the game took only the answer.
+  const Bytes recorded = readFile(start / "keys.rec");
+  std::vector<std::string> keys;
+  std::istringstream in(std::string(recorded.begin(), recorded.end()));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] != '#') keys.push_back(line.substr(line.find(' ') + 1));
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"n"}));
+}
+
+TEST_F(WindowClipKey, AClipStillRunningIsPutInPlaceWhenTheGameEnds) {
+  auto game = launch({"--no-title", "--no-aspect", "--scale", "1"});
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitUntilShown(window, promptScreen(), 1));
+  display.type(window, "F9 n");
+  ASSERT_EQ(game->waitFor(milliseconds(10000)), 0) << game->err();
+  const auto clips = clipsIn(start.path());
+  ASSERT_EQ(clips.size(), 1u) << game->err();
+  EXPECT_FALSE(readClip(clips[0]).frames.empty());
+}
+
+TEST_F(WindowClipKey, ClipOptionInTheWindowKeepsThePausesAsTheyWereSeen) {
+  const IndexedImage prompt = promptScreen();
+  const auto path = start / "run.gif";
+  auto game = launch(
+      {"--no-title", "--no-aspect", "--scale", "1", "--clip", path.string(), "--clip-scale", "2"});
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitUntilShown(window, prompt, 1));
+  display.type(window, "F9 n");  // F9 leaves a --clip alone
+  ASSERT_EQ(game->waitFor(milliseconds(10000)), 0) << game->err();
+  EXPECT_NE(game->err().find("F9 makes no clip while --clip makes one"), std::string::npos)
+      << game->err();
+  const Clip clip = readClip(path);
+  EXPECT_EQ(clip.width, 640);
+  ASSERT_GE(clip.frames.size(), 3u);
+  // From the first frame of the game: its play, then the game over's pauses in real time.
+  EXPECT_GE(clip.totalDelay(), 600);
+  EXPECT_FALSE(clip.frames.back().picture.empty());
+  EXPECT_EQ(clipsIn(start.path()).size(), 1u);
+}
+
+TEST_F(WindowClipKey, ClassicKeysLeaveF9ToTheGame) {
+  auto game = launch({"--no-title", "--no-aspect", "--scale", "1", "--classic-keys"});
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitUntilShown(window, promptScreen(), 1));
+  display.type(window, "F9 n");
+  ASSERT_EQ(game->waitFor(milliseconds(10000)), 0) << game->err();
+  EXPECT_TRUE(clipsIn(start.path()).empty());
+}
+
+}  // namespace
+}  // namespace kestrum::testing
