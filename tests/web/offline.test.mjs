@@ -3,34 +3,44 @@
 // second visit plays with no network.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { appendFileSync, cpSync, readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
 import { request } from 'node:http';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
-import { decodePng, siteDirectory, startBrowser, withoutTitle } from './support.mjs';
+import { decodePng, siteDirectory, startBrowser, tempDirectory, withoutTitle } from './support.mjs';
 
 const repo = resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
 let server;
 let url;
 let browser;
 
-before(async () => {
-  server = spawn('python3', [join(repo, 'tools/web/serve.py'), siteDirectory, '--port', '0'],
+// The build's server for `folder` on a free port: its process and its address.
+async function serve(folder) {
+  const process = spawn('python3', [join(repo, 'tools/web/serve.py'), folder, '--port', '0'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
-  url = await new Promise((done, fail) => {
-    server.stdout.on('data', (text) => {
+  const address = await new Promise((done, fail) => {
+    process.stdout.on('data', (text) => {
       const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(text));
       if (found) done(found[0]);
     });
-    server.on('exit', (code) => fail(new Error(`the server ended with ${code}`)));
+    process.on('exit', (code) => fail(new Error(`the server ended with ${code}`)));
   });
+  return { process, url: address };
+}
+
+let work;
+before(async () => {
+  ({ process: server, url } = await serve(siteDirectory));
   browser = await startBrowser();
+  work = tempDirectory();
 });
 after(async () => {
   await browser?.close();
   server?.kill();
+  work?.remove();
 });
 
 // One raw request, as given: no client rewrites the path.
@@ -146,4 +156,41 @@ test('a second visit plays with no network, from the service worker\'s cache of 
   assert.deepEqual(await page.evaluate(() => window.kestrum.files().length), 6);
   assert.deepEqual(await page.evaluate(() => caches.keys()), [version]);
   await context.close();
+});
+
+const cacheOf = (folder) =>
+  /const cacheName = '(kestrum-[0-9a-f]{16})'/.exec(readFileSync(join(folder, 'sw.js'), 'utf8'))[1];
+
+test('a new build replaces the cached files: its cache has a new name, the old one goes', async () => {
+  const folder = join(work.path, 'site');
+  cpSync(siteDirectory, folder, { recursive: true });
+  const site = await serve(folder);
+  try {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(withoutTitle(site.url));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const first = cacheOf(folder);
+    await page.waitForFunction((name) => caches.has(name), first);
+
+    // The next build: one file changed, the folder finished again as the build does.
+    appendFileSync(join(folder, 'page.js'), '\n// the next build\n');
+    const finished = spawnSync('python3', [join(repo, 'tools/web/finish_site.py'), folder,
+      join(repo, 'src/web/site/sw.js')], { encoding: 'utf8' });
+    assert.equal(finished.status, 0, finished.stderr);
+    const second = cacheOf(folder);
+    assert.notEqual(second, first);
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((found) => found.update()));
+    await page.waitForFunction(async (name) => (await caches.keys()).join() === name, second,
+      { timeout: 20000 });
+
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.kestrum?.polls() > 0, null, { timeout: 20000 });
+    const script = await page.evaluate(() => fetch('page.js').then((response) => response.text()));
+    assert.match(script, /the next build/);
+    await context.close();
+  } finally {
+    site.process.kill();
+  }
 });
