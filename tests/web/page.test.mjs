@@ -133,6 +133,21 @@ for (const [index, set] of chosenSets.entries()) {
   });
 }
 
+test('the note names the files chosen, those kept from before, and those missing', async () => {
+  dataSet('partial', { leaveOut: ['da2.dat', 'da3.dat', 'da4.dat'] });
+  const { page } = await openPage(browser, `${server.url}?data=/fixtures/partial/`);
+  await page.waitForFunction(() => window.kestrum?.polls() > 0);
+  await page.setInputFiles('#files', [join(dataDirectory, 'da1.dat'), join(dataDirectory, 'da3.dat')]);
+  await page.waitForFunction(() => document.getElementById('note').textContent !== '');
+  assert.equal(await page.textContent('#note'),
+    'Playing with da1.dat, da3.dat, and the earlier da5.dat, da6.dat. Missing: da2.dat, da4.dat.');
+  await page.setInputFiles('#files', [join(dataDirectory, 'da1.dat').replace('da1', 'da6')]);
+  await page.waitForFunction(() => !document.getElementById('note').textContent.startsWith('Playing with da1'));
+  assert.equal(await page.textContent('#note'),
+    'Playing with da6.dat, and the earlier da1.dat, da3.dat, da5.dat. Missing: da2.dat, da4.dat.');
+  await page.context().close();
+});
+
 // "N" now and then: the first game ends at its prompt.
 const noPaletteKeys = Array.from({ length: 60 }, (_, i) => `${10 + 40 * i} N`).join('\n') + '\n';
 
