@@ -46,7 +46,7 @@ windows_packages=(cmake ninja-build pkg-config g++-mingw-w64-x86-64-posix mingw-
 test_packages+=("${windows_packages[@]}")
 # The browser edition: Emscripten, and Chromium with Node for its tests. A Node of another
 # origin than Debian's brings its own npm, which Debian's npm package would conflict with.
-web_packages=(emscripten chromium)
+web_packages=(emscripten chromium brotli)
 command -v npm >/dev/null || web_packages+=(nodejs npm)
 
 install_missing() {  # install_missing PACKAGE...
@@ -323,9 +323,8 @@ case "$command" in
   web)
     install_missing "${play_packages[@]}" "${web_packages[@]}"
     build_web
-    port=${KESTRUM_WEB_PORT:-8070}
-    echo "kestrum in the browser: open http://127.0.0.1:$port/ (Ctrl+C stops the server)"
-    exec python3 -m http.server --bind 127.0.0.1 --directory build-web/site "$port"
+    # Sends the build's gzip copies to browsers that take them: 127.0.0.1 only.
+    exec python3 tools/web/serve.py build-web/site --port "${KESTRUM_WEB_PORT:-8070}"
     ;;
   windows)
     install_missing "${windows_packages[@]}"

@@ -1,8 +1,8 @@
 // Key scripts, screen dumps, the poll limit and the recording, shared by the hosts.
 #include "app/scripted_run.h"
 
+#include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <stdexcept>
 
 #include "app/pacing.h"
@@ -124,8 +124,11 @@ void ScriptedRun::atEnd(const Screen& screen, bool stoppedBySignal) {
   if (options_.dumpEnd) dump_(*options_.dumpEnd, screen);
   if (clip_ && stoppedBySignal) {
     clip_.reset();
-    std::cerr << "kestrum: stopped by a signal; the clip " << kestrum::inQuotes(clipFile_)
-              << " is not written\n";
+    // Through stdio, not iostreams: the browser edition links this file, and iostreams would
+    // more than double its size.
+    const std::string message = "kestrum: stopped by a signal; the clip " +
+                                kestrum::inQuotes(clipFile_) + " is not written\n";
+    std::fputs(message.c_str(), stderr);
   } else if (clip_) {
     // The screen the run ended with, shown for a poll: a report written after the last poll.
     const std::uint64_t end = lastPoll_ + 1;

@@ -155,6 +155,17 @@ TypedKeys translateBrowserKey(const BrowserKey& event, KeyStyle style) {
   return translateKeyPress(*press, style);
 }
 
+bool leftToBrowser(const BrowserKey& event, const TypedKeys& typed) {
+  if (typed.command != ControlCommand::none) return false;  // fullscreen, screenshot, the end
+  if (event.key == "F5" || event.key == "F12" || event.key == "Tab") return true;
+  if (!event.ctrl && !event.alt && !event.meta) return false;
+  // Ctrl+Break stops the game; AltGr (Ctrl and Alt) types a character of the user's layout.
+  if (event.ctrl && (event.key == "Pause" || event.key == "Cancel")) return false;
+  if (event.ctrl && event.alt && !event.meta && singleCharacter(event.key)) return false;
+  // The game answers only to "8", "2", "J" and "N": with Ctrl, Alt or Meta none of them types.
+  return true;
+}
+
 std::optional<ControlInput> padInputNamed(std::string_view name) {
   for (const auto& entry : padNames) {
     if (entry.name == name) return entry.input;

@@ -29,6 +29,11 @@ inline bool taken(const TypedKeys& typed) {
 // A keydown event in the controls' words; nothing for the keys the page leaves to the browser.
 std::optional<KeyPress> keyPressOf(const BrowserKey& event);
 
+// Whether the browser keeps a key: one it acts on (reload, the developer tools, moving the
+// focus, its shortcuts with Ctrl, Alt or Meta) that neither the game nor the page has a use for.
+// The game never sees such a key.
+bool leftToBrowser(const BrowserKey& event, const TypedKeys& typed);
+
 TypedKeys translateBrowserKey(const BrowserKey& event, KeyStyle style);
 
 // A gamepad's input by the page's name for it ("padUp", "padA", ...), as controls.h names them;

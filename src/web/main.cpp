@@ -12,6 +12,7 @@
 #include "app/key_script.h"
 #include "game/game.h"
 #include "host/screen_layout.h"
+#include "host/title_hold.h"
 #include "os/web/memory_files.h"
 #include "runtime/program_end.h"
 #include "web/browser_keys.h"
@@ -28,6 +29,13 @@ namespace {
 PageInput input;
 KeyStyle keyStyle = KeyStyle::modern;  // "?classic-keys" gives the classic one
 std::vector<std::uint8_t> screenshot;
+// The screen as it was when the page began to compress a screenshot of it.
+struct ScreenSnapshot {
+  PixelMemory pixels{};
+  Palette palette{};
+  std::vector<std::uint8_t> rows;
+};
+ScreenSnapshot snapshot;
 std::map<std::string, FileBytes> arrivingFiles;
 
 // Carries out what a key or a gamepad did.
@@ -52,17 +60,22 @@ void apply(const TypedKeys& typed) {
 }
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-  const TypedKeys typed =
-      translateBrowserKey({event->key, event->code, event->shiftKey != 0, event->ctrlKey != 0,
-                           event->altKey != 0, event->metaKey != 0, event->repeat != 0},
-                          keyStyle);
-  // Once the game is over the keys are the page's again, for its "start again" button; only
+  const BrowserKey key{event->key,          event->code,        event->shiftKey != 0,
+                       event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0,
+                       event->repeat != 0};
+  const TypedKeys typed = translateBrowserKey(key, keyStyle);
+  if (leftToBrowser(key, typed)) return EM_FALSE;
+  // Once the game is over the keys are the page's again, for its "play again" button; only
   // fullscreen and the screenshot stay the page's.
   if (typed.command != ControlCommand::none && typed.command != ControlCommand::quit) {
     apply(typed);
     return EM_TRUE;
   }
   if (!taken(typed) || !input.running) return EM_FALSE;
+  if (input.titleShown && typed.command == ControlCommand::none) {
+    input.answered = true;  // the title's key: the game never sees it
+    return EM_TRUE;
+  }
   apply(typed);
   return EM_TRUE;  // the browser does not act on the key
 }
@@ -94,8 +107,8 @@ std::optional<ScriptOptions> scriptFromPage() {
   return script;
 }
 
-void runOnce(const std::optional<ScriptOptions>& script) {
-  WebHost host(input, script);
+void runOnce(const std::optional<ScriptOptions>& script, bool title) {
+  WebHost host(input, script, title);
   Runtime runtime(host);
   runProgram(runtime, [&] {
     Game game(runtime);
@@ -118,9 +131,35 @@ EMSCRIPTEN_KEEPALIVE void kestrum_type(int character, int scanCode) {
 EMSCRIPTEN_KEEPALIVE void kestrum_add_file(const char* name, const std::uint8_t* bytes, int size) {
   kestrum::arrivingFiles[name] = kestrum::FileBytes(bytes, bytes + size);
 }
-EMSCRIPTEN_KEEPALIVE void kestrum_use_files() {
-  kestrum::MemoryFiles::ofPage().replaceAll(std::move(kestrum::arrivingFiles));
+// The files that arrived take the place of the whole set, or (`merge`) of those files only.
+EMSCRIPTEN_KEEPALIVE void kestrum_use_files(int merge) {
+  auto& files = kestrum::MemoryFiles::ofPage();
+  if (merge != 0) {
+    files.replaceSome(std::move(kestrum::arrivingFiles));
+  } else {
+    files.replaceAll(std::move(kestrum::arrivingFiles));
+  }
   kestrum::arrivingFiles.clear();
+}
+// The names of the files in memory, one a line, with the ones the game created.
+EMSCRIPTEN_KEEPALIVE const char* kestrum_file_names() {
+  static std::string names;
+  names.clear();
+  for (const auto& name : kestrum::MemoryFiles::ofPage().names()) names += name + "\n";
+  return names.c_str();
+}
+// A file's bytes in memory, nothing (and a size of -1) for a file not there.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kestrum_file_bytes(const char* name) {
+  const auto* bytes = kestrum::MemoryFiles::ofPage().find(name);
+  return bytes ? bytes->data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int kestrum_file_size(const char* name) {
+  const auto* bytes = kestrum::MemoryFiles::ofPage().find(name);
+  return bytes ? static_cast<int>(bytes->size()) : -1;
+}
+// A tap on the page or a touch button while the title waits.
+EMSCRIPTEN_KEEPALIVE void kestrum_answer() {
+  if (input.titleShown) input.answered = true;
 }
 EMSCRIPTEN_KEEPALIVE void kestrum_restart() {
   input.restartRequested = true;
@@ -129,6 +168,10 @@ EMSCRIPTEN_KEEPALIVE void kestrum_restart() {
 EMSCRIPTEN_KEEPALIVE void kestrum_control(const char* name) {
   const auto control = kestrum::padInputNamed(name);
   if (!control) return;
+  if (input.titleShown && *control != kestrum::ControlInput::padGuide) {
+    input.answered = true;  // the title's button: the game never sees it
+    return;
+  }
   if (const auto action = kestrum::controlAction(*control, kestrum::keyStyle)) {
     kestrum::apply(kestrum::typedKeysOf(*action));
   }
@@ -145,6 +188,23 @@ EMSCRIPTEN_KEEPALIVE double kestrum_poll() {
 // The screen as last drawn, as a PNG file: its bytes, whose count kestrum_screenshot_size gives.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* kestrum_screenshot() {
   kestrum::screenshot = kestrum::screenPng(input.shownPixels, input.shownPalette);
+  return kestrum::screenshot.data();
+}
+// A compressed screenshot in two steps: the rows of the screen as it is now, for the browser to
+// compress (kestrum_screen_rows_size bytes), then the PNG file around the compressed rows.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kestrum_screen_rows() {
+  kestrum::snapshot = {input.shownPixels, input.shownPalette,
+                       kestrum::screenRows(input.shownPixels)};
+  return kestrum::snapshot.rows.data();
+}
+EMSCRIPTEN_KEEPALIVE int kestrum_screen_rows_size() {
+  return static_cast<int>(kestrum::snapshot.rows.size());
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kestrum_screenshot_of_rows(const std::uint8_t* zlib,
+                                                                    int size) {
+  const std::vector<std::uint8_t> compressed(zlib, zlib + size);
+  kestrum::screenshot =
+      kestrum::screenPng(kestrum::snapshot.pixels, kestrum::snapshot.palette, &compressed);
   return kestrum::screenshot.data();
 }
 EMSCRIPTEN_KEEPALIVE int kestrum_screenshot_size() {
@@ -174,13 +234,22 @@ int main() {
     page::writeReport(std::string("kestrum: key script, ") + error.what() + "\n");
     return 2;
   }
+  // "?title=0" (or "no") starts the game at once, as the window's --no-title; a script in the
+  // address (its keys, as the desktop's --keys file, or its stops) always does.
+  const std::string titleOption = page::option("title");
+  bool title =
+      titleHolds(titleOption != "0" && titleOption != "no",
+                 script.has_value() && !script->keys.empty(), script.value_or(ScriptOptions{}));
+  // A page opened in a background tab starts when it is first shown: nobody would see it play.
+  while (input.hidden) emscripten_sleep(100);
   for (;;) {
     input.restartRequested = false;
     input.quitRequested = false;
     input.typed.clear();
     page::programStarted();
     input.running = true;
-    runOnce(script);
+    runOnce(script, title);
+    title = false;  // the first run's title only: "play again" and a new data set go straight on
     input.running = false;
     while (!input.restartRequested) emscripten_sleep(50);
   }

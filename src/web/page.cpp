@@ -19,6 +19,7 @@ EM_JS(void, pageKeyTaken, (double poll, const char* text, int length), {
 });
 EM_JS(void, pageProgramEnded, (), { Module.page.programEnded(); });
 EM_JS(void, pageProgramStarted, (), { Module.page.programStarted(); });
+EM_JS(void, pageTitleShown, (int shown), { Module.page.titleShown(shown !== 0); });
 EM_JS(void, pageToggleFullscreen, (), { Module.page.toggleFullscreen(); });
 EM_JS(void, pageSaveScreenshot, (), { Module.page.saveScreenshot(); });
 EM_JS(void, pageStoppedAt, (double poll), { Module.page.stoppedAt(poll); });
@@ -69,6 +70,10 @@ void stoppedAt(std::uint64_t poll) {
 
 void programStarted() {
   pageProgramStarted();
+}
+
+void titleShown(bool shown) {
+  pageTitleShown(shown ? 1 : 0);
 }
 
 void toggleFullscreen() {

@@ -18,6 +18,8 @@ struct PageInput {
   bool resumeRequested = false;   // a test has looked at a stopped run
   bool hidden = false;            // the tab is not shown
   bool running = false;           // a run of the game is under way and takes keys
+  bool titleShown = false;        // the title waits: the next key or tap is its answer
+  bool answered = false;          // a key, a tap or a gamepad button answered the title
   std::uint64_t poll = 0;         // the number of the game's latest key poll
   // The screen as last drawn, for the screenshot.
   PixelMemory shownPixels{};

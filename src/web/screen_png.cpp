@@ -73,7 +73,19 @@ Bytes storedZlib(const Bytes& raw) {
 
 }  // namespace
 
-std::vector<std::uint8_t> screenPng(const PixelMemory& pixels, const Palette& palette) {
+std::vector<std::uint8_t> screenRows(const PixelMemory& pixels) {
+  Bytes rows;
+  rows.reserve(pixelCount + screenHeight);
+  for (int row = 0; row < screenHeight; ++row) {
+    rows.push_back(0);  // no filter
+    const auto start = pixels.begin() + std::ptrdiff_t{row} * screenWidth;
+    rows.insert(rows.end(), start, start + screenWidth);
+  }
+  return rows;
+}
+
+std::vector<std::uint8_t> screenPng(const PixelMemory& pixels, const Palette& palette,
+                                    const std::vector<std::uint8_t>* compressedRows) {
   Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
   Bytes header;
@@ -89,14 +101,7 @@ std::vector<std::uint8_t> screenPng(const PixelMemory& pixels, const Palette& pa
   }
   putChunk(png, "PLTE", colours);
 
-  Bytes rows;
-  rows.reserve(pixelCount + screenHeight);
-  for (int row = 0; row < screenHeight; ++row) {
-    rows.push_back(0);  // no filter
-    const auto start = pixels.begin() + std::ptrdiff_t{row} * screenWidth;
-    rows.insert(rows.end(), start, start + screenWidth);
-  }
-  putChunk(png, "IDAT", storedZlib(rows));
+  putChunk(png, "IDAT", compressedRows ? *compressedRows : storedZlib(screenRows(pixels)));
   putChunk(png, "IEND", {});
   return png;
 }

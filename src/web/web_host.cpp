@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 #include "app/pacing.h"
 #include "host/wait_loops.h"
 #include "runtime/colour.h"
@@ -26,8 +28,11 @@ constexpr int stoppedLook = 5;      // ms between two looks at a run stopped for
 
 }  // namespace
 
-WebHost::WebHost(PageInput& input, std::optional<ScriptOptions> script)
-    : input_(input), pacing_(framesPerSecond), rgba_(std::size_t{pixelCount} * 4) {
+WebHost::WebHost(PageInput& input, std::optional<ScriptOptions> script, bool title)
+    : input_(input),
+      pacing_(framesPerSecond),
+      rgba_(std::size_t{pixelCount} * 4),
+      titleWanted_(title) {
   if (script) {
     script_.emplace(std::move(*script), [this](const std::string&, const Screen& screen) {
       stopForPage(poll_, screen);
@@ -81,10 +86,41 @@ void WebHost::waitForKey(const Screen& screen, KeyboardQueue& keys) {
       [&](Clock::time_point wake) { idleUntil(wake, keys); });
 }
 
+void WebHost::beforeScreenClear(const Screen& screen, KeyboardQueue&) {
+  if (!titleWanted_) return;
+  titleWanted_ = false;  // the first picture of the run only
+  // The old machine cleared the sprite sheet before any frame could show it. Here it stays
+  // until a key, a tap or a gamepad button; that answer is the page's, so the game's polls and
+  // keys stay the old ones.
+  input_.typed.clear();
+  input_.answered = false;
+  input_.titleShown = true;
+  page::titleShown(true);
+  waitForAnswer(
+      pacing_, [&] { presentFrame(screen); },
+      [&] {
+        input_.typed.clear();
+        return input_.answered;
+      },
+      [&](Clock::time_point wake) {
+        sitOutHiddenTab(wake);
+        const auto left = std::chrono::duration_cast<milliseconds>(wake - Clock::now());
+        yieldToPage(static_cast<int>(std::max<milliseconds::rep>(0, left.count())));
+      });
+  input_.titleShown = false;
+  input_.typed.clear();
+  page::titleShown(false);
+  pacing_.startAgain();  // the game's first frame goes out at once and its schedule starts there
+}
+
 // The old machine gave the display back in text mode. A page has none: it blanks the screen
 // and says that the game is over, rather than leave a frozen picture.
 void WebHost::endOfProgram(const Screen& screen) {
-  if (script_) script_->atEnd(screen);
+  if (script_) {
+    script_->atEnd(screen);
+    // The last screen stays readable through the page, as the desktop's --dump-end writes it.
+    draw(screen, true);
+  }
   if (!input_.restartRequested) page::programEnded();
 }
 

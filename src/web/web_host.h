@@ -17,7 +17,8 @@ class WebHost final : public Host {
   // Without a script the game runs at the window's pace on the page's keys. With one it runs
   // as fast as the page allows, like the headless host, and stops at the script's dump polls
   // until the page says to go on.
-  WebHost(PageInput& input, std::optional<ScriptOptions> script);
+  // With `title` the first picture waits as the title until a key, a tap or a gamepad button.
+  WebHost(PageInput& input, std::optional<ScriptOptions> script, bool title);
 
   void clearTextScreen() override {}
   bool openGraphicsDisplay() override { return true; }
@@ -28,6 +29,7 @@ class WebHost final : public Host {
   bool consoleAttached() const override { return false; }
   void writeConsole(std::string_view text) override;
   void waitForKey(const Screen& screen, KeyboardQueue& keys) override;
+  void beforeScreenClear(const Screen& screen, KeyboardQueue& keys) override;
   void endOfProgram(const Screen& screen) override;
 
   std::uint64_t poll() const { return poll_; }
@@ -53,6 +55,7 @@ class WebHost final : public Host {
   std::uint64_t poll_ = 0;
   std::vector<std::uint8_t> rgba_;
   bool drawnOnce_ = false;
+  bool titleWanted_;
 };
 
 }  // namespace kestrum

@@ -1,7 +1,7 @@
 // The screen's size and shape on laptops and phones, fullscreen, and gamepads.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { openPage, sharedBrowser } from './support.mjs';
+import { openPage, sharedBrowser, withoutTitle } from './support.mjs';
 
 const shared = sharedBrowser();
 
@@ -23,7 +23,7 @@ for (const [name, viewport, deviceScaleFactor] of [
   test(`${name}: whole-number enlargement in the 4:3 shape, fitted to the page`, async () => {
     const context = await shared.browser.newContext({ viewport, deviceScaleFactor });
     const page = await context.newPage();
-    await page.goto(shared.server.url);
+    await page.goto(withoutTitle(shared.server.url));
     await page.waitForFunction(() => window.kestrum?.framesDrawn > 0);
     const shape = await shapeOf(page);
     const device = { width: shape.shownWidth * shape.ratio, height: shape.shownHeight * shape.ratio };
@@ -71,7 +71,7 @@ test('a gamepad: d-pad and stick type "8" and "2" with repeat, A "J", B "N", Gui
     navigator.getGamepads = () => [pad];
   });
   const page = await context.newPage();
-  await page.goto(shared.server.url);
+  await page.goto(withoutTitle(shared.server.url));
   await page.waitForFunction(() => window.kestrum?.polls() > 62, null, { timeout: 30000, polling: 100 });
   const texts = () => page.evaluate(() => window.kestrum.takenKeys.map((key) => key.text[0]));
   const settle = () => page.waitForTimeout(150);

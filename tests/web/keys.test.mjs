@@ -14,17 +14,11 @@ const table = [
   ['2', [0x32]],
   ['Space', [0x20]],
   ['Enter', [13]],
-  ['Control+Enter', [10]],
   ['Escape', [27]],
   ['Backspace', [8]],
-  ['Control+Backspace', [127]],
-  ['Tab', [9]],
-  ['Shift+Tab', [0, 0x0f]],
   // The modern controls: the arrows type the digits the craft moves by.
   ['ArrowUp', [0x38]],
   ['ArrowDown', [0x32]],
-  ['Control+ArrowLeft', [0, 0x73]],
-  ['Alt+ArrowRight', [0, 0x9d]],
   ['Home', [0, 0x47]],
   ['End', [0, 0x4f]],
   ['PageUp', [0, 0x49]],
@@ -33,20 +27,6 @@ const table = [
   ['Delete', [0, 0x53]],
   ['F1', [0, 0x3b]],
   ['Shift+F2', [0, 0x55]],
-  ['Control+F3', [0, 0x60]],
-  ['Alt+F4', [0, 0x6b]],
-  ['F12', [0, 0x86]],
-  ['Control+a', [1]],
-  ['Control+c', [3]],
-  ['Control+z', [26]],
-  ['Control+[', [27]],
-  ['Control+Digit2', [0, 0x03]],
-  ['Control+Minus', [31]],
-  ['Alt+a', [0, 0x1e]],
-  ['Alt+m', [0, 0x32]],
-  ['Alt+Digit1', [0, 0x78]],
-  ['Alt+Digit0', [0, 0x81]],
-  ['Alt+Equal', [0, 0x83]],
   ['~', [0x7e]],
   // The keypad with Num Lock on, and off: "8" and "2" either way; its other keys as before.
   [{ key: '8', code: 'Numpad8' }, [0x38]],
@@ -62,6 +42,28 @@ const table = [
   [{ key: 'ß', code: 'Minus' }, [0xe1]],
 ];
 
+// The keys the browser keeps: its own shortcuts and keys the game has no use for. The page
+// neither cancels them nor types them.
+const browserKeys = [
+  { key: 'F5', code: 'F5' },
+  { key: 'F12', code: 'F12' },
+  { key: 'Tab', code: 'Tab' },
+  { key: 'Tab', code: 'Tab', shiftKey: true },
+  { key: 'r', code: 'KeyR', ctrlKey: true },
+  { key: 'l', code: 'KeyL', ctrlKey: true },
+  { key: 'f', code: 'KeyF', ctrlKey: true },
+  { key: 'p', code: 'KeyP', ctrlKey: true },
+  { key: 's', code: 'KeyS', ctrlKey: true },
+  { key: 'd', code: 'KeyD', ctrlKey: true },
+  { key: 'I', code: 'KeyI', ctrlKey: true, shiftKey: true },
+  { key: '-', code: 'Minus', ctrlKey: true },
+  { key: 'Enter', code: 'Enter', ctrlKey: true },
+  { key: 'ArrowLeft', code: 'ArrowLeft', altKey: true },
+  { key: 'F4', code: 'F4', altKey: true },
+  { key: 'a', code: 'KeyA', altKey: true },
+  { key: 'r', code: 'KeyR', metaKey: true },
+];
+
 // The old machine's texts: the arrows and the keypad without Num Lock give their scan codes,
 // the function keys are the game's to ignore.
 const classicTable = [
@@ -73,7 +75,6 @@ const classicTable = [
   [{ key: 'ArrowDown', code: 'Numpad2' }, [0, 0x50]],
   [{ key: '2', code: 'Numpad2' }, [0x32]],
   ['F10', [0, 0x44]],
-  ['Control+q', [17]],
   ['F11', [0, 0x85]],
 ];
 
@@ -150,20 +151,48 @@ test('keys with no code page character, and the modifiers alone, type nothing', 
   assert.deepEqual(got, [[0x78]]);
 });
 
-test('the browser does not act on the keys the game takes', async () => {
-  const prevented = await page.evaluate(() => {
-    const send = (init) => {
-      const event = new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true });
-      window.dispatchEvent(event);
-      return event.defaultPrevented;
-    };
-    return {
-      space: send({ key: ' ', code: 'Space' }),
-      down: send({ key: 'ArrowDown', code: 'ArrowDown' }),
-      f5: send({ key: 'F5', code: 'F5' }),
-      shift: send({ key: 'Shift', code: 'ShiftLeft', shiftKey: true }),
-      metaR: send({ key: 'r', code: 'KeyR', metaKey: true }),
-    };
-  });
-  assert.deepEqual(prevented, { space: true, down: true, f5: true, shift: false, metaR: false });
+// Whether the page cancels each key event: dispatched straight to the window, where the page
+// listens, so that none of them reaches the real browser's shortcuts.
+function cancelled(on, events) {
+  return on.evaluate((all) => all.map((init) => {
+    const event = new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true });
+    window.dispatchEvent(event);
+    return event.defaultPrevented;
+  }), events);
+}
+
+test('the browser does not act on the keys the game or the page takes', async () => {
+  const { page: own, context } = await openPage(shared.browser, shared.server.url);
+  await own.waitForFunction(() => window.kestrum?.polls() > 0);
+  // AltGr (Ctrl and Alt) types a character of the user's layout; Ctrl+Q ends the run.
+  const keys = [{ key: ' ', code: 'Space' }, { key: 'ArrowDown', code: 'ArrowDown' },
+    { key: 'j', code: 'KeyJ' }, { key: 'Escape', code: 'Escape' },
+    { key: '@', code: 'KeyQ', ctrlKey: true, altKey: true }, { key: 'q', code: 'KeyQ', ctrlKey: true }];
+  assert.deepEqual(await cancelled(own, keys), keys.map(() => true));
+  await own.waitForFunction(() => window.kestrum.ended, null, { timeout: 20000 });
+  await context.close();
+});
+
+for (const [style, on] of [['modern', () => page], ['classic', () => classicPage]]) {
+  test(`the browser keeps its own keys in the ${style} controls, and the game gets none of them`,
+    async () => {
+      const before = (await taken(0, on())).length;
+      assert.deepEqual(await cancelled(on(), browserKeys), browserKeys.map(() => false),
+        JSON.stringify(browserKeys));
+      await press('x', on());
+      const got = (await taken(before + 1, on())).slice(before);
+      assert.deepEqual(got, [[0x78]]);
+    });
+}
+
+test('Tab moves the focus through the page\'s controls in order', async () => {
+  const { page: own, context } = await openPage(shared.browser, shared.server.url);
+  await own.waitForFunction(() => window.kestrum?.polls() > 0);
+  const order = [];
+  for (let i = 0; i < 3; i++) {
+    await own.keyboard.press('Tab');
+    order.push(await own.evaluate(() => document.activeElement.id));
+  }
+  assert.deepEqual(order, ['fullscreen', 'shot', 'open']);
+  await context.close();
 });

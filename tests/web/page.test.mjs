@@ -1,11 +1,11 @@
-// The page's own pieces: the error report, another data set, the screenshot, and its size.
+// The page's own pieces: the error report, chosen data sets, the files in memory, the
+// screenshot. Its size as served is in offline.test.mjs.
 import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, statSync,
   writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { gzipSync } from 'node:zlib';
-import { dataDirectory, decodePng, openPage, runDesktop, screenPixels, siteDirectory,
+import { dataDirectory, decodePng, openPage, runDesktop, screenPixels,
   startBrowser, startServer, tempDirectory } from './support.mjs';
 
 const dataFiles = ['da1.dat', 'da2.dat', 'da3.dat', 'da4.dat', 'da5.dat', 'da6.dat'];
@@ -72,38 +72,104 @@ test('a key script that cannot be read is named in the report panel', async () =
   await page.context().close();
 });
 
-test('another data set chosen on the page restarts the game with it; its palette file is made in memory',
-  async () => {
-    // Every sprite sheet pixel changed, so that the craft and the missile look different; no
-    // palette file, so that the closing picture's palette comes from an empty new one.
-    const folder = dataSet('other', {
-      leaveOut: ['da6.dat'],
-      change: { 'da5.dat': (bytes) => bytes.map((byte, i) => (i < 7 ? byte : byte ^ 0x5a)) },
-    });
-    const polls = [1, 65];
-    const standard = desktopDumps(dataDirectory, polls, 'standard');
-    const other = desktopDumps(folder, polls, 'other');
-    assert.equal(statSync(join(folder, 'da6.dat')).size, 0, 'the desktop creates an empty palette file');
-    const fresh = dataSet('other-fresh', {
-      leaveOut: ['da6.dat'],
-      change: { 'da5.dat': (bytes) => bytes.map((byte, i) => (i < 7 ? byte : byte ^ 0x5a)) },
-    });
-    assert.ok(!standard(1).rgba.equals(other(1).rgba));
+const flipSprites = (bytes) => bytes.map((byte, i) => (i < 7 ? byte : byte ^ 0x5a));
 
-    const { page } = await openPage(browser, `${server.url}?stops=${polls.join(',')}`);
+// Files chosen on the page -> what the game then plays with, as a folder for the desktop. Every
+// sprite sheet pixel changed, so that the craft and the missile look different.
+const chosenSets = [
+  {
+    name: 'one chosen file takes the place of that file only',
+    chosen: { 'da5.dat': flipSprites },
+    note: /^Playing with da5\.dat, and the earlier da1\.dat, da2\.dat, da3\.dat, da4\.dat, da6\.dat\.$/,
+  },
+  {
+    // 20 MB past what the game reads: only the readable part is loaded, and the page lives.
+    name: 'a 20 MB picture file is read only as far as the game reads it',
+    chosen: { 'da5.dat': (bytes) => Buffer.concat([flipSprites(bytes), Buffer.alloc(20_000_000, 7)]) },
+    played: { 'da5.dat': (bytes) => Buffer.concat([flipSprites(bytes), Buffer.alloc(7 + 65535 - bytes.length, 7)]) },
+    note: /^Playing with da5\.dat, and the earlier/,
+  },
+  {
+    name: 'a whole set with a palette file longer than its 768 entries',
+    chosen: Object.fromEntries(dataFiles.map((file) => [file, file === 'da6.dat'
+      ? (bytes) => Buffer.concat([bytes, Buffer.alloc(5_000_000, 9)])
+      : file === 'da5.dat' ? flipSprites : (bytes) => bytes])),
+    played: { 'da5.dat': flipSprites, 'da6.dat': (bytes) => bytes.subarray(0, 768) },
+    note: /^Playing with da1\.dat, da2\.dat, da3\.dat, da4\.dat, da5\.dat, da6\.dat\.$/,
+  },
+];
+
+for (const [index, set] of chosenSets.entries()) {
+  test(`a chosen data set restarts the game with it: ${set.name}`, async () => {
+    const polls = [1, 65];
+    const standard = desktopDumps(dataDirectory, polls, `standard-${index}`);
+    const played = dataSet(`played-${index}`, { change: set.played || set.chosen });
+    const other = desktopDumps(played, polls, `other-${index}`);
+    assert.ok(!standard(1).rgba.equals(other(1).rgba));
+    const chosenFolder = join(work.path, `chosen-${index}`);
+    mkdirSync(chosenFolder);
+    for (const [file, change] of Object.entries(set.chosen)) {
+      writeFileSync(join(chosenFolder, file), change(readFileSync(join(dataDirectory, file))));
+    }
+
+    const { page, errors } = await openPage(browser, `${server.url}?stops=${polls.join(',')}`);
     for (const poll of polls) {
       await stoppedAt(page, poll);
       assert.ok((await screenPixels(page)).equals(standard(poll).rgba), `standard set, poll ${poll}`);
       await page.evaluate(() => window.kestrum.resume());
     }
-    await page.setInputFiles('#files', readdirSync(fresh).map((file) => join(fresh, file)));
+    await page.setInputFiles('#files', readdirSync(chosenFolder).map((file) => join(chosenFolder, file)));
     for (const poll of polls) {
       await stoppedAt(page, poll);
       assert.ok((await screenPixels(page)).equals(other(poll).rgba), `chosen set, poll ${poll}`);
       await page.evaluate(() => window.kestrum.resume());
     }
-    assert.match(await page.textContent('#note'), /da1\.dat, da2\.dat, da3\.dat, da4\.dat, da5\.dat/);
-    assert.ok(!existsSync(join(fresh, 'da6.dat')));
+    assert.match(await page.textContent('#note'), set.note);
+    const sizes = await page.evaluate(() => window.kestrum.files().map((file) =>
+      [file, window.kestrum.fileBytes(file).length]));
+    assert.deepEqual(sizes, dataFiles.map((file) => [file, statSync(join(played, file)).size]));
+    assert.deepEqual(errors, []);
+    await page.context().close();
+  });
+}
+
+test('the note names the files chosen, those kept from before, and those missing', async () => {
+  dataSet('partial', { leaveOut: ['da2.dat', 'da3.dat', 'da4.dat'] });
+  const { page } = await openPage(browser, `${server.url}?data=/fixtures/partial/`);
+  await page.waitForFunction(() => window.kestrum?.polls() > 0);
+  await page.setInputFiles('#files', [join(dataDirectory, 'da1.dat'), join(dataDirectory, 'da3.dat')]);
+  await page.waitForFunction(() => document.getElementById('note').textContent !== '');
+  assert.equal(await page.textContent('#note'),
+    'Playing with da1.dat, da3.dat, and the earlier da5.dat, da6.dat. Missing: da2.dat, da4.dat.');
+  await page.setInputFiles('#files', [join(dataDirectory, 'da1.dat').replace('da1', 'da6')]);
+  await page.waitForFunction(() => !document.getElementById('note').textContent.startsWith('Playing with da1'));
+  assert.equal(await page.textContent('#note'),
+    'Playing with da6.dat, and the earlier da1.dat, da3.dat, da5.dat. Missing: da2.dat, da4.dat.');
+  await page.context().close();
+});
+
+// "N" now and then: the first game ends at its prompt.
+const noPaletteKeys = Array.from({ length: 60 }, (_, i) => `${10 + 40 * i} N`).join('\n') + '\n';
+
+test('a data set without a palette file: the game makes one in memory, as the desktop on disk',
+  async () => {
+    const folder = dataSet('no-palette', { leaveOut: ['da6.dat'] });
+    const desktopFolder = dataSet('no-palette-desktop', { leaveOut: ['da6.dat'] });
+    const end = join(work.path, 'no-palette-end.png');
+    writeFileSync(join(work.path, 'no-palette.keys'), noPaletteKeys);
+    const desktop = runDesktop(['--headless', '--data', desktopFolder, '--dump-end', end,
+      '--keys', join(work.path, 'no-palette.keys')], { input: '' });
+    assert.equal(desktop.status, 0, desktop.stderr);
+    const { page } = await openPage(browser,
+      `${server.url}?data=/fixtures/no-palette/&keys=${encodeURIComponent(noPaletteKeys)}`);
+    await page.waitForFunction(() => window.kestrum?.ended, null, { timeout: 30000 });
+    assert.deepEqual(await page.evaluate(() => window.kestrum.files()), dataFiles);
+    const palette = await page.evaluate(() => Array.from(window.kestrum.fileBytes('da6.dat')));
+    assert.deepEqual(Buffer.from(palette), readFileSync(join(desktopFolder, 'da6.dat')));
+    assert.equal(await page.evaluate(() => window.kestrum.fileBytes('da7.dat')), null);
+    assert.ok(!existsSync(join(folder, 'da6.dat')), 'the served folder is left alone');
+    const shot = decodePng(Buffer.from(await page.evaluate(() => Array.from(window.kestrum.screenshot()))));
+    assert.ok(shot.rgba.equals(decodePng(readFileSync(end)).rgba), 'the end screen is the desktop\'s');
     await page.context().close();
   });
 
@@ -117,6 +183,9 @@ test('the screenshot downloads the screen as the desktop dumps it, named as the 
     const bytes = readFileSync(await download.path());
     const shot = decodePng(bytes);
     assert.equal(shot.colourType, 3, 'an indexed PNG, as the desktop writes');
+    const desktopSize = statSync(join(work.path, 'shot-40.png')).size;
+    assert.ok(bytes.length < 20_000 && bytes.length < desktopSize * 1.5,
+      `${bytes.length} bytes, compressed as the desktop's ${desktopSize}`);
     assert.deepEqual([shot.width, shot.height], [320, 200]);
     assert.ok(shot.indexes.equals(dump.indexes));
     assert.ok(shot.rgba.equals(dump.rgba));
@@ -134,15 +203,17 @@ test('the screenshot downloads the screen as the desktop dumps it, named as the 
       return btoa(text);
     }, bytes.toString('base64'));
     assert.ok(Buffer.from(decoded, 'base64').equals(dump.rgba));
-    assert.equal(await page.evaluate(() => window.kestrum.screenshotName(new Date(2026, 0, 2, 3, 4, 5))),
-      'kestrum-20260102-030405.png');
+    assert.deepEqual(await page.evaluate(() => [0, 1, 2, 3].map((i) =>
+      window.kestrum.screenshotName(new Date(2026, 0, 2, 3, 4, i < 3 ? 5 : 6)))),
+    ['kestrum-20260102-030405.png', 'kestrum-20260102-030405-2.png', 'kestrum-20260102-030405-3.png',
+      'kestrum-20260102-030406.png']);
+    // Two saved in one second are two files of two names.
+    const names = [];
+    page.on('download', (saved) => names.push(saved.suggestedFilename()));
+    await page.keyboard.press('PrintScreen');
+    await page.keyboard.press('PrintScreen');
+    for (let i = 0; names.length < 2 && i < 50; i++) await page.waitForTimeout(100);
+    assert.equal(names.length, 2);
+    assert.notEqual(names[0], names[1]);
     await page.context().close();
   });
-
-test('the page, script, wasm and data are at most 100 kB compressed', async () => {
-  const files = ['index.html', 'page.js', 'page.css', 'kestrum.js', 'kestrum.wasm',
-    ...dataFiles.map((file) => `data/${file}`)];
-  const total = files.reduce((sum, file) =>
-    sum + gzipSync(readFileSync(join(siteDirectory, file)), { level: 9 }).length, 0);
-  assert.ok(total <= 100_000, `${total} bytes compressed`);
-});

@@ -32,14 +32,45 @@ after(() => {
   work?.remove();
 });
 
+// The screen the run ended on, from the page's screenshot, in RGBA bytes.
+async function endScreen(page) {
+  const bytes = await page.evaluate(() => Array.from(window.kestrum.screenshot()));
+  return decodePng(Buffer.from(bytes)).rgba;
+}
+
+// A run stopped at a poll ends there on the page as with the desktop's --stop-after, on the same
+// screen: in play, at the game-over pictures, at the prompt.
+for (const stopAfter of [40, 300, 700]) {
+  test(`stop-after=${stopAfter} ends the run as the desktop's --stop-after does`, async () => {
+    const script = longScript();
+    const scriptFile = join(work.path, `stop-${stopAfter}.keys`);
+    writeFileSync(scriptFile, script);
+    const end = join(work.path, `stop-${stopAfter}.png`);
+    const recording = join(work.path, `stop-${stopAfter}-taken.keys`);
+    const desktop = runDesktop(['--headless', '--data', dataDirectory, '--keys', scriptFile,
+      '--stop-after', String(stopAfter), '--dump-end', end, '--record', recording]);
+    assert.equal(desktop.status, 0, desktop.stderr);
+    const query = new URLSearchParams({ keys: script, 'stop-after': String(stopAfter) });
+    const { page, context } = await openPage(shared.browser, `${shared.server.url}?${query}`);
+    await page.waitForFunction(() => window.kestrum?.ended, null, { timeout: 30000 });
+    assert.ok((await endScreen(page)).equals(decodePng(readFileSync(end)).rgba));
+    const taken = readFileSync(recording, 'latin1').split('\n').filter((line) => /^\d/.test(line));
+    const pageTaken = await page.evaluate(() => window.kestrum.takenKeys);
+    assert.deepEqual(pageTaken.map(({ poll, text }) => `${poll} ${String.fromCharCode(...text)}`), taken);
+    assert.ok(taken.length > 0 && Number(taken.at(-1).split(' ')[0]) <= stopAfter);
+    await context.close();
+  });
+}
+
 test('the canvas equals the desktop dumps over a long run of several games', async () => {
   const script = longScript();
   const scriptFile = join(work.path, 'long.keys');
   writeFileSync(scriptFile, script);
   const recording = join(work.path, 'taken.keys');
   const dumpArgs = candidateStops.flatMap((poll) => ['--dump-at', `${poll}:${join(work.path, `${poll}.png`)}`]);
+  const end = join(work.path, 'end.png');
   const desktop = runDesktop(['--headless', '--data', dataDirectory, '--keys', scriptFile,
-    '--record', recording, ...dumpArgs]);
+    '--record', recording, '--dump-end', end, ...dumpArgs]);
   assert.equal(desktop.status, 0, desktop.stderr);
 
   const taken = readFileSync(recording, 'latin1').split('\n').filter((line) => /^\d/.test(line));
@@ -60,6 +91,8 @@ test('the canvas equals the desktop dumps over a long run of several games', asy
   }
   await page.waitForFunction(() => window.kestrum.ended, null, { timeout: 30000 });
   assert.equal(await page.evaluate(() => window.kestrum.polls()), lastPoll);
+  assert.ok(await endScreen(page).then((shot) => shot.equals(decodePng(readFileSync(end)).rgba)),
+    'the end screen differs from the desktop\'s --dump-end');
 
   const pageTaken = await page.evaluate(() => window.kestrum.takenKeys);
   assert.deepEqual(pageTaken.map(({ poll, text }) => `${poll} ${String.fromCharCode(...text)}`),

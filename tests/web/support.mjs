@@ -77,13 +77,22 @@ export function sharedBrowser(ready = async () => {}) {
   return shared;
 }
 
+// The address with "title=0", so that the game starts at once, unless it says otherwise.
+export function withoutTitle(url) {
+  const address = new URL(url);
+  if (!address.searchParams.has('title')) address.searchParams.set('title', '0');
+  return address.href;
+}
+
+// Opens the page in a context of its own; the title is skipped unless `options.title`.
 export async function openPage(browser, url, options = {}) {
   const context = await browser.newContext({ viewport: options.viewport || { width: 1000, height: 800 },
     acceptDownloads: true, hasTouch: options.hasTouch || false });
+  if (options.init) await context.addInitScript(options.init);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
-  await page.goto(url);
+  await page.goto(options.title ? url : withoutTitle(url));
   return { page, context, errors };
 }
 

@@ -23,6 +23,23 @@ void MemoryFiles::replaceAll(std::map<std::string, FileBytes> files) {
   }
 }
 
+void MemoryFiles::replaceSome(std::map<std::string, FileBytes> files) {
+  for (auto& file : files) {
+    files_[file.first] = std::make_shared<const FileBytes>(std::move(file.second));
+  }
+}
+
+std::vector<std::string> MemoryFiles::names() const {
+  std::vector<std::string> all;
+  for (const auto& file : files_) all.push_back(file.first);
+  return all;
+}
+
+const FileBytes* MemoryFiles::find(const std::string& name) const {
+  const auto found = files_.find(plainName(name));
+  return found == files_.end() ? nullptr : found->second.get();
+}
+
 bool MemoryFiles::contains(const std::string& name) const {
   return files_.count(plainName(name)) != 0;
 }

@@ -21,7 +21,12 @@ class MemoryFiles {
 
   // Takes the place of the whole set; files still open keep their contents until closed.
   void replaceAll(std::map<std::string, FileBytes> files);
+  // Takes the place of these files only; the others stay as they are.
+  void replaceSome(std::map<std::string, FileBytes> files);
   bool contains(const std::string& name) const;
+  // The files of the set by name, and their bytes (nothing for a file not in the set).
+  std::vector<std::string> names() const;
+  const FileBytes* find(const std::string& name) const;
 
   // An open file: its bytes and the read position. Handles count from 0; -1 is none.
   int open(const std::string& name, bool create);

@@ -12,6 +12,7 @@ source.width = 320;
 source.height = 200;
 const sourceContext = source.getContext('2d', { alpha: false });
 let repeat = null;
+const namesGiven = new Map();
 let running = false;
 
 // What tests and curious players can reach from the console.
@@ -24,6 +25,8 @@ const kestrum = (window.kestrum = {
   ended: false,
   framesDrawn: 0,
   firstFrameMs: null,
+  // Whether the title waits for a key, a tap or a gamepad button.
+  title: false,
   resume() {
     this.stoppedAt = 0;
     Module._kestrum_resume();
@@ -31,16 +34,48 @@ const kestrum = (window.kestrum = {
   type(character, scanCode = 0) {
     if (running) Module._kestrum_type(character, scanCode);
   },
+  // The screen as last drawn, as a PNG file (stored, not compressed): at once, for tests.
   screenshot() {
     const at = Module._kestrum_screenshot();
     return Module.HEAPU8.slice(at, at + Module._kestrum_screenshot_size());
   },
+  // The same picture compressed by the browser, as the Screenshot button saves it.
+  async compressedScreenshot() {
+    const rowsAt = Module._kestrum_screen_rows();
+    const rows = Module.HEAPU8.slice(rowsAt, rowsAt + Module._kestrum_screen_rows_size());
+    const stream = new Blob([rows]).stream().pipeThrough(new CompressionStream('deflate'));
+    const zlib = new Uint8Array(await new Response(stream).arrayBuffer());
+    const at = Module._malloc(zlib.length);
+    Module.HEAPU8.set(zlib, at);
+    const png = Module._kestrum_screenshot_of_rows(at, zlib.length);
+    const bytes = Module.HEAPU8.slice(png, png + Module._kestrum_screenshot_size());
+    Module._free(at);
+    return bytes;
+  },
+  // kestrum-YYYYMMDD-HHMMSS.png as the desktop names it; a second one in the same second gets
+  // -2, then -3, and so on, so that no two of the page's names are the same.
   screenshotName(date = new Date()) {
     const two = (n) => String(n).padStart(2, '0');
-    return `kestrum-${date.getFullYear()}${two(date.getMonth() + 1)}${two(date.getDate())}-` +
-      `${two(date.getHours())}${two(date.getMinutes())}${two(date.getSeconds())}.png`;
+    const base = `kestrum-${date.getFullYear()}${two(date.getMonth() + 1)}${two(date.getDate())}-` +
+      `${two(date.getHours())}${two(date.getMinutes())}${two(date.getSeconds())}`;
+    const count = (namesGiven.get(base) || 0) + 1;
+    namesGiven.set(base, count);
+    return count === 1 ? `${base}.png` : `${base}-${count}.png`;
   },
   loadDataSet: (files) => loadDataSet(files),
+  // The files of the data set in memory, with those the game created there.
+  files: () => (running ? Module.UTF8ToString(Module._kestrum_file_names()).split('\n').filter(Boolean) : []),
+  // A file's bytes in memory, or null when the set has no such file.
+  fileBytes(name) {
+    const size = name.length + 1;
+    const at = Module._malloc(size);
+    Module.stringToUTF8(name, at, size);
+    const length = Module._kestrum_file_size(at);
+    const bytes = length < 0 ? null : Module.HEAPU8.slice(Module._kestrum_file_bytes(at),
+      Module._kestrum_file_bytes(at) + length);
+    Module._free(at);
+    return bytes;
+  },
   // The screen as last drawn, 320x200 RGBA.
   screenRgba: () => sourceContext.getImageData(0, 0, 320, 200).data,
 });
@@ -90,7 +125,8 @@ async function fetchDataSet() {
 }
 
 // The game reads its files from memory; a missing palette file is created there, as on disk.
-function storeDataSet(files) {
+// Chosen files (`merge`) take the place of those files only.
+function storeDataSet(files, merge = false) {
   for (const file of files) {
     const name = Module._malloc(file.name.length + 1);
     Module.stringToUTF8(file.name, name, file.name.length + 1);
@@ -100,23 +136,39 @@ function storeDataSet(files) {
     Module._free(bytes);
     Module._free(name);
   }
-  Module._kestrum_use_files();
+  Module._kestrum_use_files(merge ? 1 : 0);
 }
 
 const dataFileName = /^da[1-6]\.dat$/;
+const dataFileNames = ['da1.dat', 'da2.dat', 'da3.dat', 'da4.dat', 'da5.dat', 'da6.dat'];
+// The most of each file the game can read: a picture's 7-byte header and 65,535 bytes, the
+// palette's 768 one-byte records. The rest of a larger file is never read, so never loaded.
+const readableBytes = (name) => (name === 'da6.dat' ? 768 : 7 + 65535);
+const listed = (names) => names.join(', ');
 
 async function loadDataSet(fileList) {
   const files = [];
   for (const file of fileList) {
     const name = file.name.toLowerCase();
-    if (dataFileName.test(name)) files.push({ name, bytes: new Uint8Array(await file.arrayBuffer()) });
+    if (!dataFileName.test(name)) continue;
+    try {
+      files.push({ name, bytes: new Uint8Array(await file.slice(0, readableBytes(name)).arrayBuffer()) });
+    } catch (error) {
+      note(`Cannot read ${file.name}: ${error.message}`);
+      return false;
+    }
   }
   if (files.length === 0) {
     note('No data files among those: the game reads da1.dat to da6.dat.');
     return false;
   }
-  storeDataSet(files);
-  note(`Playing with ${files.map((file) => file.name).join(', ')}.`);
+  storeDataSet(files, true);
+  const chosen = files.map((file) => file.name);
+  const inMemory = new Set(kestrum.files());
+  const kept = dataFileNames.filter((name) => inMemory.has(name) && !chosen.includes(name));
+  const missing = dataFileNames.filter((name) => !inMemory.has(name));
+  note(`Playing with ${listed(chosen)}` + (kept.length ? `, and the earlier ${listed(kept)}` : '') +
+    (missing.length ? `. Missing: ${listed(missing)}.` : '.'));
   Module._kestrum_restart();
   return true;
 }
@@ -128,10 +180,11 @@ function toggleFullscreen() {
   else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen();
 }
 
-function saveScreenshot() {
+async function saveScreenshot() {
+  const name = kestrum.screenshotName();
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([kestrum.screenshot()], { type: 'image/png' }));
-  link.download = kestrum.screenshotName();
+  link.href = URL.createObjectURL(new Blob([await kestrum.compressedScreenshot()], { type: 'image/png' }));
+  link.download = name;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
@@ -167,8 +220,10 @@ for (const button of document.querySelectorAll('#touch button')) {
   const code = Number(button.dataset.key);
   button.addEventListener('pointerdown', (event) => {
     event.preventDefault();
+    event.stopPropagation();
     document.body.classList.add('touch');
-    if (code === 56 || code === 50) press(() => kestrum.type(code));
+    if (kestrum.title) answerTitle();
+    else if (code === 56 || code === 50) press(() => kestrum.type(code));
     else kestrum.type(code);
   });
   for (const type of ['pointerup', 'pointercancel', 'pointerleave']) button.addEventListener(type, release);
@@ -205,6 +260,21 @@ window.addEventListener('gamepadconnected', () => {
   if (!gamepadTimer) gamepadTimer = setInterval(pollGamepads, 16);
 });
 
+// The title's answer: a tap or a click on the screen, or on a touch button.
+function answerTitle() {
+  if (running) Module._kestrum_answer();
+}
+$('stage').addEventListener('pointerdown', () => {
+  if (kestrum.title) answerTitle();
+});
+
+// Enter and Space on a focused control are its own, not the game's.
+document.addEventListener('keydown', (event) => {
+  if ((event.key === 'Enter' || event.key === ' ') && event.target.closest?.('button')) {
+    event.stopPropagation();
+  }
+});
+
 // A button keeps no focus after a click, so that the keys of the game cannot press it again.
 for (const button of document.querySelectorAll('#bar button')) {
   button.addEventListener('click', () => button.blur());
@@ -212,6 +282,7 @@ for (const button of document.querySelectorAll('#bar button')) {
 $('fullscreen').addEventListener('click', toggleFullscreen);
 $('shot').addEventListener('click', saveScreenshot);
 $('again').addEventListener('click', () => Module._kestrum_restart());
+$('open').addEventListener('click', () => $('files').click());
 $('files').addEventListener('change', (event) => loadDataSet(event.target.files));
 window.addEventListener('dragover', (event) => {
   event.preventDefault();
@@ -226,6 +297,11 @@ window.addEventListener('drop', (event) => {
 document.addEventListener('visibilitychange', () => Module._kestrum_set_hidden(document.hidden ? 1 : 0));
 window.addEventListener('resize', layout);
 document.addEventListener('fullscreenchange', layout);
+
+// A second visit plays with no network: the service worker keeps this build's files.
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  navigator.serviceWorker.register('sw.js').catch((error) => console.warn(`No offline copy: ${error.message}`));
+}
 
 var Module = {
   page: {
@@ -246,6 +322,10 @@ var Module = {
     keyTaken(poll, bytes) {
       kestrum.takenKeys.push({ poll, text: Array.from(bytes) });
       if (kestrum.takenKeys.length > 1000) kestrum.takenKeys.shift();
+    },
+    titleShown(shown) {
+      kestrum.title = shown;
+      document.body.classList.toggle('title', shown);
     },
     programStarted() {
       kestrum.ended = false;
@@ -279,6 +359,8 @@ var Module = {
   noInitialRun: true,
   onRuntimeInitialized() {
     layout();
+    // A page opened in a background tab waits until it is first shown.
+    Module._kestrum_set_hidden(document.hidden ? 1 : 0);
     dataArrived.then((files) => {
       storeDataSet(files);
       running = true;

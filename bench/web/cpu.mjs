@@ -1,0 +1,77 @@
+// The CPU of all of Chromium's processes while one page is open, beside its floors: an empty
+// page and a bare page drawing a changing 320x200 picture at 70 frames a second. Each page in a
+// browser of its own, the cases taking turns, three rounds of five seconds.
+//   node bench/web/cpu.mjs      (needs build-web/site and tests/web's npm ci)
+import { readFileSync, readdirSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { startBrowser, startServer } from '../../tests/web/support.mjs';
+
+const floorFolder = fileURLToPath(new URL('floor', import.meta.url));
+const server = await startServer({ '/floor/': floorFolder });
+const ticks = 100;  // clock ticks a second, as Linux reports them in /proc
+const seconds = 5;
+
+// Every process below this one, with the CPU time it has used, in seconds.
+function descendantsCpu() {
+  const parents = new Map();
+  const cpu = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(name), Number(fields[1]));
+      cpu.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticks);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  let total = 0;
+  for (const [pid, used] of cpu) {
+    for (let at = parents.get(pid); at; at = parents.get(at)) {
+      if (at === process.pid) {
+        total += used;
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+// A case: the address, and what makes the page reach the state measured.
+const cases = {
+  'empty page': { path: 'floor/empty.html' },
+  'moving floor (320x200 at 70 fps)': { path: 'floor/moving.html' },
+  'kestrum at the title': { path: '', ready: (page) => page.waitForFunction(() => window.kestrum?.title) },
+  'kestrum at the prompt': { path: '?title=0', ready: (page) =>
+    page.waitForFunction(() => window.kestrum?.polls() > 70, null, { timeout: 30000 }) },
+  'kestrum playing (J at each prompt)': { path: '?title=0', playing: true, ready: (page) =>
+    page.waitForFunction(() => window.kestrum?.polls() > 0) },
+};
+
+async function measure({ path, ready, playing }) {
+  const browser = await startBrowser();
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  const page = await context.newPage();
+  await page.goto(server.url + path);
+  if (ready) await ready(page);
+  await page.waitForTimeout(1000);
+  let typing = null;
+  if (playing) typing = setInterval(() => page.keyboard.press('j').catch(() => {}), 150);
+  const before = descendantsCpu();
+  await page.waitForTimeout(seconds * 1000);
+  const used = descendantsCpu() - before;
+  clearInterval(typing);
+  await browser.close();
+  return (100 * used) / seconds;
+}
+
+const results = Object.fromEntries(Object.keys(cases).map((name) => [name, []]));
+for (let round = 0; round < 3; round++) {
+  for (const [name, settings] of Object.entries(cases)) results[name].push(await measure(settings));
+}
+await server.close();
+for (const [name, values] of Object.entries(results)) {
+  const sorted = [...values].sort((a, b) => a - b);
+  console.log(`${name}: ${values.map((v) => v.toFixed(1)).join(', ')} % of a core; median ${sorted[1].toFixed(1)}`);
+}
