@@ -54,6 +54,7 @@ class Presenter {
   TexturePtr picture_;                    // the graphics card's way: the picture to enlarge
   // What the window shows, so that an unchanged screen is not drawn again.
   bool stale_ = true;
+  const SDL_Surface* surface_ = nullptr;  // the processor's way: the surface last drawn on
   PixelMemory shownPixels_{};
   Palette shownPalette_{};
 };
