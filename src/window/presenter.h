@@ -32,6 +32,8 @@ class Presenter {
   bool present(const Screen& screen);
   // The window needs drawing again: it was uncovered, resized or changed to fullscreen.
   void invalidate() { stale_ = true; }
+  // Whether `screen` is what the window shows, so that presenting it would draw nothing.
+  bool showing(const Screen& screen) const { return unchanged(screen); }
   // The renderer lost its textures' contents (a device reset): upload again.
   void contentLost() {
     stale_ = true;

@@ -49,6 +49,9 @@ std::optional<PresentationPath> pathOf(Drawing drawing) {
 
 // While the game waits for the focus, it looks at the events less often: nothing is due.
 constexpr auto pausedSleep = milliseconds(50);
+// The longest sleep of a window with nothing due: a stop signal that does not cut the wait short
+// is seen this late at most.
+constexpr auto quietSleep = milliseconds(250);
 
 WindowSettings windowSettings(const Options& options) {
   WindowSettings settings{options.scale, !options.noAspect, false, pathOf(options.drawing), {}};
@@ -115,6 +118,9 @@ class WindowHost final : public Host {
   // Shows the frames until a key or a gamepad button, which the game does not see.
   void waitForAnswer(const Screen& screen);
   void presentFrame(const Screen& screen);
+  // When a wait that would wake at `wake` for its frames need wake: later, when the window shows
+  // `screen` already and no event can come that the wait would not wake for.
+  Clock::time_point quietUntil(Clock::time_point wake, const Screen& screen) const;
   // Handles the waiting events. Typed keys go into `keys` when there is one; returns how many
   // keys were typed (Ctrl-Break is none).
   int pumpEvents(const Screen& screen, KeyboardQueue* keys);
@@ -205,9 +211,19 @@ void WindowHost::waitForAnswer(const Screen& screen) {
   kestrum::waitForAnswer(
       pacing_, [&] { presentFrame(screen); }, [&] { return pumpEvents(screen, nullptr) > 0; },
       [&](Clock::time_point wake) {
-        display_->waitForEvents(wake);
+        display_->waitForEvents(quietUntil(wake, screen));
         endIfStopping();
       });
+}
+
+Clock::time_point WindowHost::quietUntil(Clock::time_point wake, const Screen& screen) const {
+  // A gamepad's buttons come through SDL's own devices, which the wait does not watch.
+  const bool padsIn = gamepads_ && gamepads_->connected() > 0;
+  if (!display_->wakesOnEvents() || padsIn) return wake;
+  if (!focus_.hidden() && !display_->showing(screen)) return wake;
+  const auto now = Clock::now();
+  const auto arrow = mouse_ ? mouse_->nextChange(now) : Clock::time_point::max();
+  return std::max(wake, std::min(now + quietSleep, arrow));
 }
 
 void WindowHost::beforeScreenClear(const Screen& screen, KeyboardQueue&) {
@@ -232,7 +248,7 @@ void WindowHost::waitWhilePaused(const Screen& screen) {
     pumpEvents(screen, nullptr);
     endIfStopping();
     if (!focus_.hidden()) display_->present(screen);  // uncovered while unfocused: drawn again
-    sleepUntil(Clock::now() + pausedSleep);
+    display_->waitForEvents(quietUntil(Clock::now() + pausedSleep, screen));
   }
   display_->invalidate();
   pacing_.startAgain();  // on from here, without catching up the time away
