@@ -47,6 +47,14 @@ std::optional<PresentationPath> pathOf(Drawing drawing) {
   }
 }
 
+// When an event came, by SDL's own stamp on it in milliseconds: the time it waited in the queue
+// counts towards a key's latency in the statistics.
+Clock::time_point arrivalOf(const SDL_Event& event) {
+  const auto now = Clock::now();
+  const Uint32 waited = SDL_GetTicks() - event.common.timestamp;  // wraps around as the stamps do
+  return waited < 1000 ? now - milliseconds(waited) : now;
+}
+
 // While the game waits for the focus, it looks at the events less often: nothing is due.
 constexpr auto pausedSleep = milliseconds(50);
 // The longest sleep of a window with nothing due: a stop signal that does not cut the wait short
@@ -126,7 +134,8 @@ class WindowHost final : public Host {
   int pumpEvents(const Screen& screen, KeyboardQueue* keys);
   int handle(const SDL_Event& event, const Screen& screen, KeyboardQueue* keys);
   // Carries out what a key or a gamepad typed; how many keys that was.
-  int apply(const TypedKeys& typed, const Screen& screen, KeyboardQueue* keys);
+  int apply(const TypedKeys& typed, const Screen& screen, KeyboardQueue* keys,
+            Clock::time_point arrival);
   void takeScreenshot(const Screen& screen) const;
   // The sprite sheet waits as the title until a key, which the game never sees.
   void showTitle(const Screen& screen);
@@ -170,7 +179,6 @@ bool WindowHost::openGraphicsDisplay() {
               << "); --headless runs without a display\n";
     return false;
   }
-  if (gamepadsWanted_) gamepads_.emplace();
   mouse_.emplace(Clock::now());
   pacing_.startAgain();
   return true;
@@ -317,6 +325,9 @@ void WindowHost::presentFrame(const Screen& screen) {
     keyLatency_.presented(now, *stats_);
   }
   pacing_.frameShown(now);
+  // Starting the gamepads takes milliseconds: after the first frame is out, not before it. The
+  // pads already plugged in are reported then, as those plugged in later are.
+  if (gamepadsWanted_ && !gamepads_) gamepads_.emplace();
 }
 
 int WindowHost::pumpEvents(const Screen& screen, KeyboardQueue* keys) {
@@ -327,7 +338,7 @@ int WindowHost::pumpEvents(const Screen& screen, KeyboardQueue* keys) {
   const auto now = Clock::now();
   if (gamepads_) {
     for (const auto& action : gamepads_->repeats(now)) {
-      typed += apply(typedKeysOf(action), screen, keys);
+      typed += apply(typedKeysOf(action), screen, keys, now);
     }
   }
   if (mouse_) mouse_->update(now, display_->fullscreen());
@@ -361,19 +372,19 @@ int WindowHost::handle(const SDL_Event& event, const Screen& screen, KeyboardQue
   if (gamepads_) {
     int count = 0;
     for (const auto& action : gamepads_->handle(event, Clock::now())) {
-      count += apply(typedKeysOf(action), screen, keys);
+      count += apply(typedKeysOf(action), screen, keys, arrivalOf(event));
     }
     if (count > 0) return count;
   }
-  return apply(translator_.translate(event), screen, keys);
+  return apply(translator_.translate(event), screen, keys, arrivalOf(event));
 }
 
-int WindowHost::apply(const TypedKeys& typed, const Screen& screen, KeyboardQueue* keys) {
+int WindowHost::apply(const TypedKeys& typed, const Screen& screen, KeyboardQueue* keys,
+                      Clock::time_point arrival) {
   if (typed.command == ControlCommand::toggleFullscreen) display_->toggleFullscreen();
   if (typed.command == ControlCommand::saveScreenshot) takeScreenshot(screen);
   if (typed.command == ControlCommand::quit) closed_ = true;  // as closing the window does
   int count = 0;
-  const auto arrival = Clock::now();
   for (const Key& key : typed.keys) {
     // A full queue loses the key, as typing would.
     if (keys != nullptr && keys->push(key)) keyLatency_.typed(arrival);
