@@ -100,12 +100,38 @@ void ScreenScaler::scaleAcrossByTaps(const PixelMemory& pixels, const ArgbColour
   }
 }
 
-void ScreenScaler::widenAcross(const PixelMemory& pixels, const ArgbColours& colours) {
-  const auto factor = static_cast<std::size_t>(widening_);
-  std::uint32_t* across = screenRows_.data();
+namespace {
+
+// Each screen pixel's colour `factor` times over: a known factor lets the compiler unroll it.
+template <std::size_t factor>
+void widen(const PixelMemory& pixels, const ArgbColours& colours, std::uint32_t* across) {
   for (const std::uint8_t pixel : pixels) {
     const std::uint32_t colour = colours[pixel];
     for (std::size_t k = 0; k < factor; ++k) across[k] = colour;
+    across += factor;
+  }
+}
+
+}  // namespace
+
+void ScreenScaler::widenAcross(const PixelMemory& pixels, const ArgbColours& colours) {
+  std::uint32_t* across = screenRows_.data();
+  switch (widening_) {
+    case 1:
+      return widen<1>(pixels, colours, across);
+    case 2:
+      return widen<2>(pixels, colours, across);
+    case 3:
+      return widen<3>(pixels, colours, across);
+    case 4:
+      return widen<4>(pixels, colours, across);
+    default:
+      break;
+  }
+  const auto factor = static_cast<std::size_t>(widening_);
+  for (const std::uint8_t pixel : pixels) {
+    const std::uint32_t colour = colours[pixel];
+    std::fill_n(across, factor, colour);
     across += factor;
   }
 }
