@@ -22,9 +22,9 @@ void requireDirectoryOf(const std::string& path) {
   // A file where the directory should be is not the same fault as a directory that is missing.
   const bool somethingElse = std::filesystem::exists(directory, error);
   throw std::runtime_error(
-      "cannot write " + kestrum::quoted(path) +
-      (somethingElse ? ": " + kestrum::quoted(utf8Name(directory)) + " is not a directory"
-                     : ": there is no directory " + kestrum::quoted(utf8Name(directory))));
+      "cannot write " + kestrum::inQuotes(path) +
+      (somethingElse ? ": " + kestrum::inQuotes(utf8Name(directory)) + " is not a directory"
+                     : ": there is no directory " + kestrum::inQuotes(utf8Name(directory))));
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ ScriptedRun::ScriptedRun(ScriptOptions options, ScreenDumper dump)
     } catch (const ProtectedFileError& error) {
       throw std::runtime_error(protectedOutputMessage(*options_.recordFile, error));
     } catch (const FileError& error) {
-      throw std::runtime_error("cannot write " + kestrum::quoted(*options_.recordFile) + ": " +
+      throw std::runtime_error("cannot write " + kestrum::inQuotes(*options_.recordFile) + ": " +
                                error.what());
     }
     record("# kestrum key recording: POLL KEY\n");
@@ -57,8 +57,8 @@ void ScriptedRun::record(std::string_view text) {
   try {
     record_->write(text);
   } catch (const FileError& error) {
-    throw std::runtime_error("cannot write the recording " + kestrum::quoted(*options_.recordFile) +
-                             ": " + error.what());
+    throw std::runtime_error("cannot write the recording " +
+                             kestrum::inQuotes(*options_.recordFile) + ": " + error.what());
   }
 }
 
@@ -83,7 +83,7 @@ void ScriptedRun::atEnd(const Screen& screen) {
       record_->commit();
     } catch (const FileError& error) {
       throw std::runtime_error("cannot write the recording " +
-                               kestrum::quoted(*options_.recordFile) + ": " + error.what());
+                               kestrum::inQuotes(*options_.recordFile) + ": " + error.what());
     }
   }
 }
