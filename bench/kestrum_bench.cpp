@@ -17,10 +17,12 @@
 
 #include "allocation_counter.h"
 #include "files/picture_file.h"
+#include "host/screen_layout.h"
 #include "play_rig.h"
 #include "support/data_set.h"
 #include "support/temp_dir.h"
 #include "window/pixel_conversion.h"
+#include "window/screen_scaling.h"
 
 namespace kestrum::bench {
 namespace {
@@ -31,7 +33,6 @@ constexpr std::size_t missileWidth = 16;
 constexpr int missileHeight = 11;
 constexpr int starPoints = 40;  // twenty stars drawn, twenty erased
 constexpr std::size_t pictureFileSize = 7 + pixelCount;
-constexpr int texturePitch = screenWidth * 4;
 
 // ---- The floors: the bytes of each operation, moved with nothing else around them.
 
@@ -55,8 +56,6 @@ struct Floors {
   std::array<std::uint8_t, missileWidth * missileHeight> missile{};
   int missileColumn = 184;
   std::array<std::uint8_t, pictureFileSize> fileBytes{};
-  std::vector<std::uint32_t> texture = std::vector<std::uint32_t>(pixelCount);
-  std::array<std::uint32_t, 256> colours{};
 
   void starStep() {
     for (int i = 0; i < starPoints; ++i) screen[starOffsets[i]] = (i & 1) != 0 ? 0 : 15;
@@ -116,9 +115,6 @@ struct Floors {
     ::close(fd);
     return got == static_cast<long>(fileBytes.size());
   }
-  void convert() {
-    for (int i = 0; i < pixelCount; ++i) texture[i] = colours[screen[i]];
-  }
 };
 
 // ---- The benchmarks.
@@ -156,18 +152,51 @@ void loadWholeScreen(benchmark::State& state, PlayRig& rig) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pictureFileSize));
 }
 
-void convertScreen(benchmark::State& state, PlayRig& rig) {
-  std::vector<std::uint32_t> texture(pixelCount);
+// The window's picture at one size and shape, drawn by the processor at the window's size.
+struct WindowShape {
+  int width;
+  int height;
+  bool fourByThree;
+  std::string name() const {
+    return std::to_string(width) + "x" + std::to_string(height) +
+           (fourByThree ? "_4by3" : "_square");
+  }
+};
+
+const std::vector<WindowShape> windowShapes{
+    {320, 200, false}, {320, 240, true},   {960, 600, false},  {960, 720, true},
+    {700, 525, true},  {1920, 1440, true}, {3840, 2160, true}, {3840, 2160, false},
+};
+
+void drawWindow(benchmark::State& state, PlayRig& rig, WindowShape shape) {
+  const ScreenLayout layout = layoutScreen(shape.width, shape.height, shape.fourByThree);
+  ScreenScaler scaler(layout, true);
+  std::vector<std::uint32_t> picture(static_cast<std::size_t>(scaler.width()) * scaler.height());
   const Screen& screen = rig.runtime().screen();
   const auto before = allocationCount();
   for (auto _ : state) {
-    const ArgbColours colours = argbColours(screen.palette);
-    convertPixels(screen.pixels, colours, texture.data(), texturePitch);
-    benchmark::DoNotOptimize(texture.data());
+    scaler.draw(screen.pixels, argbColours(screen.palette), picture.data(), scaler.width() * 4);
+    benchmark::DoNotOptimize(picture.data());
     benchmark::ClobberMemory();
   }
   countAllocations(state, before);
-  state.SetItemsProcessed(state.iterations() * pixelCount);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * picture.size() * 4));
+}
+
+// The floor of the drawing: the same picture's bytes, each row copied once from a row made
+// beforehand, as the quickest copy the library has writes them.
+void drawWindowFloor(benchmark::State& state, WindowShape shape) {
+  const ScreenLayout layout = layoutScreen(shape.width, shape.height, shape.fourByThree);
+  const auto width = static_cast<std::size_t>(layout.target.width);
+  std::vector<std::uint32_t> picture(width * layout.target.height);
+  std::vector<std::uint32_t> row(width, 0xFF204060u);
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < picture.size(); at += width)
+      std::memcpy(picture.data() + at, row.data(), width * 4);
+    benchmark::DoNotOptimize(picture.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * picture.size() * 4));
 }
 
 template <void (Floors::*work)()>
@@ -175,7 +204,6 @@ void measureFloor(benchmark::State& state, Floors& floors) {
   for (auto _ : state) {
     (floors.*work)();
     benchmark::DoNotOptimize(floors.screen.data());
-    benchmark::DoNotOptimize(floors.texture.data());
     benchmark::ClobberMemory();
   }
 }
@@ -192,20 +220,34 @@ void readFloor(benchmark::State& state, Floors& floors) {
 // ---- The summary: each figure beside its floor.
 
 struct Figure {
-  const char* label;
-  const char* name;
-  const char* floorName;
-  double goal;            // the most the ratio may be; 0 when there is none
-  const char* plainName;  // the same rules in plain code, or nullptr
+  std::string label;
+  std::string name;
+  std::string floorName;
+  double goal = 0;        // the most the ratio to the floor may be; 0 when there is none
+  std::string plainName;  // the same rules in plain code, or empty
+  double plainGoal = 0;   // the most the ratio to the plain code may be; 0 when there is none
 };
 
-constexpr std::array<Figure, 5> figures{{
-    {"play frame", "play_frame", "play_frame_floor", 2.0, "play_frame_plain"},
-    {"star-field step", "star_field_step", "star_field_step_floor", 0, "star_field_step_plain"},
-    {"drawSprite of the player", "draw_player", "draw_player_floor", 0, nullptr},
-    {"whole-screen picture load", "load_picture", "load_picture_floor", 0, nullptr},
-    {"pixel conversion, 64000 pixels", "convert_pixels", "convert_pixels_floor", 1.5, nullptr},
-}};
+std::vector<Figure> figures() {
+  std::vector<Figure> all{
+      {"play frame", "play_frame", "play_frame_floor", 0, "play_frame_plain", 2.0},
+      {"star-field step", "star_field_step", "star_field_step_floor", 0, "star_field_step_plain"},
+      {"drawSprite of the player", "draw_player", "draw_player_floor", 0, ""},
+      {"whole-screen picture load", "load_picture", "load_picture_floor", 1.5, ""},
+  };
+  for (const WindowShape& shape : windowShapes) {
+    all.push_back({"window picture " + shape.name(), "draw_window_" + shape.name(),
+                   "draw_window_floor_" + shape.name(), 2.0, ""});
+  }
+  return all;
+}
+
+std::string goalText(double goal, double ratio) {
+  if (goal <= 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "<= %.1f %s", goal, ratio <= goal ? "met" : "MISSED");
+  return text;
+}
 
 // Passes everything on to the console and keeps each benchmark's CPU time per iteration: the
 // median over the repetitions when there are several.
@@ -252,34 +294,28 @@ std::string timeText(double ns) {
 }
 
 void printSummary(const Collector& collector, std::uint64_t frames, std::uint64_t allocations) {
-  std::printf("\n%-32s %10s %10s %7s  %-15s %10s %7s\n", "figure (CPU time, median)", "kestrum",
-              "floor", "ratio", "goal", "plain code", "ratio");
-  for (const Figure& f : figures) {
+  std::printf("\n%-34s %10s %10s %7s  %-15s %10s %7s  %-15s\n", "figure (CPU time, median)",
+              "kestrum", "floor", "ratio", "goal", "plain code", "ratio", "goal");
+  for (const Figure& f : figures()) {
     const double ns = collector.nanoseconds(f.name);
     const double floorNs = collector.nanoseconds(f.floorName);
     if (ns < 0 || floorNs <= 0) {
-      std::printf("%-32s %10s\n", f.label, "not run");
+      std::printf("%-34s %10s\n", f.label.c_str(), "not run");
       continue;
     }
     const double ratio = ns / floorNs;
-    std::string goal = "-";
-    if (f.goal > 0) {
-      const bool met = ratio <= f.goal;
-      char text[32];
-      std::snprintf(text, sizeof text, "<= %.1f %s", f.goal, met ? "met" : "MISSED");
-      goal = text;
-    }
     std::string plain;
-    if (f.plainName != nullptr) {
+    if (!f.plainName.empty()) {
       const double plainNs = collector.nanoseconds(f.plainName);
       if (plainNs > 0) {
-        char text[48];
-        std::snprintf(text, sizeof text, "%10s %7.2f", timeText(plainNs).c_str(), ns / plainNs);
+        char text[80];
+        std::snprintf(text, sizeof text, "%10s %7.2f  %s", timeText(plainNs).c_str(), ns / plainNs,
+                      goalText(f.plainGoal, ns / plainNs).c_str());
         plain = text;
       }
     }
-    std::printf("%-32s %10s %10s %7.2f  %-15s %s\n", f.label, timeText(ns).c_str(),
-                timeText(floorNs).c_str(), ratio, goal.c_str(), plain.c_str());
+    std::printf("%-34s %10s %10s %7.2f  %-15s %s\n", f.label.c_str(), timeText(ns).c_str(),
+                timeText(floorNs).c_str(), ratio, goalText(f.goal, ratio).c_str(), plain.c_str());
   }
   std::printf("heap allocations in %llu play frames: %llu (goal 0: %s)\n",
               static_cast<unsigned long long>(frames), static_cast<unsigned long long>(allocations),
@@ -295,7 +331,6 @@ int run(int argc, char** argv) {
 
   PlayRig rig;
   Floors floors;
-  floors.colours = argbColours(rig.runtime().screen().palette);
 
   // Noisy shared machines: several rounds, in a shuffled order, and the median of each.
   std::vector<char*> arguments{argv[0]};
@@ -322,9 +357,12 @@ int run(int argc, char** argv) {
                                std::ref(floors));
   benchmark::RegisterBenchmark("load_picture", loadWholeScreen, std::ref(rig));
   benchmark::RegisterBenchmark("load_picture_floor", readFloor, std::ref(floors));
-  benchmark::RegisterBenchmark("convert_pixels", convertScreen, std::ref(rig));
-  benchmark::RegisterBenchmark("convert_pixels_floor", measureFloor<&Floors::convert>,
-                               std::ref(floors));
+  for (const WindowShape& shape : windowShapes) {
+    benchmark::RegisterBenchmark(("draw_window_" + shape.name()).c_str(), drawWindow, std::ref(rig),
+                                 shape);
+    benchmark::RegisterBenchmark(("draw_window_floor_" + shape.name()).c_str(), drawWindowFloor,
+                                 shape);
+  }
 
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);

@@ -52,6 +52,14 @@ void load(Screen& screen, const std::string& fileName, std::optional<std::uint32
   // only when its real-mode address falls inside the pixel memory; the others are read and
   // dropped, so that no file can write outside the screen.
   std::uint32_t address = start.value_or(header.address());
+  if (address >= pixelMemoryStart && address <= pixelMemoryEnd &&
+      header.length <= pixelMemoryEnd - address) {
+    // All of it on the screen, the usual case: one read straight into the pixels. A short
+    // file leaves there what it held, as the reads in pieces below do.
+    const long got = file.read(screen.pixels.data() + (address - pixelMemoryStart), header.length);
+    if (got != static_cast<long>(header.length)) raise(ErrorCode::badFileMode, where);
+    return;
+  }
   std::array<std::uint8_t, 4096> chunk;
   std::uint32_t left = header.length;
   while (left > 0) {

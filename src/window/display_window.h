@@ -37,6 +37,9 @@ class DisplayWindow {
   bool present(const Screen& screen) { return presenter_->present(screen); }
   PresentationPath path() const { return presenter_->path(); }
   void invalidate() { presenter_->invalidate(); }
+  bool showing(const Screen& screen) const { return presenter_->showing(screen); }
+  // Whether waitForEvents() returns as soon as an event comes, rather than only at its time.
+  bool wakesOnEvents() const { return eventDescriptor_ >= 0; }
   void contentLost() {
     presenter_->contentLost();
     presenter_->invalidate();

@@ -15,6 +15,10 @@ class MouseArrow {
   void moved(Clock::time_point now) { lastMoved_ = now; }
   // Shows or hides the arrow as it should be at `now`.
   void update(Clock::time_point now, bool fullscreen);
+  // When the arrow shown now is next due to be hidden; Clock::time_point::max() when never.
+  Clock::time_point nextChange(Clock::time_point now) const {
+    return now - lastMoved_ < showFor ? lastMoved_ + showFor : Clock::time_point::max();
+  }
 
  private:
   Clock::time_point lastMoved_;

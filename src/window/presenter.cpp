@@ -64,6 +64,8 @@ bool Presenter::present(const Screen& screen) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);  // made again after a resize
     if (surface == nullptr) sdlFailure("no window surface");
     fitTo(surface->w, surface->h);
+    if (surface != surface_) stale_ = true;  // a new surface holds nothing yet
+    surface_ = surface;
     if (unchanged(screen)) return false;
     drawOnSurface(screen, surface);
     if (SDL_UpdateWindowSurface(window_) != 0) sdlFailure("cannot show the window surface");
@@ -84,7 +86,9 @@ bool Presenter::present(const Screen& screen) {
 void Presenter::drawOnSurface(const Screen& screen, SDL_Surface* surface) {
   const PixelRect& target = layout_.target;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) sdlFailure("cannot draw");
-  fillOutside(surface, target);
+  // The bars stay in the surface from one frame to the next: drawn again only when the window
+  // was resized or uncovered.
+  if (stale_) fillOutside(surface, target);
   const ArgbColours colours = argbColours(screen.palette);
   auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
                  static_cast<std::ptrdiff_t>(target.y) * surface->pitch +

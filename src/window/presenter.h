@@ -32,6 +32,8 @@ class Presenter {
   bool present(const Screen& screen);
   // The window needs drawing again: it was uncovered, resized or changed to fullscreen.
   void invalidate() { stale_ = true; }
+  // Whether `screen` is what the window shows, so that presenting it would draw nothing.
+  bool showing(const Screen& screen) const { return unchanged(screen); }
   // The renderer lost its textures' contents (a device reset): upload again.
   void contentLost() {
     stale_ = true;
@@ -54,6 +56,7 @@ class Presenter {
   TexturePtr picture_;                    // the graphics card's way: the picture to enlarge
   // What the window shows, so that an unchanged screen is not drawn again.
   bool stale_ = true;
+  const SDL_Surface* surface_ = nullptr;  // the processor's way: the surface last drawn on
   PixelMemory shownPixels_{};
   Palette shownPalette_{};
 };

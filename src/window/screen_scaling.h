@@ -48,10 +48,17 @@ class ScreenScaler {
   int height() const { return static_cast<int>(rows_.size()); }
   // `out`: height() rows of width() pixels, each row `pitch` bytes after the one above.
   void draw(const PixelMemory& pixels, const ArgbColours& colours, void* out, int pitch);
+  // The same picture worked out pixel by pixel from the taps, the way every size can take; draw
+  // takes it only where the picture needs it, and must give the same bits wherever it does not.
+  void drawByTaps(const PixelMemory& pixels, const ArgbColours& colours, void* out, int pitch);
 
  private:
+  void scaleAcrossByTaps(const PixelMemory& pixels, const ArgbColours& colours);
+  void widenAcross(const PixelMemory& pixels, const ArgbColours& colours);
+
   std::vector<ScalingTap> columns_;
   std::vector<ScalingTap> rows_;
+  int widening_ = 0;  // across, each screen pixel repeated this many times; 0: blends across
   std::vector<std::uint32_t> screenRows_;  // each screen row, converted and scaled across
 };
 

@@ -48,8 +48,19 @@ std::optional<PresentationPath> pathOf(Drawing drawing) {
   }
 }
 
+// When an event came, by SDL's own stamp on it in milliseconds: the time it waited in the queue
+// counts towards a key's latency in the statistics.
+Clock::time_point arrivalOf(const SDL_Event& event) {
+  const auto now = Clock::now();
+  const Uint32 waited = SDL_GetTicks() - event.common.timestamp;  // wraps around as the stamps do
+  return waited < 1000 ? now - milliseconds(waited) : now;
+}
+
 // While the game waits for the focus, it looks at the events less often: nothing is due.
 constexpr auto pausedSleep = milliseconds(50);
+// The longest sleep of a window with nothing due: a stop signal that does not cut the wait short
+// is seen this late at most.
+constexpr auto quietSleep = milliseconds(250);
 
 WindowSettings windowSettings(const Options& options) {
   WindowSettings settings{options.scale, !options.noAspect, false, pathOf(options.drawing), {}};
@@ -123,12 +134,16 @@ class WindowHost final : public Host {
   // Shows the frames until a key or a gamepad button, which the game does not see.
   void waitForAnswer(const Screen& screen);
   void presentFrame(const Screen& screen);
+  // When a wait that would wake at `wake` for its frames need wake: later, when the window shows
+  // `screen` already and no event can come that the wait would not wake for.
+  Clock::time_point quietUntil(Clock::time_point wake, const Screen& screen) const;
   // Handles the waiting events. Typed keys go into `keys` when there is one; returns how many
   // keys were typed (Ctrl-Break is none).
   int pumpEvents(const Screen& screen, KeyboardQueue* keys);
   int handle(const SDL_Event& event, const Screen& screen, KeyboardQueue* keys);
   // Carries out what a key or a gamepad typed; how many keys that was.
-  int apply(const TypedKeys& typed, const Screen& screen, KeyboardQueue* keys);
+  int apply(const TypedKeys& typed, const Screen& screen, KeyboardQueue* keys,
+            Clock::time_point arrival);
   void takeScreenshot(const Screen& screen) const;
   // The sprite sheet waits as the title until a key, which the game never sees.
   void showTitle(const Screen& screen);
@@ -173,7 +188,6 @@ bool WindowHost::openGraphicsDisplay() {
               << "); --headless runs without a display\n";
     return false;
   }
-  if (gamepadsWanted_) gamepads_.emplace();
   mouse_.emplace(Clock::now());
   pacing_.startAgain();
   return true;
@@ -214,9 +228,19 @@ void WindowHost::waitForAnswer(const Screen& screen) {
   kestrum::waitForAnswer(
       pacing_, [&] { presentFrame(screen); }, [&] { return pumpEvents(screen, nullptr) > 0; },
       [&](Clock::time_point wake) {
-        display_->waitForEvents(wake);
+        display_->waitForEvents(quietUntil(wake, screen));
         endIfStopping();
       });
+}
+
+Clock::time_point WindowHost::quietUntil(Clock::time_point wake, const Screen& screen) const {
+  // A gamepad's buttons come through SDL's own devices, which the wait does not watch.
+  const bool padsIn = gamepads_ && gamepads_->connected() > 0;
+  if (!display_->wakesOnEvents() || padsIn) return wake;
+  if (!focus_.hidden() && !display_->showing(screen)) return wake;
+  const auto now = Clock::now();
+  const auto arrow = mouse_ ? mouse_->nextChange(now) : Clock::time_point::max();
+  return std::max(wake, std::min(now + quietSleep, arrow));
 }
 
 void WindowHost::beforeScreenClear(const Screen& screen, KeyboardQueue&) {
@@ -242,7 +266,7 @@ void WindowHost::waitWhilePaused(const Screen& screen) {
     pumpEvents(screen, nullptr);
     endIfStopping();
     if (!focus_.hidden()) display_->present(screen);  // uncovered while unfocused: drawn again
-    sleepUntil(Clock::now() + pausedSleep);
+    display_->waitForEvents(quietUntil(Clock::now() + pausedSleep, screen));
   }
   display_->invalidate();
   pacing_.startAgain();  // on from here, without catching up the time away
@@ -313,6 +337,9 @@ void WindowHost::presentFrame(const Screen& screen) {
   }
   pacing_.frameShown(now);
   clip_.shown(screen, now);
+  // Starting the gamepads takes milliseconds: after the first frame is out, not before it. The
+  // pads already plugged in are reported then, as those plugged in later are.
+  if (gamepadsWanted_ && !gamepads_) gamepads_.emplace();
 }
 
 int WindowHost::pumpEvents(const Screen& screen, KeyboardQueue* keys) {
@@ -323,7 +350,7 @@ int WindowHost::pumpEvents(const Screen& screen, KeyboardQueue* keys) {
   const auto now = Clock::now();
   if (gamepads_) {
     for (const auto& action : gamepads_->repeats(now)) {
-      typed += apply(typedKeysOf(action), screen, keys);
+      typed += apply(typedKeysOf(action), screen, keys, now);
     }
   }
   if (mouse_) mouse_->update(now, display_->fullscreen());
@@ -357,20 +384,20 @@ int WindowHost::handle(const SDL_Event& event, const Screen& screen, KeyboardQue
   if (gamepads_) {
     int count = 0;
     for (const auto& action : gamepads_->handle(event, Clock::now())) {
-      count += apply(typedKeysOf(action), screen, keys);
+      count += apply(typedKeysOf(action), screen, keys, arrivalOf(event));
     }
     if (count > 0) return count;
   }
-  return apply(translator_.translate(event), screen, keys);
+  return apply(translator_.translate(event), screen, keys, arrivalOf(event));
 }
 
-int WindowHost::apply(const TypedKeys& typed, const Screen& screen, KeyboardQueue* keys) {
+int WindowHost::apply(const TypedKeys& typed, const Screen& screen, KeyboardQueue* keys,
+                      Clock::time_point arrival) {
   if (typed.command == ControlCommand::toggleFullscreen) display_->toggleFullscreen();
   if (typed.command == ControlCommand::saveScreenshot) takeScreenshot(screen);
   if (typed.command == ControlCommand::toggleClip) clip_.toggle(screen, Clock::now());
   if (typed.command == ControlCommand::quit) closed_ = true;  // as closing the window does
   int count = 0;
-  const auto arrival = Clock::now();
   for (const Key& key : typed.keys) {
     // A full queue loses the key, as typing would.
     if (keys != nullptr && keys->push(key)) keyLatency_.typed(arrival);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <random>
+#include <sstream>
 
 #include "host/screen_layout.h"
 
@@ -165,6 +166,39 @@ TEST_P(Scaling, EqualsTheOldDrawingToTheBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Scaling, ::testing::ValuesIn(scalingCases()));
+
+// The quick ways (rows widened by whole numbers, blends sixteen bytes at a time) against the
+// taps worked out one pixel at a time, over every size from a sliver to wider than 4K: each
+// width leaves a different remainder after the sixteen-byte blocks.
+TEST(Scaling, QuickDrawingEqualsTheTapsAtEverySize) {
+  static const NoisyScreen screen;
+  std::vector<ScalingCase> cases = scalingCases();
+  for (int width = 1; width <= 1300; width += 37) {
+    for (const int height : {1, 199, 241, width * 3 / 4 + 1, width}) {
+      cases.push_back({width, height, true});
+      cases.push_back({width, height, false});
+    }
+  }
+  for (const auto& [width, height] : {std::pair{3840, 2160}, {2560, 1440}, {3843, 2161}}) {
+    cases.push_back({width, height, true});
+    cases.push_back({width, height, false});
+  }
+  for (const ScalingCase& c : cases) {
+    const ScreenLayout layout = layoutScreen(c.width, c.height, c.fourByThree);
+    for (const bool enlargeBoth : {true, false}) {
+      ScreenScaler scaler(layout, enlargeBoth);
+      const int pitchPixels = scaler.width() + 1;
+      const auto size = static_cast<std::size_t>(pitchPixels) * scaler.height();
+      std::vector<std::uint32_t> quick(size, 0x12345678u);
+      std::vector<std::uint32_t> byTaps(size, 0x12345678u);
+      scaler.draw(screen.pixels, screen.colours, quick.data(), pitchPixels * 4);
+      scaler.drawByTaps(screen.pixels, screen.colours, byTaps.data(), pitchPixels * 4);
+      std::ostringstream name;
+      PrintTo(c, &name);
+      ASSERT_EQ(quick, byTaps) << name.str() << (enlargeBoth ? " whole picture" : " for the card");
+    }
+  }
+}
 
 TEST(Scaling, TapsOfTheFourByThreeShape) {
   // At scale 1, 200 rows to 240: each window row but the first is a blend of two screen rows.

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <fstream>
+#include <iostream>
 #include <regex>
 
 #include "app/key_names.h"
@@ -81,6 +82,38 @@ TEST_F(Manners, TheTitleWaitsForAKeyThatTheGameNeverSees) {
   EXPECT_TRUE(showsScaled(display.capture(window), spriteSheetScreen(), 1)) << "still the title";
   display.type(window, "x");
   // The game then runs as if no key had been typed: to the prompt of a game without keys.
+  ASSERT_TRUE(waitUntilShown(window, promptScreen(), 1));
+  display.type(window, "n");
+  ASSERT_EQ(game->waitFor(milliseconds(10000)), 0) << game->err();
+  EXPECT_EQ(recordedKeys(start / "keys.rec"), std::vector<std::string>{"n"});
+}
+
+// The times the program's main thread has given up the processor of its own accord: once for
+// each sleep it woke from.
+long voluntarySwitches(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+  }
+  return -1;
+}
+
+TEST_F(Manners, TheTitleSleepsUntilAKey) {
+  auto game = launch({"--no-aspect", "--scale", "1", "--record", (start / "keys.rec").string()});
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitUntilShown(window, spriteSheetScreen(), 1));
+  std::this_thread::sleep_for(milliseconds(1500));  // the mouse arrow's hiding is behind it
+  const long before = voluntarySwitches(game->pid());
+  ASSERT_GE(before, 0);
+  std::this_thread::sleep_for(milliseconds(4000));
+  const long wakes = voluntarySwitches(game->pid()) - before;
+  std::cout << "wake-ups over 4 s at the title: " << wakes << "\n";
+  // Frame by frame it would wake 280 times; with nothing due, only to look at the signals.
+  EXPECT_LE(wakes, 40) << "the title wakes without a cause";
+  // A key still ends it at once, and the game then runs as without the wait.
+  display.type(window, "x");
   ASSERT_TRUE(waitUntilShown(window, promptScreen(), 1));
   display.type(window, "n");
   ASSERT_EQ(game->waitFor(milliseconds(10000)), 0) << game->err();
