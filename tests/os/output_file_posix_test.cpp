@@ -12,6 +12,7 @@
 #include <string>
 
 #include "os/whole_file.h"
+#include "output_target.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
@@ -54,24 +55,9 @@ TEST_P(PosixOutputTarget, KeepsItsModeAndFollowsLinks) {
   const TargetCase& c = GetParam();
   TempDir dir;
   c.make(dir);
-  const std::size_t before = test_support::entriesIn(dir.path());
-  OutputRules rules = c.rules;
-  for (auto& input : rules.inputs) input = (dir / input).string();
-  try {
-    writeOutputFile((dir / "out").string(), newBytes, rules);
-    EXPECT_FALSE(c.refusal) << "not refused";
-  } catch (const FileError& error) {
-    ASSERT_TRUE(c.refusal) << error.what();
-    EXPECT_NE(std::string(error.what()).find(*c.refusal), std::string::npos) << error.what();
-  }
-  if (!c.refusal) {
+  if (test_support::writeOutputTarget(dir, c.rules, c.refusal)) {
     EXPECT_EQ(test_support::readTextFile(dir / c.written), "new");
     EXPECT_EQ(statOf(dir / c.written).st_mode & 07777, c.mode);
-  }
-  // Never a temporary file left; a missing target is the one new name.
-  EXPECT_LE(test_support::entriesIn(dir.path()), before + 1);
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
-    EXPECT_EQ(entry.path().filename().string().find(".out."), std::string::npos) << entry.path();
   }
 }
 
