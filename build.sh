@@ -167,6 +167,27 @@ tidy_windows() {
   tidy_build build-windows "${options[@]}"
 }
 
+# The browser build's files, as Emscripten's compiler sees them: its target, system root and
+# definitions from `em++ --cflags`, without the flags of its code generator.
+tidy_web() {
+  local options=(--extra-arg=-fexceptions) flag previous=""
+  for flag in $(NODE_PATH=${NODE_PATH:-/usr/share/nodejs} em++ --cflags); do
+    case "$previous" in
+      -target) options+=(--extra-arg-before=--target="$flag") ;;
+      -Xclang) options+=(--extra-arg=-Xclang --extra-arg="$flag") ;;
+    esac
+    if [ -n "$previous" ]; then
+      previous=""
+      continue
+    fi
+    case "$flag" in
+      -target | -Xclang | -mllvm) previous=$flag ;;
+      -D* | --sysroot=*) options+=(--extra-arg="$flag") ;;
+    esac
+  done
+  tidy_build build-web "${options[@]}"
+}
+
 # Every C and C++ file as clang-format writes it, no finding of clang-tidy in the normal build's
 # files (the Windows build's are checked after that build, with its commands), and the
 # JavaScript as ESLint wants it.
@@ -286,7 +307,8 @@ test_all() {
   ctest --test-dir build --output-on-failure --parallel "$(nproc)" || failed+=("tests")
   unprivileged_tests || failed+=("tests as a normal user")
   local windows_start=$SECONDS
-  { windows_tests && tidy_windows; } || failed+=("Windows tests")
+  { windows_tests && tidy_windows && tools/check-layers build-windows/layers.json; } ||
+    failed+=("Windows tests")
   echo "The Windows build and its tests took $((SECONDS - windows_start)) s."
   { build build-sanitize "${everything[@]}" -DKESTRUM_SANITIZE=ON && sanitized_tests; } ||
     failed+=("sanitizer tests")
@@ -297,6 +319,7 @@ test_all() {
       fuzz/run-fuzzers build-fuzz
   } || failed+=("fuzzing")
   if build_web -DKESTRUM_WERROR=ON; then
+    { tidy_web && tools/check-layers build-web/layers.json; } || failed+=("browser style checks")
     web_tests || failed+=("browser tests")
   else
     failed+=("browser build")

@@ -31,6 +31,7 @@ void MemoryFiles::replaceSome(std::map<std::string, FileBytes> files) {
 
 std::vector<std::string> MemoryFiles::names() const {
   std::vector<std::string> all;
+  all.reserve(files_.size());
   for (const auto& file : files_) all.push_back(file.first);
   return all;
 }
