@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    kestrum::testing::writeDataFiles(argv[1], kestrum::testing::patternDataSet());
+    kestrum::test_support::writeDataFiles(argv[1], kestrum::test_support::patternDataSet());
   } catch (const std::exception& error) {
     std::cerr << "kestrum-bench-data: " << error.what() << "\n";
     return 1;

@@ -35,13 +35,13 @@ TEST(AllocationCounter, CountsEveryAllocationThroughNew) {
 class FrameAllocations : public ::testing::Test {
  protected:
   FrameAllocations() : previous_(std::filesystem::current_path()) {
-    testing::writeDataFiles(scratch_.path(), testing::patternDataSet());
+    test_support::writeDataFiles(scratch_.path(), test_support::patternDataSet());
     std::filesystem::current_path(scratch_.path());
   }
   ~FrameAllocations() override { std::filesystem::current_path(previous_); }
 
  private:
-  testing::TempDir scratch_;
+  test_support::TempDir scratch_;
   std::filesystem::path previous_;
 };
 

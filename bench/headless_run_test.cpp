@@ -13,12 +13,12 @@
 namespace kestrum::bench {
 namespace {
 
-using kestrum::testing::patternDataSet;
-using kestrum::testing::patternPicture;
-using kestrum::testing::readDump;
-using kestrum::testing::runKestrum;
-using kestrum::testing::TempDir;
-using kestrum::testing::writeDataFiles;
+using kestrum::test_support::patternDataSet;
+using kestrum::test_support::patternPicture;
+using kestrum::test_support::readDump;
+using kestrum::test_support::runKestrum;
+using kestrum::test_support::TempDir;
+using kestrum::test_support::writeDataFiles;
 
 // How many of the craft's pixels the dump shows at (70, row), out of 53 x 20. The missile
 // passing over it covers at most 176 of them.

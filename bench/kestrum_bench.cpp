@@ -289,8 +289,8 @@ void printSummary(const Collector& collector, std::uint64_t frames, std::uint64_
 int run(int argc, char** argv) {
   // Run in a scratch directory holding a data set of our own; the picture file read by the
   // load benchmarks is then in the page cache after the first load.
-  testing::TempDir scratch;
-  testing::writeDataFiles(scratch.path(), testing::patternDataSet());
+  test_support::TempDir scratch;
+  test_support::writeDataFiles(scratch.path(), test_support::patternDataSet());
   std::filesystem::current_path(scratch.path());
 
   PlayRig rig;

@@ -59,7 +59,7 @@ HelpPlaces helpPlaces() {
 void enter(const std::string& directory) {
   std::string why;
   if (!enterDirectory(directory, why)) {
-    throw UsageError("cannot use data directory " + kestrum::quoted(directory) + ": " + why);
+    throw UsageError("cannot use data directory " + kestrum::inQuotes(directory) + ": " + why);
   }
 }
 
@@ -74,7 +74,7 @@ void noteOtherDataSet(const std::string& directory) {
   for (const char* name : {"da1.dat", "da2.dat", "da3.dat", "da4.dat", "da6.dat"}) {
     if (std::filesystem::exists(nativePath(*here) / name, ignored)) {
       std::cerr << "kestrum: the current directory has " << name << " but no da5.dat; playing the "
-                << "data set in " << kestrum::quoted(directory, 200) << "\n";
+                << "data set in " << kestrum::inQuotes(directory, 200) << "\n";
       return;
     }
   }
@@ -107,7 +107,7 @@ void takeFrom(const std::optional<std::string>& startDirectory, ScriptOptions& s
     if (isAbsolutePath(path)) return;
     if (!startDirectory) {
       throw std::runtime_error("the directory kestrum was started in is gone, so " +
-                               kestrum::quoted(path) + " names no place; give an absolute name");
+                               kestrum::inQuotes(path) + " names no place; give an absolute name");
     }
     path = pathFrom(*startDirectory, path);
   };
@@ -158,7 +158,7 @@ void checkOutputs(const ScriptOptions& script) {
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const auto& [path, option] = outputs[i];
     auto refuse = [&](const std::string& why) {
-      std::string message = "cannot write " + kestrum::quoted(path);
+      std::string message = "cannot write " + kestrum::inQuotes(path);
       message.append(" (").append(option).append("): ").append(why);
       throw std::runtime_error(message);
     };
@@ -211,7 +211,7 @@ Options withConfigFile(const std::vector<std::string>& arguments) {
     const std::string path = utf8Name(nativePath(directory) / "kestrum.conf");
     const ConfigFileRead read = readConfigFile(path);
     if (!read.problem.empty()) {
-      std::cerr << "kestrum: cannot read " << kestrum::quoted(path, 200) << ": " << read.problem
+      std::cerr << "kestrum: cannot read " << kestrum::inQuotes(path, 200) << ": " << read.problem
                 << "; the defaults apply\n";
     } else if (read.found) {
       const ConfigOutcome outcome = applyConfigText(read.text, path, base);
@@ -264,7 +264,7 @@ int launchRun(const std::vector<std::string>& arguments) {
         script.keys = readKeyScriptFile(*options.keysFile);
       } catch (const std::bad_alloc&) {
         // An unusable script is a usage error, whatever made it so (a low `ulimit -v`).
-        throw UsageError("cannot read the key script " + kestrum::quoted(*options.keysFile) +
+        throw UsageError("cannot read the key script " + kestrum::inQuotes(*options.keysFile) +
                          ": not enough memory for it");
       }
     }

@@ -15,18 +15,18 @@ Options parseCommandLine(const std::vector<std::string>& arguments, Options base
     // "--" ends the options; the game takes no other arguments, so nothing may follow it.
     if (argument == "--") {
       if (i + 1 < arguments.size()) {
-        throw UsageError("unexpected argument " + quoted(arguments[i + 1]));
+        throw UsageError("unexpected argument " + inQuotes(arguments[i + 1]));
       }
       break;
     }
-    if (!argument.starts_with("-")) throw UsageError("unexpected argument " + quoted(argument));
+    if (!argument.starts_with("-")) throw UsageError("unexpected argument " + inQuotes(argument));
     // Only a long option takes its value after "=".
     const auto equals = argument.starts_with("--") ? argument.find('=') : std::string::npos;
     const std::string name = argument.substr(0, equals);
     const OptionEntry* option = findOption(name);
     // "--" has an entry of its own, for the help and the completion, but is not an option.
     if (option == nullptr || (!option->apply && option->setting.empty())) {
-      throw UsageError("unknown option " + quoted(argument));
+      throw UsageError("unknown option " + inQuotes(argument));
     }
     const bool takesValue = !option->argument.empty();
     std::string value;
@@ -46,7 +46,7 @@ Options parseCommandLine(const std::vector<std::string>& arguments, Options base
     const SettingEntry& setting = *findSetting(option->setting);
     if (!takesValue) value = option->settingValue;
     if (!applySetting(setting, value, options)) {
-      throw UsageError(name + " wants " + setting.rule.wanted + ", not " + quoted(value));
+      throw UsageError(name + " wants " + setting.rule.wanted + ", not " + inQuotes(value));
     }
   }
   return options;

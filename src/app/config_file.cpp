@@ -34,7 +34,7 @@ SettingLines splitSettings(std::string_view text) {
     if (line.empty()) continue;
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) {
-      result.problems.push_back({number, quoted(line) + " is not \"key = value\""});
+      result.problems.push_back({number, inQuotes(line) + " is not \"key = value\""});
       continue;
     }
     const std::string key(trimmed(line.substr(0, equals)));
@@ -63,10 +63,10 @@ ConfigOutcome applyConfigText(std::string_view text, const std::string& fileName
   for (const auto& setting : settings.lines) {
     const SettingEntry* entry = findSetting(setting.key);
     if (entry == nullptr) {
-      complain(setting.line, "unknown key " + quoted(setting.key));
+      complain(setting.line, "unknown key " + inQuotes(setting.key));
     } else if (!applySetting(*entry, setting.value, changed)) {
       complain(setting.line,
-               setting.key + " wants " + entry->rule.wanted + ", not " + quoted(setting.value));
+               setting.key + " wants " + entry->rule.wanted + ", not " + inQuotes(setting.value));
     }
   }
   std::stable_sort(complaints.begin(), complaints.end(),

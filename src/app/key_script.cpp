@@ -15,7 +15,7 @@ bool isBlank(char c) {
 
 // A word of the script as a message quotes it: short, and with no raw control bytes.
 std::string quotedWord(std::string_view word) {
-  return quoted(word, 32);
+  return inQuotes(word, 32);
 }
 
 std::string_view nextWord(std::string_view& rest) {

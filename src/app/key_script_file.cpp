@@ -18,17 +18,17 @@ std::vector<ScriptedKey> readKeyScriptFile(const std::string& path) {
   try {
     const auto bytes = readFileStart(path, largestKeyScript + 1);
     if (bytes.size() > largestKeyScript) {
-      throw UsageError("key script " + quoted(path) + " holds more than " +
+      throw UsageError("key script " + inQuotes(path) + " holds more than " +
                        std::to_string(largestKeyScript >> 20) + " MiB, more than a key script may");
     }
     text.assign(bytes.begin(), bytes.end());
   } catch (const FileError& error) {
-    throw UsageError("cannot read key script " + quoted(path) + ": " + error.what());
+    throw UsageError("cannot read key script " + inQuotes(path) + ": " + error.what());
   }
   try {
     return parseKeyScript(text);
   } catch (const KeyScriptError& error) {
-    throw UsageError("key script " + quoted(path) + ", " + error.what());
+    throw UsageError("key script " + inQuotes(path) + ", " + error.what());
   }
 }
 

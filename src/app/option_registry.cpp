@@ -33,14 +33,14 @@ template <typename Number>
 Number optionNumber(const std::string& option, const std::string& text, Number low, Number high) {
   const auto value = wholeNumber(text, low, high);
   if (!value)
-    throw UsageError(option + " wants " + numberWanted(low, high) + ", not " + quoted(text));
+    throw UsageError(option + " wants " + numberWanted(low, high) + ", not " + inQuotes(text));
   return *value;
 }
 
 void addDump(Options& options, const std::string& value) {
   const auto colon = value.find(':');
   if (colon == std::string::npos || colon + 1 == value.size()) {
-    throw UsageError("--dump-at wants POLL:FILE, not " + quoted(value));
+    throw UsageError("--dump-at wants POLL:FILE, not " + inQuotes(value));
   }
   const auto poll = optionNumber<std::uint64_t>("--dump-at", value.substr(0, colon), 1, UINT64_MAX);
   options.script.dumpsAt[poll].push_back(value.substr(colon + 1));

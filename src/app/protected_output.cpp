@@ -6,7 +6,7 @@
 namespace kestrum {
 
 std::string protectedOutputMessage(std::string_view path, const ProtectedFileError& error) {
-  return "cannot write " + quoted(path) + ": " + error.what() + " (--force replaces it)";
+  return "cannot write " + inQuotes(path) + ": " + error.what() + " (--force replaces it)";
 }
 
 }  // namespace kestrum

@@ -33,7 +33,7 @@ std::string printable(std::string_view value, std::size_t longest) {
   return cut ? text + "..." : text;
 }
 
-std::string quoted(std::string_view value, std::size_t longest) {
+std::string inQuotes(std::string_view value, std::size_t longest) {
   bool cut = false;
   const std::string text = shown(value, longest, cut);
   return "'" + text + (cut ? "'..." : "'");

@@ -24,9 +24,9 @@ void requireDirectoryOf(const std::string& path) {
   // A file where the directory should be is not the same fault as a directory that is missing.
   const bool somethingElse = std::filesystem::exists(directory, error);
   throw std::runtime_error(
-      "cannot write " + kestrum::quoted(path) +
-      (somethingElse ? ": " + kestrum::quoted(utf8Name(directory)) + " is not a directory"
-                     : ": there is no directory " + kestrum::quoted(utf8Name(directory))));
+      "cannot write " + kestrum::inQuotes(path) +
+      (somethingElse ? ": " + kestrum::inQuotes(utf8Name(directory)) + " is not a directory"
+                     : ": there is no directory " + kestrum::inQuotes(utf8Name(directory))));
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ ScriptedRun::ScriptedRun(ScriptOptions options, ScreenDumper dump)
     } catch (const ProtectedFileError& error) {
       throw std::runtime_error(protectedOutputMessage(*options_.recordFile, error));
     } catch (const FileError& error) {
-      throw std::runtime_error("cannot write " + kestrum::quoted(*options_.recordFile) + ": " +
+      throw std::runtime_error("cannot write " + kestrum::inQuotes(*options_.recordFile) + ": " +
                                error.what());
     }
     record("# kestrum key recording: POLL KEY\n");
@@ -55,7 +55,7 @@ ScriptedRun::ScriptedRun(ScriptOptions options, ScreenDumper dump)
     clipFile_ = *options_.clip.file;
     requireDirectoryOf(clipFile_);
     if (!options_.clip.start) {
-      throw std::runtime_error("cannot write " + kestrum::quoted(clipFile_) +
+      throw std::runtime_error("cannot write " + kestrum::inQuotes(clipFile_) +
                                ": this build of kestrum makes no clips");
     }
     startClip();
@@ -70,7 +70,7 @@ void ScriptedRun::startClip() {
   } catch (const ProtectedFileError& error) {
     throw std::runtime_error(protectedOutputMessage(path, error));
   } catch (const std::exception& error) {
-    throw std::runtime_error("cannot write " + kestrum::quoted(path) + ": " + error.what());
+    throw std::runtime_error("cannot write " + kestrum::inQuotes(path) + ": " + error.what());
   }
 }
 
@@ -81,7 +81,7 @@ void ScriptedRun::clipStep(const std::function<void()>& step) {
     step();
   } catch (const std::exception& error) {
     clip_.reset();
-    throw std::runtime_error("cannot write the clip " + kestrum::quoted(clipFile_) + ": " +
+    throw std::runtime_error("cannot write the clip " + kestrum::inQuotes(clipFile_) + ": " +
                              error.what());
   }
 }
@@ -92,8 +92,8 @@ void ScriptedRun::record(std::string_view text) {
   try {
     record_->write(text);
   } catch (const FileError& error) {
-    throw std::runtime_error("cannot write the recording " + kestrum::quoted(*options_.recordFile) +
-                             ": " + error.what());
+    throw std::runtime_error("cannot write the recording " +
+                             kestrum::inQuotes(*options_.recordFile) + ": " + error.what());
   }
 }
 
@@ -124,7 +124,7 @@ void ScriptedRun::atEnd(const Screen& screen, bool stoppedBySignal) {
   if (options_.dumpEnd) dump_(*options_.dumpEnd, screen);
   if (clip_ && stoppedBySignal) {
     clip_.reset();
-    std::cerr << "kestrum: stopped by a signal; the clip " << kestrum::quoted(clipFile_)
+    std::cerr << "kestrum: stopped by a signal; the clip " << kestrum::inQuotes(clipFile_)
               << " is not written\n";
   } else if (clip_) {
     // The screen the run ended with, shown for a poll: a report written after the last poll.
@@ -141,7 +141,7 @@ void ScriptedRun::atEnd(const Screen& screen, bool stoppedBySignal) {
       record_->commit();
     } catch (const FileError& error) {
       throw std::runtime_error("cannot write the recording " +
-                               kestrum::quoted(*options_.recordFile) + ": " + error.what());
+                               kestrum::inQuotes(*options_.recordFile) + ": " + error.what());
     }
   }
 }

@@ -69,7 +69,7 @@ RememberedWindow loadWindowState(const std::string& stateDirectory, std::string&
     return parseWindowState(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   } catch (const FileError& error) {
-    why = kestrum::quoted(path) + ": " + error.what();
+    why = kestrum::inQuotes(path) + ": " + error.what();
     return {};
   }
 }
@@ -92,10 +92,10 @@ bool saveWindowState(const std::string& stateDirectory, const RememberedWindow& 
     return true;
   } catch (const std::filesystem::filesystem_error& error) {
     // Its own message holds the whole path, raw.
-    why = kestrum::quoted(stateDirectory) + ": " + error.code().message();
+    why = kestrum::inQuotes(stateDirectory) + ": " + error.code().message();
     return false;
   } catch (const std::exception& error) {
-    why = kestrum::quoted(utf8Name(nativePath(stateDirectory) / fileName)) + ": " + error.what();
+    why = kestrum::inQuotes(utf8Name(nativePath(stateDirectory) / fileName)) + ": " + error.what();
     return false;
   }
 }

@@ -193,7 +193,7 @@ void writeIndexedPng(const std::string& path, const IndexedImage& image, const O
   } catch (const ProtectedFileError&) {
     throw;
   } catch (const FileError& error) {
-    throw PngError("cannot write " + quoted(path) + ": " + error.what());
+    throw PngError("cannot write " + inQuotes(path) + ": " + error.what());
   }
 }
 
@@ -203,23 +203,25 @@ void writeScreenPng(const std::string& path, const Screen& screen) {
 
 PngFile readPng(const std::string& path) {
   CFile file = openForReading(path);
-  if (!file) throw PngError("cannot read " + quoted(path) + ": " + std::strerror(errno));
+  if (!file) throw PngError("cannot read " + inQuotes(path) + ": " + std::strerror(errno));
   unsigned char signature[8] = {};
   const std::size_t got = std::fread(signature, 1, sizeof signature, file.get());
   if (got == 0 && std::ferror(file.get())) {
-    throw PngError("cannot read " + quoted(path) + ": " + std::strerror(errno));
+    throw PngError("cannot read " + inQuotes(path) + ": " + std::strerror(errno));
   }
   if (got != sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
-    throw PngError(quoted(path) + " is not a PNG file");
+    throw PngError(inQuotes(path) + " is not a PNG file");
   }
   PngReader reader;
-  if (!reader.ready()) throw PngError("cannot read " + quoted(path) + ": out of memory");
-  auto fail = [&] { return PngError(quoted(path) + " is not a readable PNG: " + reader.error()); };
+  if (!reader.ready()) throw PngError("cannot read " + inQuotes(path) + ": out of memory");
+  auto fail = [&] {
+    return PngError(inQuotes(path) + " is not a readable PNG: " + reader.error());
+  };
   Source source{file.get()};
   PngHeader header;
   if (!readPngHeader(reader.png(), reader.info(), &source, &header)) throw fail();
   if (header.width > largestSide || header.height > largestSide) {
-    throw PngError(quoted(path) + " is " + std::to_string(header.width) + "x" +
+    throw PngError(inQuotes(path) + " is " + std::to_string(header.width) + "x" +
                    std::to_string(header.height) + " pixels, larger than the " +
                    std::to_string(largestSide) + "x" + std::to_string(largestSide) +
                    " that is read");

@@ -58,7 +58,7 @@ std::filesystem::path saveScreenshot(const Screen& screen, const std::filesystem
       tried.insert(path);
       if (tried.size() >= mostNamesTried) throw;
     } catch (const FileError& error) {
-      throw FileError(kestrum::quoted(utf8Name(path)) + ": " + error.what());
+      throw FileError(kestrum::inQuotes(utf8Name(path)) + ": " + error.what());
     }
   }
 }

@@ -33,7 +33,7 @@ WindowClip::WindowClip(const ClipRequest& request, OutputRules rules,
   if (!named_) return;
   path_ = request.file.value_or("");
   if (!start_) {
-    throw std::runtime_error("cannot write " + kestrum::quoted(path_) +
+    throw std::runtime_error("cannot write " + kestrum::inQuotes(path_) +
                              ": this build of kestrum makes no clips");
   }
   // Refused before the window opens, as a headless run refuses it before the game starts.
@@ -42,7 +42,7 @@ WindowClip::WindowClip(const ClipRequest& request, OutputRules rules,
   } catch (const ProtectedFileError& error) {
     throw std::runtime_error(protectedOutputMessage(path_, error));
   } catch (const std::exception& error) {
-    throw std::runtime_error("cannot write " + kestrum::quoted(path_) + ": " + error.what());
+    throw std::runtime_error("cannot write " + kestrum::inQuotes(path_) + ": " + error.what());
   }
 }
 
@@ -143,7 +143,7 @@ void WindowClip::end(const Screen& screen, Clock::time_point now, bool stoppedBy
   if (!clip_) return;
   if (stoppedBySignal) {
     clip_.reset();
-    std::cerr << "kestrum: stopped by a signal; the clip " << kestrum::quoted(path_)
+    std::cerr << "kestrum: stopped by a signal; the clip " << kestrum::inQuotes(path_)
               << " is not written\n";
     return;
   }
@@ -167,7 +167,7 @@ void WindowClip::fail(const std::exception& error) {
     std::cerr << "kestrum: " << protectedOutputMessage(path_, *refused) << "\n";
     return;
   }
-  std::cerr << "kestrum: cannot write the clip " << kestrum::quoted(path_) << ": " << error.what()
+  std::cerr << "kestrum: cannot write the clip " << kestrum::inQuotes(path_) << ": " << error.what()
             << "\n";
 }
 

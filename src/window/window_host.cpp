@@ -387,7 +387,7 @@ void WindowHost::takeScreenshot(const Screen& screen) const {
   }
   try {
     const auto path = saveScreenshot(screen, startDirectory_);
-    std::cerr << "kestrum: screenshot saved to " << kestrum::quoted(utf8Name(path), 400) << "\n";
+    std::cerr << "kestrum: screenshot saved to " << kestrum::inQuotes(utf8Name(path), 400) << "\n";
   } catch (const std::exception& error) {
     std::cerr << "kestrum: cannot save a screenshot: " << error.what() << "\n";
   }

@@ -15,7 +15,7 @@ namespace kestrum {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using test_support::TempDir;
 
 struct ReadCase {
   const char* name;
@@ -45,16 +45,18 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, ConfigFileReading,
     ::testing::Values(
         ReadCase{"missing", [](const fs::path&) {}, false, ""},
-        ReadCase{"ordinary", [](const fs::path& p) { testing::writeTextFile(p, "scale = 2\n"); },
-                 true, ""},
+        ReadCase{"ordinary",
+                 [](const fs::path& p) { test_support::writeTextFile(p, "scale = 2\n"); }, true,
+                 ""},
         ReadCase{"exactlyTheLimit",
                  [](const fs::path& p) {
-                   testing::writeTextFile(p, std::string(largestConfigFile, '\n'));
+                   test_support::writeTextFile(p, std::string(largestConfigFile, '\n'));
                  },
                  true, ""},
         ReadCase{"overTheLimit",
                  [](const fs::path& p) {
-                   testing::writeTextFile(p, std::string(largestConfigFile, '\n') + "scale = 2");
+                   test_support::writeTextFile(p,
+                                               std::string(largestConfigFile, '\n') + "scale = 2");
                  },
                  true, "more than 1 MiB"},
         ReadCase{"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true,
@@ -73,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConfigFileReading, TheTextIsTheFilesBytes) {
   TempDir dir;
-  testing::writeTextFile(dir / "kestrum.conf", "scale = 2\r\nfps = 60");
+  test_support::writeTextFile(dir / "kestrum.conf", "scale = 2\r\nfps = 60");
   const ConfigFileRead read = readConfigFile((dir / "kestrum.conf").string());
   EXPECT_TRUE(read.found);
   EXPECT_EQ(read.text, "scale = 2\r\nfps = 60");

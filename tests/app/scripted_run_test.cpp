@@ -14,7 +14,7 @@
 namespace kestrum {
 namespace {
 
-using testing::TempDir;
+using test_support::TempDir;
 
 std::vector<char> characters(KeyboardQueue& queue) {
   std::vector<char> out;
@@ -92,12 +92,12 @@ TEST(ScriptedRun, DumpsTheScreenAsItStandsBeforeThePoll) {
   run.atEnd(screen);
 
   for (const char* name : {"a.png", "b.png"}) {
-    const IndexedImage image = testing::readDump(dir / name);
+    const IndexedImage image = test_support::readDump(dir / name);
     for (std::uint8_t p : image.pixels) ASSERT_EQ(p, 2) << name;
     EXPECT_EQ(image.palette[2], (Rgb8{255, 0, 0})) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "c.png"));
-  for (std::uint8_t p : testing::readDump(dir / "end.png").pixels) ASSERT_EQ(p, 3);
+  for (std::uint8_t p : test_support::readDump(dir / "end.png").pixels) ASSERT_EQ(p, 3);
 }
 
 TEST(ScriptedRun, RecordsEveryKeyTakenAsAScriptThatReadsBack) {
@@ -112,7 +112,7 @@ TEST(ScriptedRun, RecordsEveryKeyTakenAsAScriptThatReadsBack) {
     run.afterPoll(9, "#");
     run.afterPoll(10, "");
   }
-  const auto bytes = testing::readFile(dir / "rec.txt");
+  const auto bytes = test_support::readFile(dir / "rec.txt");
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("3 8\n4 up\n9 0x23\n"), std::string::npos) << text;
   const std::vector<ScriptedKey> expected{
@@ -126,7 +126,7 @@ TEST(ScriptedRun, RecordingIsOnDiskBeforeTheRunEnds) {
   options.recordFile = (dir / "rec.txt").string();
   ScriptedRun run(options, writeScreenPng);
   run.afterPoll(2, "j");
-  const auto bytes = testing::readFile(dir / "rec.txt");
+  const auto bytes = test_support::readFile(dir / "rec.txt");
   EXPECT_EQ(parseKeyScript(std::string(bytes.begin(), bytes.end())),
             (std::vector<ScriptedKey>{{2, Key::ofCharacter('j')}}));
 }

@@ -11,8 +11,8 @@
 namespace kestrum {
 namespace {
 
-using testing::TempDir;
-using testing::writeTextFile;
+using test_support::TempDir;
+using test_support::writeTextFile;
 
 // Run as root with a user's HOME, a link planted there would make the game write anywhere.
 TEST(WindowState, ALinkInItsPlaceIsRefusedAndLeadsNowhere) {
@@ -26,7 +26,7 @@ TEST(WindowState, ALinkInItsPlaceIsRefusedAndLeadsNowhere) {
   EXPECT_FALSE(saveWindowState(directory.string(), {}, why));
   EXPECT_NE(why.find("symbolic link"), std::string::npos) << why;
   EXPECT_NE(why.find("window'"), std::string::npos) << "the message names the file: " << why;
-  EXPECT_EQ(testing::readTextFile(home / "other" / "victim"), "theirs");
+  EXPECT_EQ(test_support::readTextFile(home / "other" / "victim"), "theirs");
   std::filesystem::remove(directory / "window");
   std::filesystem::create_symlink(home / "other" / "made", directory / "window");
   EXPECT_FALSE(saveWindowState(directory.string(), {}, why));

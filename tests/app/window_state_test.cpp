@@ -9,8 +9,8 @@
 namespace kestrum {
 namespace {
 
-using testing::TempDir;
-using testing::writeTextFile;
+using test_support::TempDir;
+using test_support::writeTextFile;
 
 TEST(WindowState, SavedAndLoadedBack) {
   TempDir home;

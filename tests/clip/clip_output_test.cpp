@@ -18,7 +18,7 @@ namespace kestrum {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using test_support::TempDir;
 
 // Noise that the encoder cannot pack: a long clip of it is megabytes.
 void showNoise(ClipWriter& writer, std::uint64_t polls) {
@@ -39,42 +39,42 @@ void writeSmallClip(const fs::path& path, const OutputRules& rules) {
 TEST(ClipOutput, NeverTakesThePlaceOfAnInput) {
   TempDir dir;
   const fs::path input = dir / "keys.txt";
-  testing::writeTextFile(input, "right\n");
+  test_support::writeTextFile(input, "right\n");
   OutputRules rules;
   rules.inputs = {input.string()};
   EXPECT_THROW(writeSmallClip(input, rules), FileError);
-  EXPECT_EQ(testing::readTextFile(input), "right\n");
+  EXPECT_EQ(test_support::readTextFile(input), "right\n");
   // Nor through a link to it.
   fs::create_symlink(input, dir / "link.gif");
   EXPECT_THROW(writeSmallClip(dir / "link.gif", rules), FileError);
-  EXPECT_EQ(testing::readTextFile(input), "right\n");
+  EXPECT_EQ(test_support::readTextFile(input), "right\n");
 }
 
 TEST(ClipOutput, AProtectedFileIsReplacedOnlyWhenForced) {
   TempDir dir;
   const fs::path old = dir / "old.gif";
-  testing::writeTextFile(old, "old");
+  test_support::writeTextFile(old, "old");
   fs::permissions(old, fs::perms::owner_read);
   EXPECT_THROW(writeSmallClip(old, {}), ProtectedFileError);
-  EXPECT_EQ(testing::readTextFile(old), "old");
+  EXPECT_EQ(test_support::readTextFile(old), "old");
   OutputRules force;
   force.replaceProtected = true;
   writeSmallClip(old, force);
-  EXPECT_EQ(testing::readClip(old).frames.size(), 2u);  // polls 0 and 2
-  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
+  EXPECT_EQ(test_support::readClip(old).frames.size(), 2u);  // polls 0 and 2
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 1u);
 }
 
 TEST(ClipOutput, AClipGivenUpLeavesTheOldFileAndNothingElse) {
   TempDir dir;
   const fs::path old = dir / "run.gif";
-  testing::writeTextFile(old, "old");
+  test_support::writeTextFile(old, "old");
   {
     ClipWriter writer(old.string(), {}, {});
     showNoise(writer, 200);  // far past the first write to the temporary file
     // A stop signal or an error: the writer goes without finish().
   }
-  EXPECT_EQ(testing::readTextFile(old), "old");
-  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
+  EXPECT_EQ(test_support::readTextFile(old), "old");
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 1u);
 }
 
 // A file size limit fails a write as a full disk does, at the moment the file grows past it.
@@ -115,7 +115,7 @@ TEST(ClipOutput, AFullDiskDuringALongClipFailsItAndLeavesNothing) {
     }
   }
   EXPECT_TRUE(failed);
-  EXPECT_EQ(testing::entriesIn(dir.path()), 0u);
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 0u);
 }
 
 TEST(ClipOutput, AFullDeviceFailsTheClip) {

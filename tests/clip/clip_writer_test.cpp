@@ -17,10 +17,10 @@
 namespace kestrum {
 namespace {
 
-using testing::Clip;
-using testing::ClipFrame;
-using testing::readClip;
-using testing::TempDir;
+using test_support::Clip;
+using test_support::ClipFrame;
+using test_support::readClip;
+using test_support::TempDir;
 
 struct Shown {
   PixelMemory pixels{};
@@ -396,7 +396,7 @@ TEST(ClipSize, ScalesOutsideOneToTenAreRefused) {
     EXPECT_THROW(ClipWriter((dir / "bad.gif").string(), options, {}), std::invalid_argument)
         << scale;
   }
-  EXPECT_EQ(testing::entriesIn(dir.path()), 0u);
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 0u);
 }
 
 TEST(ClipCalls, PollsThatGoBackOrNoScreenAtAllAreRefused) {
@@ -411,7 +411,7 @@ TEST(ClipCalls, PollsThatGoBackOrNoScreenAtAllAreRefused) {
     ClipWriter writer((dir / "empty.gif").string(), {}, {});
     EXPECT_THROW(writer.finish(10), ClipError);
   }
-  EXPECT_EQ(testing::entriesIn(dir.path()), 0u);
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 0u);
 }
 
 }  // namespace

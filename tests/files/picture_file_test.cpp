@@ -14,11 +14,11 @@
 namespace kestrum {
 namespace {
 
-using testing::Bytes;
-using testing::pictureFile;
-using testing::TempDir;
-using testing::wholeScreenPicture;
-using testing::writeFile;
+using test_support::Bytes;
+using test_support::pictureFile;
+using test_support::TempDir;
+using test_support::wholeScreenPicture;
+using test_support::writeFile;
 
 constexpr std::uint8_t before = 0x55;
 
@@ -32,7 +32,7 @@ PixelMemory picturePixels() {
 class LoadPicture : public ::testing::Test {
  protected:
   void SetUp() override {
-    descriptors_ = testing::openDescriptorCount();
+    descriptors_ = test_support::openDescriptorCount();
     screen.mode = DisplayMode::graphics;
     screen.pixels.fill(before);
     for (int i = 0; i < 256; ++i) {
@@ -44,7 +44,7 @@ class LoadPicture : public ::testing::Test {
   }
   // A load writes pixels and nothing else of the screen, not even a byte past the pixels.
   void TearDown() override {
-    EXPECT_EQ(testing::openDescriptorCount(), descriptors_) << "a descriptor was left open";
+    EXPECT_EQ(test_support::openDescriptorCount(), descriptors_) << "a descriptor was left open";
     EXPECT_TRUE(screen.palette == rest_.palette);
     EXPECT_EQ(screen.foreground, rest_.foreground);
     EXPECT_EQ(screen.background, rest_.background);

@@ -16,10 +16,10 @@
 namespace kestrum {
 namespace {
 
-using testing::Bytes;
-using testing::readFile;
-using testing::TempDir;
-using testing::writeFile;
+using test_support::Bytes;
+using test_support::readFile;
+using test_support::TempDir;
+using test_support::writeFile;
 
 Bytes numberedBytes(std::size_t size) {
   Bytes bytes(size);
@@ -40,10 +40,10 @@ ErrorCode errorOf(Action action) {
 
 class RecordFile : public ::testing::Test {
  protected:
-  void SetUp() override { descriptors_ = testing::openDescriptorCount(); }
+  void SetUp() override { descriptors_ = test_support::openDescriptorCount(); }
   void TearDown() override {
     files.closeAllFiles();
-    EXPECT_EQ(testing::openDescriptorCount(), descriptors_) << "a descriptor was left open";
+    EXPECT_EQ(test_support::openDescriptorCount(), descriptors_) << "a descriptor was left open";
   }
 
   // The byte of record n, as the game reads it.
@@ -125,12 +125,12 @@ TEST_F(RecordFile, ExistingFileIsNeverChanged) {
 
 TEST_F(RecordFile, CloseAllFilesClosesTheDescriptor) {
   writeFile(path(), {1});
-  const int before = testing::openDescriptorCount();
+  const int before = test_support::openDescriptorCount();
   files.openRecordFile(1, path(), 1);
-  EXPECT_EQ(testing::openDescriptorCount(), before + 1);
+  EXPECT_EQ(test_support::openDescriptorCount(), before + 1);
   EXPECT_TRUE(files.anyOpen());
   files.closeAllFiles();
-  EXPECT_EQ(testing::openDescriptorCount(), before);
+  EXPECT_EQ(test_support::openDescriptorCount(), before);
   EXPECT_FALSE(files.anyOpen());
   files.closeAllFiles();               // nothing open: nothing to do
   files.openRecordFile(1, path(), 1);  // the next game over opens it again

@@ -17,7 +17,7 @@
 #include "support/fake_host.h"
 #include "support/temp_dir.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 // The positions at a frame's key poll: the player's row after the limits, the missile's column
 // after its move (one left of where it was drawn), the missile's row.
@@ -113,4 +113,4 @@ class GameTest : public ::testing::Test {
   std::filesystem::path previous_;
 };
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

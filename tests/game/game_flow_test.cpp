@@ -9,7 +9,7 @@
 #include "game_fixture.h"
 #include "support/palette_file.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 struct SpriteCase {
@@ -160,4 +160,4 @@ TEST_F(GameTest, ASecondGameKeepsTheStarsAndThePaletteAndStartsAfresh) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -12,7 +12,7 @@
 #include "runtime/standard_palette.h"
 #include "support/palette_file.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 // What the host saw at one of its calls.
@@ -141,4 +141,4 @@ INSTANTIATE_TEST_SUITE_P(Pictures, MissingPicture,
                          });
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

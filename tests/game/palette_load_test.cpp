@@ -13,7 +13,7 @@
 #include "support/file_bytes.h"
 #include "support/palette_file.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 struct PaletteCase {
@@ -122,4 +122,4 @@ TEST_F(GameTest, ASecondLoadReadsTheFileAgain) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

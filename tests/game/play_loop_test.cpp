@@ -7,7 +7,7 @@
 
 #include "game_fixture.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 // The sprites' places on the sprite sheet and their sizes.
@@ -211,4 +211,4 @@ TEST_F(PlayLoop, ASpentMissileEndsAtColumn50AndTheNextStartsAt185OnThePlayersRow
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

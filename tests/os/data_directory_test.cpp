@@ -47,7 +47,7 @@ class SearchEnvironment {
     else
       ::unsetenv(name);
   }
-  testing::TempDir dir_;
+  test_support::TempDir dir_;
   char* previousDirectory_ = nullptr;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };

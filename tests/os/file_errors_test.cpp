@@ -49,8 +49,8 @@ TEST(OpenErrorCode, ReasonsWithoutACodeTakeTheCallersDefault) {
 
 // A missing name is "File not found" when its directory exists and "Path not found" when not.
 TEST(OpenErrorCode, MissingNameDependsOnItsDirectory) {
-  testing::TempDir dir;
-  testing::writeFile(dir / "plain", {1});
+  test_support::TempDir dir;
+  test_support::writeFile(dir / "plain", {1});
   const std::pair<std::string, ErrorCode> cases[] = {
       {"da1.dat", ErrorCode::fileNotFound},
       {(dir / "da1.dat").string(), ErrorCode::fileNotFound},

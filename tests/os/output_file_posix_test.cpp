@@ -19,8 +19,8 @@ namespace kestrum {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Bytes;
-using testing::TempDir;
+using test_support::Bytes;
+using test_support::TempDir;
 
 const Bytes newBytes{'n', 'e', 'w'};
 
@@ -44,7 +44,7 @@ void PrintTo(const TargetCase& c, std::ostream* out) {
 }
 
 void plain(const TempDir& dir, mode_t mode) {
-  testing::writeTextFile(dir / "out", "old");
+  test_support::writeTextFile(dir / "out", "old");
   ::chmod((dir / "out").c_str(), mode);
 }
 
@@ -54,7 +54,7 @@ TEST_P(PosixOutputTarget, KeepsItsModeAndFollowsLinks) {
   const TargetCase& c = GetParam();
   TempDir dir;
   c.make(dir);
-  const std::size_t before = testing::entriesIn(dir.path());
+  const std::size_t before = test_support::entriesIn(dir.path());
   OutputRules rules = c.rules;
   for (auto& input : rules.inputs) input = (dir / input).string();
   try {
@@ -65,11 +65,11 @@ TEST_P(PosixOutputTarget, KeepsItsModeAndFollowsLinks) {
     EXPECT_NE(std::string(error.what()).find(*c.refusal), std::string::npos) << error.what();
   }
   if (!c.refusal) {
-    EXPECT_EQ(testing::readTextFile(dir / c.written), "new");
+    EXPECT_EQ(test_support::readTextFile(dir / c.written), "new");
     EXPECT_EQ(statOf(dir / c.written).st_mode & 07777, c.mode);
   }
   // Never a temporary file left; a missing target is the one new name.
-  EXPECT_LE(testing::entriesIn(dir.path()), before + 1);
+  EXPECT_LE(test_support::entriesIn(dir.path()), before + 1);
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".out."), std::string::npos) << entry.path();
   }
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         TargetCase{"symlinkToFile",
                    [](const TempDir& d) {
-                     testing::writeTextFile(d / "real", "old");
+                     test_support::writeTextFile(d / "real", "old");
                      ::chmod((d / "real").c_str(), 0640);
                      fs::create_symlink("real", d / "out");
                    },
@@ -142,14 +142,14 @@ TEST(PosixOutputFile, ADeviceIsWrittenAndStaysADevice) {
 
 TEST(PosixOutputFile, InPlaceTheFileStaysTheSameWithItsMode) {
   TempDir dir;
-  testing::writeTextFile(dir / "out", "a long old text");
+  test_support::writeTextFile(dir / "out", "a long old text");
   ::chmod((dir / "out").c_str(), 0600);
   const ino_t inode = statOf(dir / "out").st_ino;
   OutputRules rules;
   rules.inPlace = true;
   OutputFile file((dir / "out").string(), rules);
   file.write(std::string_view("new"));
-  EXPECT_EQ(testing::readTextFile(dir / "out"), "new");
+  EXPECT_EQ(test_support::readTextFile(dir / "out"), "new");
   file.commit();
   EXPECT_EQ(statOf(dir / "out").st_ino, inode);
   EXPECT_EQ(statOf(dir / "out").st_mode & 07777, 0600u);
@@ -157,13 +157,13 @@ TEST(PosixOutputFile, InPlaceTheFileStaysTheSameWithItsMode) {
 
 TEST(PosixOutputFile, TheTemporaryNameIsNeverOneThatWasThere) {
   TempDir dir;
-  testing::writeTextFile(dir / "victim", "keep");
+  test_support::writeTextFile(dir / "victim", "keep");
   // Every name an old fixed scheme could have chosen leads elsewhere.
   for (const char* name : {"out.part", "out.tmp", "out~"}) fs::create_symlink("victim", dir / name);
   writeOutputFile((dir / "out").string(), newBytes);
-  EXPECT_EQ(testing::readTextFile(dir / "victim"), "keep");
-  EXPECT_EQ(testing::readTextFile(dir / "out"), "new");
-  EXPECT_EQ(testing::entriesIn(dir.path()), 5u);
+  EXPECT_EQ(test_support::readTextFile(dir / "victim"), "keep");
+  EXPECT_EQ(test_support::readTextFile(dir / "out"), "new");
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 5u);
 }
 
 TEST(PosixReadFileStart, StopsAtTheLimitOfAnEndlessDevice) {

@@ -19,8 +19,8 @@ namespace kestrum {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Bytes;
-using testing::TempDir;
+using test_support::Bytes;
+using test_support::TempDir;
 
 const Bytes newBytes{'n', 'e', 'w'};
 
@@ -37,7 +37,7 @@ bool isReadOnly(const fs::path& path) {
 }
 
 void old(const TempDir& dir) {
-  testing::writeTextFile(dir / "out", "old");
+  test_support::writeTextFile(dir / "out", "old");
 }
 
 struct TargetCase {
@@ -58,7 +58,7 @@ TEST_P(OutputTarget, BecomesWhatItShouldOrIsRefused) {
   const TargetCase& c = GetParam();
   TempDir dir;
   c.make(dir);
-  const std::size_t before = testing::entriesIn(dir.path());
+  const std::size_t before = test_support::entriesIn(dir.path());
   OutputRules rules = c.rules;
   for (auto& input : rules.inputs) input = (dir / input).string();
   try {
@@ -69,13 +69,13 @@ TEST_P(OutputTarget, BecomesWhatItShouldOrIsRefused) {
     EXPECT_NE(std::string(error.what()).find(*c.refusal), std::string::npos) << error.what();
   }
   if (!c.refusal) {
-    EXPECT_EQ(testing::readTextFile(dir / "out"), "new");
+    EXPECT_EQ(test_support::readTextFile(dir / "out"), "new");
     EXPECT_EQ(isReadOnly(dir / "out"), c.readOnlyAfter);
   } else if (fs::is_regular_file(dir / "out")) {
-    EXPECT_EQ(testing::readTextFile(dir / "out"), "old");
+    EXPECT_EQ(test_support::readTextFile(dir / "out"), "old");
   }
   // Never a temporary file left; a missing target is the one new name.
-  EXPECT_LE(testing::entriesIn(dir.path()), before + 1);
+  EXPECT_LE(test_support::entriesIn(dir.path()), before + 1);
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".out."), std::string::npos) << entry.path();
   }
@@ -114,43 +114,43 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OutputFile, NothingChangesUntilTheCommitAndAnUncommittedFileGoes) {
   TempDir dir;
-  testing::writeTextFile(dir / "out", "old");
+  test_support::writeTextFile(dir / "out", "old");
   {
     OutputFile file((dir / "out").string(), {});
     file.write(std::string_view("new"));
-    EXPECT_EQ(testing::readTextFile(dir / "out"), "old");
+    EXPECT_EQ(test_support::readTextFile(dir / "out"), "old");
     // The temporary file beside it, or none where the file system has unnamed files.
-    EXPECT_LE(testing::entriesIn(dir.path()), 2u);
+    EXPECT_LE(test_support::entriesIn(dir.path()), 2u);
   }
-  EXPECT_EQ(testing::readTextFile(dir / "out"), "old");
-  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
+  EXPECT_EQ(test_support::readTextFile(dir / "out"), "old");
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 1u);
 }
 
 TEST(OutputFile, InPlaceEveryByteIsThereAtOnce) {
   TempDir dir;
-  testing::writeTextFile(dir / "out", "a long old text");
+  test_support::writeTextFile(dir / "out", "a long old text");
   OutputRules rules;
   rules.inPlace = true;
   OutputFile file((dir / "out").string(), rules);
   file.write(std::string_view("new"));
-  EXPECT_EQ(testing::readTextFile(dir / "out"), "new");
+  EXPECT_EQ(test_support::readTextFile(dir / "out"), "new");
   file.commit();
-  EXPECT_EQ(testing::readTextFile(dir / "out"), "new");
-  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
+  EXPECT_EQ(test_support::readTextFile(dir / "out"), "new");
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 1u);
 }
 
 TEST(OutputFile, AMissingFolderIsRefusedAndNothingIsMade) {
   TempDir dir;
   EXPECT_THROW(writeOutputFile((dir / "no" / "dump.png").string(), newBytes), FileError);
-  EXPECT_EQ(testing::entriesIn(dir.path()), 0u);
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 0u);
 }
 
 TEST(ReadFileStart, StopsAtTheLimitAndRefusesADirectory) {
   TempDir dir;
-  testing::writeTextFile(dir / "long", std::string(1000, 'x'));
+  test_support::writeTextFile(dir / "long", std::string(1000, 'x'));
   EXPECT_EQ(readFileStart((dir / "long").string(), 768), Bytes(768, 'x'));
   EXPECT_EQ(readFileStart((dir / "long").string(), 2000), Bytes(1000, 'x'));
-  testing::writeTextFile(dir / "short", "abc");
+  test_support::writeTextFile(dir / "short", "abc");
   EXPECT_EQ(readFileStart((dir / "short").string(), 768), (Bytes{'a', 'b', 'c'}));
   EXPECT_THROW(readFileStart(dir.path().string(), 768), FileError);
 }

@@ -12,13 +12,13 @@
 namespace kestrum {
 namespace {
 
-using testing::Bytes;
-using testing::TempDir;
+using test_support::Bytes;
+using test_support::TempDir;
 
 const Bytes newBytes{'n', 'e', 'w'};
 
 void old(const TempDir& dir) {
-  testing::writeTextFile(dir / "out", "old");
+  test_support::writeTextFile(dir / "out", "old");
 }
 
 // The file system ignores case, so "OUT" read is "out" written.
@@ -32,7 +32,7 @@ TEST(WindowsOutputFile, AnInputNamedInAnotherCaseIsTheSameFile) {
           FileError)
           << input << (exists ? "" : ", missing");
     }
-    EXPECT_EQ(testing::entriesIn(dir.path()), exists ? 1u : 0u);
+    EXPECT_EQ(test_support::entriesIn(dir.path()), exists ? 1u : 0u);
   }
 }
 

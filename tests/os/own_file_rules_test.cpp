@@ -19,9 +19,9 @@ namespace kestrum {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using test_support::TempDir;
 
-const testing::Bytes newBytes{'n', 'e', 'w'};
+const test_support::Bytes newBytes{'n', 'e', 'w'};
 
 OutputRules ownFile() {
   OutputRules rules;
@@ -56,10 +56,10 @@ TEST_P(OwnFileRefusal, LeavesEverythingAsItWas) {
   }
   // The other user's file keeps its bytes, and nothing is made where a link pointed.
   if (fs::exists(dir / "other/victim")) {
-    EXPECT_EQ(testing::readTextFile(dir / "other/victim"), "theirs");
+    EXPECT_EQ(test_support::readTextFile(dir / "other/victim"), "theirs");
   }
   EXPECT_FALSE(fs::exists(dir / "other/made"));
-  EXPECT_EQ(testing::entriesIn(dir / "other"), fs::exists(dir / "other/victim") ? 1u : 0u);
+  EXPECT_EQ(test_support::entriesIn(dir / "other"), fs::exists(dir / "other/victim") ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OwnCase{"linkToAnotherFile",
                 [](const TempDir& d) {
-                  testing::writeTextFile(d / "other/victim", "theirs");
+                  test_support::writeTextFile(d / "other/victim", "theirs");
                   fs::create_symlink(d / "other/victim", d / "state");
                 },
                 "symbolic link"},
@@ -82,33 +82,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OwnFile, AnotherUsersFileIsNotReplaced) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
   TempDir dir;
-  testing::writeTextFile(dir / "state", "theirs");
+  test_support::writeTextFile(dir / "state", "theirs");
   ASSERT_EQ(::chown((dir / "state").c_str(), 65534, 65534), 0);
   EXPECT_THROW(writeOutputFile((dir / "state").string(), newBytes, ownFile()), FileError);
-  EXPECT_EQ(testing::readTextFile(dir / "state"), "theirs");
+  EXPECT_EQ(test_support::readTextFile(dir / "state"), "theirs");
 }
 
 TEST(OwnFile, TheUsersOwnFileIsReplacedAndAMissingOneMade) {
   TempDir dir;
   writeOutputFile((dir / "state").string(), newBytes, ownFile());
-  EXPECT_EQ(testing::readTextFile(dir / "state"), "new");
-  testing::writeTextFile(dir / "state", "old");
+  EXPECT_EQ(test_support::readTextFile(dir / "state"), "new");
+  test_support::writeTextFile(dir / "state", "old");
   writeOutputFile((dir / "state").string(), newBytes, ownFile());
-  EXPECT_EQ(testing::readTextFile(dir / "state"), "new");
-  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
+  EXPECT_EQ(test_support::readTextFile(dir / "state"), "new");
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 1u);
 }
 
 TEST(NewOnly, ATakenNameIsNeverReplacedNorFollowed) {
   TempDir dir;
-  testing::writeTextFile(dir / "file", "old");
+  test_support::writeTextFile(dir / "file", "old");
   fs::create_symlink(dir / "made", dir / "dangling");
   for (const char* name : {"file", "dangling"}) {
     EXPECT_THROW(writeOutputFile((dir / name).string(), newBytes, newOnly()), NameTakenError)
         << name;
   }
-  EXPECT_EQ(testing::readTextFile(dir / "file"), "old");
+  EXPECT_EQ(test_support::readTextFile(dir / "file"), "old");
   EXPECT_FALSE(fs::exists(dir / "made"));
-  EXPECT_EQ(testing::entriesIn(dir.path()), 2u);
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 2u);
 }
 
 TEST(NewOnly, ANameTakenWhileWritingIsKeptAndTheTemporaryGoes) {
@@ -116,23 +116,23 @@ TEST(NewOnly, ANameTakenWhileWritingIsKeptAndTheTemporaryGoes) {
   {
     OutputFile file((dir / "shot").string(), newOnly());
     file.write(newBytes);
-    testing::writeTextFile(dir / "shot", "another game's");
+    test_support::writeTextFile(dir / "shot", "another game's");
     EXPECT_THROW(file.commit(), NameTakenError);
   }
-  EXPECT_EQ(testing::readTextFile(dir / "shot"), "another game's");
-  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
+  EXPECT_EQ(test_support::readTextFile(dir / "shot"), "another game's");
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 1u);
 }
 
 TEST(NewOnly, AFreeNameGetsTheBytesWithANewFilesMode) {
   TempDir dir;
   writeOutputFile((dir / "shot").string(), newBytes, newOnly());
-  EXPECT_EQ(testing::readTextFile(dir / "shot"), "new");
+  EXPECT_EQ(test_support::readTextFile(dir / "shot"), "new");
   const mode_t mask = ::umask(0);
   ::umask(mask);
   struct stat info {};
   ASSERT_EQ(::stat((dir / "shot").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
-  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 1u);
 }
 
 // A run killed while it writes (kill -9) leaves no temporary file where the file system has
@@ -142,7 +142,7 @@ TEST(KilledWhileWriting, LeavesNothingBehind) {
   const int probe = ::open(dir.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (probe < 0) GTEST_SKIP() << "no unnamed files on this file system";
   ::close(probe);
-  testing::writeTextFile(dir / "old", "old");
+  test_support::writeTextFile(dir / "old", "old");
   for (const char* name : {"old", "new", "shot"}) {
     SCOPED_TRACE(name);
     EXPECT_EXIT(
@@ -154,8 +154,8 @@ TEST(KilledWhileWriting, LeavesNothingBehind) {
         },
         ::testing::KilledBySignal(SIGKILL), "");
   }
-  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);
-  EXPECT_EQ(testing::readTextFile(dir / "old"), "old");
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 1u);
+  EXPECT_EQ(test_support::readTextFile(dir / "old"), "old");
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ TEST(WindowsOpenErrorCode, EachReasonHasItsCode) {
 }
 
 TEST(WindowsOpenErrorCode, MissingFileDependsOnItsDirectory) {
-  testing::TempDir dir;
-  testing::writeFile(dir / "plain", {1});
+  test_support::TempDir dir;
+  test_support::writeFile(dir / "plain", {1});
   const std::string root = dir.path().string();
   ASSERT_EQ(root.find('/'), std::string::npos) << "expected a Windows path: " << root;
   const std::pair<std::string, ErrorCode> cases[] = {
@@ -67,7 +67,7 @@ TEST(WindowsOpenErrorCode, MissingFileDependsOnItsDirectory) {
 }
 
 TEST(WindowsDataFile, OpensWhatIsThereAndNamesWhyNot) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const auto missingDirectory = DataFile::openForReading((dir / "sub" / "da1.dat").string());
   EXPECT_FALSE(missingDirectory.isOpen());
   EXPECT_EQ(openErrorCode(missingDirectory.failure(), (dir / "sub" / "da1.dat").string(),
@@ -78,7 +78,7 @@ TEST(WindowsDataFile, OpensWhatIsThereAndNamesWhyNot) {
             ErrorCode::fileNotFound);
 
   // Held by a program that shares it with nobody: "Permission denied", as under SHARE.
-  testing::writeFile(dir / "held.dat", {1, 2, 3});
+  test_support::writeFile(dir / "held.dat", {1, 2, 3});
   const HANDLE held = ::CreateFileW((dir / "held.dat").c_str(), GENERIC_READ, 0, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -99,18 +99,18 @@ TEST(WindowsDataFile, OpensWhatIsThereAndNamesWhyNot) {
 
 // The bytes that text mode would change: Ctrl+Z ends a text file, "\r\n" becomes "\n".
 TEST(WindowsDataFile, ReadsEveryByteAsItIs) {
-  testing::TempDir dir;
-  const testing::Bytes bytes{0x1A, '\r', '\n', 0x00, '\n', 0xFF, '\r'};
-  testing::writeFile(dir / "bytes.dat", bytes);
+  test_support::TempDir dir;
+  const test_support::Bytes bytes{0x1A, '\r', '\n', 0x00, '\n', 0xFF, '\r'};
+  test_support::writeFile(dir / "bytes.dat", bytes);
   auto file = DataFile::openForReading((dir / "bytes.dat").string());
   ASSERT_TRUE(file.isOpen());
   std::uint8_t buffer[16] = {};
   ASSERT_EQ(file.read(buffer, sizeof buffer), static_cast<long>(bytes.size()));
-  EXPECT_EQ(testing::Bytes(buffer, buffer + bytes.size()), bytes);
+  EXPECT_EQ(test_support::Bytes(buffer, buffer + bytes.size()), bytes);
 }
 
 TEST(WindowsDataFile, ReadsAtPositionsPastFourGigabytesWithoutMoving) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const auto path = dir / "large.dat";
   const std::uint64_t beyond = (std::uint64_t{1} << 32) + 10;
   {
@@ -136,13 +136,13 @@ TEST(WindowsDataFile, ReadsAtPositionsPastFourGigabytesWithoutMoving) {
 }
 
 TEST(WindowsDataFile, RecordFileIsCreatedWhenMissingAndReadOnlyWhenProtected) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const auto created = DataFile::openForRecords((dir / "da6.dat").string());
   EXPECT_TRUE(created.isOpen());
   EXPECT_TRUE(std::filesystem::exists(dir / "da6.dat"));
   EXPECT_EQ(std::filesystem::file_size(dir / "da6.dat"), 0U);
 
-  testing::writeFile(dir / "locked.dat", {7});
+  test_support::writeFile(dir / "locked.dat", {7});
   ASSERT_TRUE(::SetFileAttributesW((dir / "locked.dat").c_str(), FILE_ATTRIBUTE_READONLY));
   auto readOnly = DataFile::openForRecords((dir / "locked.dat").string());
   EXPECT_TRUE(readOnly.isOpen());
@@ -170,7 +170,7 @@ TEST(WindowsPaths, DriveLettersAndBothSlashes) {
 
 // The OS layer takes UTF-8; Windows' own names are UTF-16.
 TEST(WindowsPaths, NamesOutsideTheCodePageSurvive) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const std::filesystem::path wideName = dir.path() / L"k\u00e9strum-\u00df.dat";
   const std::string utf8 = dir.path().string() + "\\k\xc3\xa9strum-\xc3\x9f.dat";
   writeOutputFile(utf8, std::vector<std::uint8_t>{1, 2});

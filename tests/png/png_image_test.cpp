@@ -14,7 +14,7 @@
 namespace kestrum {
 namespace {
 
-using testing::TempDir;
+using test_support::TempDir;
 
 TEST(ScreenImage, WidensEverySixBitLevel) {
   Screen screen;
@@ -26,7 +26,7 @@ TEST(ScreenImage, WidensEverySixBitLevel) {
   const IndexedImage image = screenImage(screen);
   ASSERT_EQ(image.palette.size(), 256u);
   for (int c = 0; c < 64; ++c) {
-    EXPECT_EQ(image.palette[c], testing::widened(screen.palette[c])) << "level " << c;
+    EXPECT_EQ(image.palette[c], test_support::widened(screen.palette[c])) << "level " << c;
   }
   // The ends and two levels of the sixteen colours.
   EXPECT_EQ(image.palette[0], (Rgb8{0, 255, 0}));
@@ -54,9 +54,9 @@ TEST(IndexedPng, WritesAnEightBitPaletteImageThatReadsBack) {
   const std::string path = (dir / "screen.png").string();
   writeIndexedPng(path, screenImage(screen));
 
-  const auto chunks = testing::pngChunks(testing::readFile(path));
+  const auto chunks = test_support::pngChunks(test_support::readFile(path));
   ASSERT_TRUE(chunks.count("IHDR"));
-  const auto header = testing::headerFields(chunks.at("IHDR"));
+  const auto header = test_support::headerFields(chunks.at("IHDR"));
   EXPECT_EQ(header.width, 320u);
   EXPECT_EQ(header.height, 200u);
   EXPECT_EQ(header.bitDepth, 8);
@@ -69,7 +69,7 @@ TEST(IndexedPng, WritesAnEightBitPaletteImageThatReadsBack) {
   EXPECT_EQ((std::vector<std::uint8_t>(plte.begin() + 45, plte.begin() + 48)),
             (std::vector<std::uint8_t>{255, 255, 255}));  // entry 15
 
-  const IndexedImage back = testing::readDump(path);
+  const IndexedImage back = test_support::readDump(path);
   EXPECT_TRUE(back.pixels == screenImage(screen).pixels);
   EXPECT_TRUE(back.palette == screenImage(screen).palette);
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
@@ -85,7 +85,7 @@ TEST(IndexedPng, ReadingStopsWhenTheRowsAreIn) {
   bytes.resize(bytes.size() - 12);  // the end chunk
   const std::string rest = "these bytes are no chunk of a PNG file";
   bytes.insert(bytes.end(), rest.begin(), rest.end());
-  testing::writeFile(dir / "rest.png", bytes);
+  test_support::writeFile(dir / "rest.png", bytes);
   const PngFile read = readPng((dir / "rest.png").string());
   ASSERT_TRUE(read.indexed);
   EXPECT_TRUE(read.image.pixels == image.pixels);
@@ -94,11 +94,11 @@ TEST(IndexedPng, ReadingStopsWhenTheRowsAreIn) {
 TEST(IndexedPng, ReplacesAnOlderFile) {
   TempDir dir;
   const std::string path = (dir / "screen.png").string();
-  testing::writeTextFile(path, "old contents");
+  test_support::writeTextFile(path, "old contents");
   Screen screen;
   screen.pixels.fill(4);
   writeIndexedPng(path, screenImage(screen));
-  for (std::uint8_t p : testing::readDump(path).pixels) ASSERT_EQ(p, 4);
+  for (std::uint8_t p : test_support::readDump(path).pixels) ASSERT_EQ(p, 4);
 }
 
 TEST(IndexedPng, UnwritablePlaceIsAnErrorAndLeavesNothing) {

@@ -12,7 +12,7 @@ namespace kestrum {
 namespace {
 
 using namespace std::string_literals;
-using testing::FakeHost;
+using test_support::FakeHost;
 
 TEST(KeyboardQueue, KeysLeaveInTypingOrderAcrossTheWrap) {
   KeyboardQueue queue;

@@ -15,7 +15,7 @@
 namespace kestrum {
 namespace {
 
-using testing::FakeHost;
+using test_support::FakeHost;
 
 const std::string fileNotFoundLine =
     "\r\nFile not found in module KESTRUM  at address 1F2A:00A8\r\n";

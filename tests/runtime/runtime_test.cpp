@@ -12,7 +12,7 @@
 namespace kestrum {
 namespace {
 
-using testing::FakeHost;
+using test_support::FakeHost;
 
 int count(const std::vector<std::string>& events, const std::string& event) {
   return static_cast<int>(std::count(events.begin(), events.end(), event));

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 class PseudoTerminal;
 
@@ -76,4 +76,4 @@ class ChildProcess {
 RunResult runProcess(const ProcessSetup& setup,
                      std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -25,7 +25,7 @@
 
 extern char** environ;
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -333,4 +333,4 @@ RunResult runProcess(const ProcessSetup& setup, milliseconds timeout) {
   return child.finish(timeout);
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -11,7 +11,7 @@
 
 #include "support/child_process.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -33,7 +33,7 @@ std::wstring wide(const std::string& text) {
 
 // One argument quoted so that the child's start-up code splits it back out unchanged:
 // backslashes count only before a quote.
-std::wstring quoted(const std::wstring& argument) {
+std::wstring inQuotes(const std::wstring& argument) {
   if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
     return argument;
   }
@@ -54,7 +54,7 @@ std::wstring quoted(const std::wstring& argument) {
 
 std::wstring commandLine(const std::vector<std::string>& argv) {
   std::wstring line;
-  for (const auto& argument : argv) line += (line.empty() ? L"" : L" ") + quoted(wide(argument));
+  for (const auto& argument : argv) line += (line.empty() ? L"" : L" ") + inQuotes(wide(argument));
   return line;
 }
 
@@ -318,4 +318,4 @@ RunResult runProcess(const ProcessSetup& setup, milliseconds timeout) {
   return child.finish(timeout);
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

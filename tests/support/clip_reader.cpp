@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 struct GifCloser {
@@ -93,4 +93,4 @@ Clip readClip(const std::filesystem::path& path) {
   return clip;
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

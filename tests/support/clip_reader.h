@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 struct ClipFrame {
   int left = 0;
@@ -30,4 +30,4 @@ struct Clip {
 // Throws std::runtime_error with giflib's reason when the file does not decode.
 Clip readClip(const std::filesystem::path& path);
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 Bytes pictureFile(std::uint16_t segment, std::uint16_t offset, const Bytes& data,
                   std::uint8_t marker) {
@@ -61,4 +61,4 @@ DataFiles patternDataSet() {
                  patternPaletteFile());
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

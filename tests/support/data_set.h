@@ -10,7 +10,7 @@
 #include "runtime/screen.h"
 #include "support/file_bytes.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 // The data files by name; a missing entry is a missing file.
 using DataFiles = std::map<std::string, Bytes>;
@@ -33,4 +33,4 @@ PixelMemory patternPicture(int number);  // 1 to 5
 Bytes patternPaletteFile();
 DataFiles patternDataSet();
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

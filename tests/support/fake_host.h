@@ -13,7 +13,7 @@
 #include "runtime/host.h"
 #include "runtime/run_time_error.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 class FakeHost final : public Host {
  public:
@@ -86,4 +86,4 @@ class FakeHost final : public Host {
   }
 };
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

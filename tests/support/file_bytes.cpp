@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -29,4 +29,4 @@ std::string readTextFile(const std::filesystem::path& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -16,4 +16,4 @@ void writeTextFile(const std::filesystem::path& path, const std::string& text);
 Bytes readFile(const std::filesystem::path& path);
 std::string readTextFile(const std::filesystem::path& path);
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

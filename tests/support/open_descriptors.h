@@ -1,9 +1,9 @@
 // This process's open descriptors, to show that a file was closed.
 #pragma once
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 // How many descriptors this process holds open now.
 int openDescriptorCount();
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -3,7 +3,7 @@
 
 #include "support/open_descriptors.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 int openDescriptorCount() {
   // The directory's own descriptor is counted every time alike.
@@ -14,4 +14,4 @@ int openDescriptorCount() {
   return count;
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

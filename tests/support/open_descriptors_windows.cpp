@@ -6,7 +6,7 @@
 
 #include "support/open_descriptors.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 int openDescriptorCount() {
   DWORD count = 0;
@@ -16,4 +16,4 @@ int openDescriptorCount() {
   return static_cast<int>(count);
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

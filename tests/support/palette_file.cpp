@@ -1,7 +1,7 @@
 // Palette files, blue first in each entry.
 #include "support/palette_file.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 Palette paletteOfFile(const Bytes& file) {
   auto at = [&](std::size_t i) { return i < file.size() ? file[i] : std::uint8_t{0}; };
@@ -18,4 +18,4 @@ Bytes paletteFile(const Palette& palette) {
   return bytes;
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 // Chunk type -> data of its first occurrence; empty when the signature is wrong.
 inline std::map<std::string, std::vector<std::uint8_t>> pngChunks(
@@ -41,4 +41,4 @@ inline PngHeaderFields headerFields(const std::vector<std::uint8_t>& ihdr) {
   return {word(0), word(4), ihdr[8], ihdr[9]};
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

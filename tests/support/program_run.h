@@ -10,12 +10,12 @@
 
 #include "support/child_process.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 // Runs `program` with `arguments` in `directory`, standard input empty, and fails the test
 // when it takes longer than `timeoutSeconds`.
-inline RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::filesystem::path& directory, int timeoutSeconds = 60) {
+inline RunResult runChild(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::filesystem::path& directory, int timeoutSeconds = 60) {
   ProcessSetup setup;
   setup.argv.push_back(program);
   setup.argv.insert(setup.argv.end(), arguments.begin(), arguments.end());
@@ -40,8 +40,8 @@ inline ProcessSetup kestrumSetup(const std::vector<std::string>& options,
 
 inline RunResult runKestrum(const std::vector<std::string>& arguments,
                             const std::filesystem::path& directory, int timeoutSeconds = 60) {
-  return runProgram(KESTRUM_BINARY, arguments, directory, timeoutSeconds);
+  return runChild(KESTRUM_BINARY, arguments, directory, timeoutSeconds);
 }
 #endif
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 class PseudoTerminal {
  public:
@@ -30,4 +30,4 @@ class PseudoTerminal {
   std::string text_;
 };
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

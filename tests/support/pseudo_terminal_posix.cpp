@@ -8,7 +8,7 @@
 
 #include "support/pseudo_terminal.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 using Clock = std::chrono::steady_clock;
 
@@ -56,4 +56,4 @@ bool PseudoTerminal::waitFor(const std::string& text, std::chrono::milliseconds 
   return false;
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

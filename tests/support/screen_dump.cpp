@@ -6,7 +6,7 @@
 
 #include "runtime/colour.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 IndexedImage readDump(const std::filesystem::path& path) {
   const PngFile png = readPng(path.string());
@@ -58,4 +58,4 @@ std::vector<Rgb8> widened(const Palette& palette) {
   return ::testing::AssertionSuccess();
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

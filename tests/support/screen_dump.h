@@ -10,7 +10,7 @@
 #include "png/png_image.h"
 #include "runtime/screen.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 // A dump's pixels and its 8-bit palette; throws when the file is no indexed PNG.
 IndexedImage readDump(const std::filesystem::path& path);
@@ -24,7 +24,7 @@ std::vector<Rgb8> widened(const Palette& palette);
 // The dump's palette is exactly this one, widened to 8 bits.
 ::testing::AssertionResult samePalette(const IndexedImage& dump, const Palette& expected);
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support
 
 namespace kestrum {
 

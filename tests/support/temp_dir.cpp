@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 TempDir::TempDir() {
   // create_directory fails on a name that exists, so a name taken by a parallel test is skipped.
@@ -37,4 +37,4 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

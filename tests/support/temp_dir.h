@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 // A fresh directory under the system's temporary directory.
 class TempDir {
@@ -28,4 +28,4 @@ inline std::size_t entriesIn(const std::filesystem::path& directory) {
   return count;
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -15,7 +15,7 @@
 namespace kestrum {
 namespace {
 
-using testing::TempDir;
+using test_support::TempDir;
 
 std::tm moment() {
   std::tm t{};
@@ -74,7 +74,7 @@ TEST(SaveScreenshot, WritesTheScreenAsAnIndexedPngInTheDirectory) {
   EXPECT_EQ(first.parent_path(), dir.path());
   EXPECT_NE(first, second) << "a second screenshot must not overwrite the first";
   EXPECT_TRUE(first.filename().string().starts_with("kestrum-"));
-  const IndexedImage image = testing::readDump(first);
+  const IndexedImage image = test_support::readDump(first);
   ASSERT_EQ(image.width, screenWidth);
   ASSERT_EQ(image.height, screenHeight);
   EXPECT_TRUE(std::equal(screen.pixels.begin(), screen.pixels.end(), image.pixels.begin()));
@@ -111,7 +111,7 @@ TEST(SaveScreenshot, ADanglingLinkIsATakenNameAndLeadsNowhere) {
   std::filesystem::create_directory(dir / "elsewhere");
   plantLinks(dir);
   const auto saved = saveScreenshot(patternedScreen(), dir.path());
-  EXPECT_EQ(testing::entriesIn(dir / "elsewhere"), 0u) << "a file was made through a link";
+  EXPECT_EQ(test_support::entriesIn(dir / "elsewhere"), 0u) << "a file was made through a link";
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(saved))) << saved;
   EXPECT_TRUE(saved.filename().string().ends_with("-2.png")) << saved;
 }
@@ -135,7 +135,7 @@ TEST(SaveScreenshot, TwoGamesSavingAtTheSameSecondNeverOverwriteEachOther) {
   std::set<std::filesystem::path> names;
   for (const auto& paths : saved) names.insert(paths.begin(), paths.end());
   EXPECT_EQ(names.size(), std::size_t{games * shotsEach}) << "two saves named the same file";
-  EXPECT_EQ(testing::entriesIn(dir.path()), std::size_t{games * shotsEach});
+  EXPECT_EQ(test_support::entriesIn(dir.path()), std::size_t{games * shotsEach});
 }
 
 }  // namespace

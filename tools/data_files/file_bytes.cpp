@@ -13,14 +13,14 @@ Bytes readFileBytes(const std::string& path, std::size_t limit, bool longerIsFin
     Bytes bytes = readFileStart(path, limit + 1);
     if (bytes.size() > limit) {
       if (!longerIsFine) {
-        throw ToolError(quoted(path) + " holds more than " + std::to_string(limit) +
+        throw ToolError(inQuotes(path) + " holds more than " + std::to_string(limit) +
                         " bytes, more than a file of its kind can hold");
       }
       bytes.pop_back();
     }
     return bytes;
   } catch (const FileError& error) {
-    throw ToolError("cannot read " + quoted(path) + ": " + error.what());
+    throw ToolError("cannot read " + inQuotes(path) + ": " + error.what());
   }
 }
 
@@ -30,7 +30,7 @@ void writeFileAtomically(const std::string& path, const Bytes& bytes, const Outp
   } catch (const ProtectedFileError& error) {
     throw ToolError(protectedOutputMessage(path, error));
   } catch (const FileError& error) {
-    throw ToolError("cannot write " + quoted(path) + ": " + error.what());
+    throw ToolError("cannot write " + inQuotes(path) + ": " + error.what());
   }
 }
 

@@ -58,7 +58,7 @@ Palette decodePaletteFile(const Bytes& file, const std::string& name) {
   const PaletteFacts facts = describePaletteFile(file);
   if (facts.badByte) {
     const std::size_t at = *facts.badByte;
-    throw ToolError(quoted(name) + " is not a palette file: byte " + std::to_string(at) +
+    throw ToolError(inQuotes(name) + " is not a palette file: byte " + std::to_string(at) +
                     " (entry " + std::to_string(at / 3) + ") is " + std::to_string(file[at]) +
                     ", but levels go from 0 to 63");
   }
@@ -76,7 +76,7 @@ Rgb8 widenColour(const Rgb6& colour) {
 
 Palette paletteFromColours(const std::vector<Rgb8>& colours, const std::string& name) {
   if (colours.size() > 256) {
-    throw ToolError(quoted(name) + " has " + std::to_string(colours.size()) +
+    throw ToolError(inQuotes(name) + " has " + std::to_string(colours.size()) +
                     " colours; a palette holds at most 256");
   }
   Palette palette{};
@@ -112,7 +112,7 @@ Palette paletteFromGpl(const std::string& text, const std::string& name) {
   std::string line;
   int number = 0;
   auto fail = [&](const std::string& why) {
-    throw ToolError(quoted(name) + " line " + std::to_string(number) + ": " + why);
+    throw ToolError(inQuotes(name) + " line " + std::to_string(number) + ": " + why);
   };
   std::vector<Rgb8> colours;
   while (std::getline(lines, line)) {
@@ -136,7 +136,7 @@ Palette paletteFromGpl(const std::string& text, const std::string& name) {
       while (at < end && (*at == ' ' || *at == '\t')) ++at;
       const auto [next, error] = std::from_chars(at, end, level);
       if (error == std::errc::result_out_of_range || (error == std::errc{} && level > 255)) {
-        fail("the level " + quoted(std::string(at, next)) + " does not fit in 0 to 255");
+        fail("the level " + inQuotes(std::string(at, next)) + " does not fit in 0 to 255");
       }
       if (error != std::errc{} || level < 0) fail("expected three levels from 0 to 255");
       at = next;

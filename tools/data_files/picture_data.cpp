@@ -21,7 +21,7 @@ Bytes encodeWholeScreenPicture(const PixelMemory& pixels) {
 
 PictureFacts describePicture(const Bytes& file, const std::string& name) {
   if (file.size() < PictureHeader::size) {
-    throw ToolError(quoted(name) + " is " + std::to_string(file.size()) +
+    throw ToolError(inQuotes(name) + " is " + std::to_string(file.size()) +
                     " bytes long, shorter than the 7-byte header of a picture file");
   }
   std::uint8_t headerBytes[PictureHeader::size];
@@ -38,7 +38,7 @@ PictureFacts describePicture(const Bytes& file, const std::string& name) {
 PixelMemory pictureOnClearedScreen(const Bytes& file, const std::string& name) {
   const PictureFacts facts = describePicture(file, name);
   if (facts.missingBytes > 0) {
-    throw ToolError(quoted(name) + " is truncated: its header promises " +
+    throw ToolError(inQuotes(name) + " is truncated: its header promises " +
                     std::to_string(facts.header.length) + " data bytes, but the file ends " +
                     std::to_string(facts.missingBytes) + " bytes before them");
   }

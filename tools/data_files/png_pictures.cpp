@@ -26,15 +26,15 @@ IndexedImage pictureImage(const PixelMemory& pixels, const Palette& palette, int
 PixelMemory picturePixelsFromPng(const PngFile& png, const std::string& name) {
   const std::string wanted = "a picture must be an 8-bit indexed (palette) PNG of 320x200 pixels";
   if (png.colourType != "indexed") {
-    throw ToolError(quoted(name) + " is a " + png.colourType + " PNG, not an indexed one: " +
+    throw ToolError(inQuotes(name) + " is a " + png.colourType + " PNG, not an indexed one: " +
                     wanted + " (convert it to 256 indexed colours first)");
   }
   if (!png.indexed) {
-    throw ToolError(quoted(name) + " is a " + std::to_string(png.bitDepth) +
+    throw ToolError(inQuotes(name) + " is a " + std::to_string(png.bitDepth) +
                     "-bit indexed PNG: " + wanted + " (save it with 8 bits a pixel)");
   }
   if (png.width != screenWidth || png.height != screenHeight) {
-    throw ToolError(quoted(name) + " is " + std::to_string(png.width) + "x" +
+    throw ToolError(inQuotes(name) + " is " + std::to_string(png.width) + "x" +
                     std::to_string(png.height) + " pixels: " + wanted);
   }
   PixelMemory pixels{};

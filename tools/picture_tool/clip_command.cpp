@@ -36,7 +36,7 @@ void makeClip(const std::string& keysFile, const std::string& out, const ClipRun
   // The game reads its data files from the current directory, as the old program did.
   std::string why;
   if (!enterDirectory(data, why)) {
-    throw ToolError("cannot use data directory " + quoted(data) + ": " + why);
+    throw ToolError("cannot use data directory " + inQuotes(data) + ": " + why);
   }
   HeadlessHost host(std::move(script), {});
   Runtime runtime(host);

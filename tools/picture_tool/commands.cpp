@@ -58,7 +58,7 @@ Parsed parse(const std::string& command, const Arguments& arguments, std::size_t
     const ToolOption* option = findToolOption(argument, command);
     // --help is answered before the command runs.
     if (option == nullptr || (option->argument.empty() && option->name != "--force")) {
-      throw CommandLineError(command + " has no option " + quoted(argument), command);
+      throw CommandLineError(command + " has no option " + inQuotes(argument), command);
     }
     if (option->name == "--force") {
       parsed.force = true;
@@ -79,7 +79,7 @@ Parsed parse(const std::string& command, const Arguments& arguments, std::size_t
     if (value.empty() || error != std::errc{} || end != value.data() + value.size() ||
         parsed.scale < 1 || parsed.scale > maxScale) {
       throw CommandLineError("--scale wants a whole number from 1 to " + std::to_string(maxScale) +
-                                 ", not " + quoted(value),
+                                 ", not " + inQuotes(value),
                              command);
     }
   }
@@ -206,11 +206,11 @@ void paletteFromPng(const Arguments& arguments) {
   const std::string& in = parsed.files[0];
   const PngFile png = readPngFile(in);
   if (png.colourType != "indexed") {
-    throw ToolError(quoted(in) + " is a " + png.colourType +
+    throw ToolError(inQuotes(in) + " is a " + png.colourType +
                     " PNG and has no palette: an indexed PNG is wanted");
   }
   if (!png.indexed) {
-    throw ToolError(quoted(in) + " is a " + std::to_string(png.bitDepth) +
+    throw ToolError(inQuotes(in) + " is a " + std::to_string(png.bitDepth) +
                     "-bit indexed PNG: an 8-bit indexed PNG is wanted");
   }
   writeFileAtomically(parsed.files[1], encodePaletteFile(paletteFromColours(png.image.palette, in)),

@@ -70,7 +70,7 @@ int dispatch(const kestrum::Arguments& arguments) {
   }
   const auto command = commands().find(name);
   if (command == commands().end()) {
-    throw CommandLineError("unknown command " + kestrum::quoted(name),
+    throw CommandLineError("unknown command " + kestrum::inQuotes(name),
                            name.starts_with("palette ") ? "palette" : "");
   }
   const kestrum::Arguments rest(arguments.begin() + static_cast<long>(taken), arguments.end());

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 FileEvents::FileEvents(const std::filesystem::path& directory)
     : watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
@@ -33,4 +33,4 @@ std::vector<FileEvents::Event> FileEvents::take() {
   }
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 // The opens and closes of the files in a directory, in the order they happened, from the time
 // the object is made.
@@ -26,4 +26,4 @@ class FileEvents {
   int watch_;
 };
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -5,7 +5,7 @@
 #include "e2e/game/game_data.h"
 #include "runtime/standard_palette.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 constexpr std::uint64_t promptPoll = 59;  // of a first game with no keys
@@ -72,4 +72,4 @@ TEST(GameOverOrder, ThePaletteFileIsClosedBeforeTheLastPictureOpens) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

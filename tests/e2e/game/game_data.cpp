@@ -5,7 +5,7 @@
 #include <chrono>
 #include <sstream>
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 bool inside(const SheetRect& r, int x, int y) {
@@ -169,4 +169,4 @@ KeyScript dodgingScript() {
   return {{1, "8"}, {140, "2"}, {280, "8"}, {281, "8"}, {410, "2"}};
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

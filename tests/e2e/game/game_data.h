@@ -19,7 +19,7 @@
 #include "support/screen_dump.h"
 #include "support/temp_dir.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 // The sprite rectangles on the sheet, both corners included.
 struct SheetRect {
@@ -91,4 +91,4 @@ PixelMemory farewellScreen();
 KeyScript dodgingScript();
 inline constexpr std::uint64_t dodgingHitFrame = 599;
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

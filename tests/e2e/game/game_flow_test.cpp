@@ -5,7 +5,7 @@
 
 #include "e2e/game/game_data.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 constexpr std::uint64_t promptPoll = 59;  // of a first game with no keys
@@ -158,4 +158,4 @@ TEST(SeveralGames, PlayOnUntilTheFarewell) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

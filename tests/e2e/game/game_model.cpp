@@ -8,7 +8,7 @@
 #include "runtime/standard_palette.h"
 #include "support/palette_file.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 // The run is over: "farewell", "stopped" or a run-time error's message.
@@ -250,4 +250,4 @@ ModelRun runModel(const DataFiles& files, const KeyScript& keys,
   return Model(files, keys, keep, stopAfter, pollLimit).run();
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -13,7 +13,7 @@
 #include "runtime/screen.h"
 #include "support/data_set.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 // One line of a key script: before key poll `poll`, the key named `name` is typed.
 struct ScriptKey {
@@ -61,4 +61,4 @@ ModelRun runModel(const DataFiles& files, const KeyScript& keys,
 // The text as the screen shows it, for the model and for targeted checks.
 void drawText(PixelMemory& pixels, int textRow, const std::string& text);
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

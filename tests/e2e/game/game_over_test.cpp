@@ -6,7 +6,7 @@
 #include "e2e/game/game_data.h"
 #include "runtime/standard_palette.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 constexpr std::uint64_t promptPoll = 59;  // of a game with no keys
@@ -146,4 +146,4 @@ INSTANTIATE_TEST_SUITE_P(Offsets, PaletteByteAbove63, ::testing::Values(0, 31, 3
                          [](const auto& info) { return "offset" + std::to_string(info.param); });
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

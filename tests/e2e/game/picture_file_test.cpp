@@ -7,7 +7,7 @@
 #include "e2e/game/game_data.h"
 #include "runtime/standard_palette.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 // The first `count` pixels of `top`, the rest of `below`.
@@ -125,4 +125,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -6,7 +6,7 @@
 
 #include "e2e/game/game_data.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 std::set<std::uint64_t> polls(std::uint64_t first, std::uint64_t last) {
@@ -240,4 +240,4 @@ INSTANTIATE_TEST_SUITE_P(Keys, OtherKeys,
                          });
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -3,7 +3,7 @@
 
 #include "e2e/game/game_data.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 bool inRect(int x, int y, int left, int top, int width, int height) {
@@ -112,4 +112,4 @@ TEST(StarField, CarriesOverIntoTheNextGame) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

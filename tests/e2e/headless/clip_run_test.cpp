@@ -19,12 +19,12 @@ namespace kestrum {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Clip;
-using testing::ClipFrame;
-using testing::readClip;
-using testing::readDump;
-using testing::RunResult;
-using testing::TempDir;
+using test_support::Clip;
+using test_support::ClipFrame;
+using test_support::readClip;
+using test_support::readDump;
+using test_support::RunResult;
+using test_support::TempDir;
 
 constexpr std::uint64_t promptPoll = 59;  // of a first game with no keys
 
@@ -53,7 +53,7 @@ std::vector<std::uint32_t> coloursOf(const IndexedImage& dump) {
 
 class ClipRun : public ::testing::Test {
  protected:
-  ClipRun() { testing::writeDataFiles(dir / "data", testing::patternDataSet()); }
+  ClipRun() { test_support::writeDataFiles(dir / "data", test_support::patternDataSet()); }
 
   // A run with a dump at every poll up to `lastDump` and at the end.
   RunResult run(std::vector<std::string> arguments, std::uint64_t lastDump) {
@@ -62,7 +62,7 @@ class ClipRun : public ::testing::Test {
       arguments.push_back("--dump-at");
       arguments.push_back(std::to_string(poll) + ":" + dumpName(poll));
     }
-    return testing::runKestrum(arguments, dir.path());
+    return test_support::runKestrum(arguments, dir.path());
   }
   static std::string dumpName(std::uint64_t poll) { return "poll" + std::to_string(poll) + ".png"; }
   bool dumped(std::uint64_t poll) const { return fs::exists(dir / dumpName(poll)); }
@@ -114,7 +114,7 @@ class ClipRate : public ClipRun, public ::testing::WithParamInterface<Rate> {};
 
 TEST_P(ClipRate, AGameAndItsPaletteLoadAreTheRunsScreensAtTheirPolls) {
   const Rate& rate = GetParam();
-  testing::writeTextFile(dir / "keys.txt", "6 8\n7 8\n20 2\n");
+  test_support::writeTextFile(dir / "keys.txt", "6 8\n7 8\n20 2\n");
   std::vector<std::string> arguments{"--keys", "keys.txt", "--stop-after",
                                      "260",    "--clip",   "run.gif"};
   arguments.insert(arguments.end(), rate.options.begin(), rate.options.end());
@@ -163,9 +163,9 @@ INSTANTIATE_TEST_SUITE_P(Rates, ClipRate,
 
 TEST_F(ClipRun, ARunTimeErrorEndsTheClipWithTheScreenItLeft) {
   // A level above 63 halfway through the palette file stops the run at that entry.
-  testing::Bytes palette = testing::patternPaletteFile();
+  test_support::Bytes palette = test_support::patternPaletteFile();
   palette[400] = 64;
-  testing::writeFile(dir / "data" / "da6.dat", palette);
+  test_support::writeFile(dir / "data" / "da6.dat", palette);
   const RunResult result = run({"--clip", "error.gif", "--clip-every-frame"}, promptPoll + 5);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find("Illegal function call"), std::string::npos) << result.out;
@@ -183,7 +183,7 @@ TEST_F(ClipRun, ARunTimeErrorEndsTheClipWithTheScreenItLeft) {
 }
 
 TEST_F(ClipRun, TheLastGameAloneBeginsAtItsFirstFrame) {
-  testing::writeTextFile(dir / "keys.txt", "70 j\n");
+  test_support::writeTextFile(dir / "keys.txt", "70 j\n");
   const std::uint64_t stop = 70 + promptPoll + 10;
   const RunResult result =
       run({"--keys", "keys.txt", "--stop-after", std::to_string(stop), "--clip", "last.gif",
@@ -229,37 +229,37 @@ TEST_F(ClipRun, TheFourByThreeShapeIs320By240AStep) {
 
 TEST_F(ClipRun, AStopSignalLeavesNoClip) {
   // No end but the signal: the game waits at the question for ever.
-  testing::ProcessSetup setup = testing::kestrumSetup(
+  test_support::ProcessSetup setup = test_support::kestrumSetup(
       {"--headless", "--data", "data", "--stop-after", "100000000", "--clip", "run.gif"},
       dir.path());
-  testing::ChildProcess child(setup);
+  test_support::ChildProcess child(setup);
   // Long enough for the clip to have written a part of itself.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   child.signal(SIGTERM);
   const RunResult result = child.finish(std::chrono::seconds(20));
   EXPECT_FALSE(result.timedOut);
   EXPECT_NE(result.err.find("stopped by a signal; the clip"), std::string::npos) << result.err;
-  EXPECT_EQ(testing::entriesIn(dir.path()), 1u);  // the data directory alone
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 1u);  // the data directory alone
 }
 
 TEST_F(ClipRun, AProtectedFileIsReplacedOnlyWithForceAndAnInputNever) {
-  testing::writeTextFile(dir / "old.gif", "old");
+  test_support::writeTextFile(dir / "old.gif", "old");
   fs::permissions(dir / "old.gif", fs::perms::owner_read);
   const RunResult refused = run({"--stop-after", "5", "--clip", "old.gif"}, 0);
   EXPECT_NE(refused.exitCode, 0);
   EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
-  EXPECT_EQ(testing::readTextFile(dir / "old.gif"), "old");
+  EXPECT_EQ(test_support::readTextFile(dir / "old.gif"), "old");
   const RunResult forced = run({"--stop-after", "5", "--clip", "old.gif", "--force"}, 0);
   EXPECT_EQ(forced.exitCode, 0) << forced.err;
   EXPECT_FALSE(readClip(dir / "old.gif").frames.empty());
 
-  testing::writeTextFile(dir / "keys.txt", "3 8\n");
+  test_support::writeTextFile(dir / "keys.txt", "3 8\n");
   const RunResult input = run({"--keys", "keys.txt", "--clip", "keys.txt", "--force"}, 0);
   EXPECT_NE(input.exitCode, 0);
-  EXPECT_EQ(testing::readTextFile(dir / "keys.txt"), "3 8\n");
+  EXPECT_EQ(test_support::readTextFile(dir / "keys.txt"), "3 8\n");
   const RunResult data = run({"--stop-after", "5", "--clip", "data/da1.dat", "--force"}, 0);
   EXPECT_NE(data.exitCode, 0);
-  EXPECT_EQ(testing::entriesIn(dir / "data"), 6u);
+  EXPECT_EQ(test_support::entriesIn(dir / "data"), 6u);
 }
 
 TEST_F(ClipRun, BadClipOptionsAreRefusedBeforeTheRun) {

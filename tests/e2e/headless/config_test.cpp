@@ -10,7 +10,7 @@
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 // Where the config file's folder comes from on each system.
@@ -97,4 +97,4 @@ INSTANTIATE_TEST_SUITE_P(Names, ConfigFolderName,
                          });
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

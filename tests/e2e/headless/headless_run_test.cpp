@@ -16,19 +16,19 @@
 namespace kestrum {
 namespace {
 
-using testing::Bytes;
-using testing::patternDataSet;
-using testing::patternPicture;
-using testing::readDump;
-using testing::readFile;
-using testing::runKestrum;
-using testing::RunResult;
-using testing::TempDir;
-using testing::wholeScreenPicture;
-using testing::widened;
-using testing::writeDataFiles;
-using testing::writeFile;
-using testing::writeTextFile;
+using test_support::Bytes;
+using test_support::patternDataSet;
+using test_support::patternPicture;
+using test_support::readDump;
+using test_support::readFile;
+using test_support::runKestrum;
+using test_support::RunResult;
+using test_support::TempDir;
+using test_support::wholeScreenPicture;
+using test_support::widened;
+using test_support::writeDataFiles;
+using test_support::writeFile;
+using test_support::writeTextFile;
 
 // Five pictures and a palette file of every level from 0 to 63.
 void writeDataSet(const std::filesystem::path& dir) {
@@ -38,9 +38,9 @@ void writeDataSet(const std::filesystem::path& dir) {
 // A dump is an 8-bit indexed 320 x 200 PNG with all 256 palette entries.
 void expectScreenFile(const std::filesystem::path& path) {
   ASSERT_TRUE(std::filesystem::exists(path)) << path;
-  const auto chunks = testing::pngChunks(readFile(path));
+  const auto chunks = test_support::pngChunks(readFile(path));
   ASSERT_TRUE(chunks.count("IHDR")) << path << " is not a PNG";
-  const auto header = testing::headerFields(chunks.at("IHDR"));
+  const auto header = test_support::headerFields(chunks.at("IHDR"));
   EXPECT_EQ(header.width, 320u);
   EXPECT_EQ(header.height, 200u);
   EXPECT_EQ(header.bitDepth, 8);

@@ -4,7 +4,7 @@
 
 #include "e2e/reliability/sandbox.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -138,4 +138,4 @@ INSTANTIATE_TEST_SUITE_P(BadInput, BadInputTest, ::testing::ValuesIn(badInputs()
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -8,7 +8,7 @@
 #include "runtime/standard_palette.h"
 #include "support/screen_dump.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -253,4 +253,4 @@ TEST(FileFaults, DataDirectoryRemovedDuringTheGame) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

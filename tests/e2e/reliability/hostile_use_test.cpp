@@ -19,7 +19,7 @@
 #include "support/screen_dump.h"
 #include "support/temp_dir.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 RunResult sh(const std::string& command, const fs::path& directory, int timeoutSeconds = 30) {
   const std::string programs =
       "K='" + std::string(KESTRUM_BINARY) + "'; P='" + KESTRUM_PIC_BINARY + "'; ";
-  return runProgram("/bin/sh", {"-c", programs + command}, directory, timeoutSeconds);
+  return runChild("/bin/sh", {"-c", programs + command}, directory, timeoutSeconds);
 }
 
 IndexedImage patternImage(int width, int height, int seed) {
@@ -467,4 +467,4 @@ TEST(HostileInput, ATextPaletteNameLineHoldsNoLineBreak) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -4,7 +4,7 @@
 
 #include "e2e/reliability/sandbox.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -155,4 +155,4 @@ TEST(NothingLost, OneSpareDescriptorLastsForManyGames) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

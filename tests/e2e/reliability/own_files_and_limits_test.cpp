@@ -13,7 +13,7 @@
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 RunResult sh(const std::string& command, const fs::path& directory, int timeoutSeconds = 30) {
   const std::string programs = "K='" + std::string(KESTRUM_BINARY) + "'; P='" + KESTRUM_PIC_BINARY +
                                "'; D='" + KESTRUM_DATASET_BINARY + "'; ";
-  return runProgram("/bin/sh", {"-c", programs + command}, directory, timeoutSeconds);
+  return runChild("/bin/sh", {"-c", programs + command}, directory, timeoutSeconds);
 }
 
 // A data set the game runs on; palette levels all 0.
@@ -343,4 +343,4 @@ TEST(ConfigFileOutside, ItsNameFromTheEnvironmentIsPrintedEscaped) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -20,7 +20,7 @@
 #include "app/key_script.h"
 #include "support/file_bytes.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -270,4 +270,4 @@ std::vector<std::string> listDirectory(const fs::path& directory) {
   return names;
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -17,7 +17,7 @@
 #include "support/palette_file.h"
 #include "support/temp_dir.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 // Key poll at which the first replay prompt is asked, measured once on the real binary: the
 // play loop polls once a frame, so a game with no keys takes firstPromptPoll() - 1 polls.
@@ -42,12 +42,12 @@ std::optional<std::string> unprivilegedUnavailable();
 bool inContinuousIntegration();
 
 // Fails under CI, skips elsewhere, when the permission cases cannot be run for real.
-#define KESTRUM_REQUIRE_UNPRIVILEGED()                                    \
-  do {                                                                    \
-    if (const auto why = ::kestrum::testing::unprivilegedUnavailable()) { \
-      if (::kestrum::testing::inContinuousIntegration()) FAIL() << *why;  \
-      GTEST_SKIP() << *why;                                               \
-    }                                                                     \
+#define KESTRUM_REQUIRE_UNPRIVILEGED()                                         \
+  do {                                                                         \
+    if (const auto why = ::kestrum::test_support::unprivilegedUnavailable()) { \
+      if (::kestrum::test_support::inContinuousIntegration()) FAIL() << *why;  \
+      GTEST_SKIP() << *why;                                                    \
+    }                                                                          \
   } while (false)
 
 struct RunSettings {
@@ -137,4 +137,4 @@ std::map<std::string, FileSnapshot> snapshotDirectory(const std::filesystem::pat
 // Every name in `directory`, whatever kind of file it is.
 std::vector<std::string> listDirectory(const std::filesystem::path& directory);
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -6,7 +6,7 @@
 #include "app/key_script.h"
 #include "e2e/reliability/sandbox.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 constexpr int soakGames = 1000;
@@ -133,4 +133,4 @@ TEST(Soak, TenMegabyteScript) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -10,7 +10,7 @@
 #include "support/screen_dump.h"
 #include "support/temp_dir.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 const std::filesystem::path builtData = KESTRUM_BUILT_DATA;
@@ -151,4 +151,4 @@ TEST(DataSearch, TheGameInTheBuildTreePlaysTheBuiltDataSet) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

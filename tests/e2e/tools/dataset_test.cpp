@@ -14,7 +14,7 @@
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 const std::filesystem::path builtData = KESTRUM_BUILT_DATA;
@@ -61,7 +61,7 @@ TEST(DataSet, TwoRunsOfTheGeneratorWriteTheBuildsBytes) {
   TempDir first, second;
   for (const TempDir* dir : {&first, &second}) {
     const RunResult run =
-        runProgram(KESTRUM_DATASET_BINARY, {(dir->path() / "data").string()}, dir->path());
+        runChild(KESTRUM_DATASET_BINARY, {(dir->path() / "data").string()}, dir->path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
   }
   for (const auto& name : allNames) {
@@ -198,4 +198,4 @@ TEST(DataSet, WindowsIconHoldsThePngBadgeInEveryDesktopSize) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -13,16 +13,16 @@
 #include "support/screen_dump.h"
 #include "support/temp_dir.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 constexpr std::uint8_t promptColour = 15;
 
 TEST(Install, PutsTheGameItsToolDataSetAndDesktopFilesUnderThePrefix) {
   TempDir prefix;
-  const RunResult install = runProgram(
-      KESTRUM_CMAKE, {"--install", KESTRUM_BUILD_DIR, "--prefix", prefix.path().string()},
-      prefix.path(), 120);
+  const RunResult install =
+      runChild(KESTRUM_CMAKE, {"--install", KESTRUM_BUILD_DIR, "--prefix", prefix.path().string()},
+               prefix.path(), 120);
   ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
   std::vector<std::string> files{"bin/kestrum",
                                  "bin/kestrum-pic",
@@ -114,4 +114,4 @@ TEST(Install, PutsTheGameItsToolDataSetAndDesktopFilesUnderThePrefix) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -18,7 +18,7 @@
 #include "support/screen_dump.h"
 #include "support/temp_dir.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 const std::filesystem::path builtData = KESTRUM_BUILT_DATA;
@@ -31,7 +31,7 @@ Bytes firstBytes(const std::filesystem::path& path, std::size_t count) {
 }
 
 RunResult pic(const std::vector<std::string>& arguments, const TempDir& dir) {
-  return runProgram(KESTRUM_PIC_BINARY, arguments, dir.path());
+  return runChild(KESTRUM_PIC_BINARY, arguments, dir.path());
 }
 
 std::set<std::string> filesIn(const TempDir& dir) {
@@ -455,4 +455,4 @@ TEST(PictureTool, FileNamesAfterTwoDashesMayStartWithADash) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 bool writeRows(std::FILE* file, int width, int height, int colourType, int bitDepth,
@@ -64,4 +64,4 @@ void writeFixturePng(const std::filesystem::path& path, PngKind kind, int width,
   if (!written) throw std::runtime_error("libpng could not write " + path.string());
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 enum class PngKind { rgb, greyscale, indexed4Bit, indexed8Bit };
 
 // A width x height image of the kind, with a simple pattern.
 void writeFixturePng(const std::filesystem::path& path, PngKind kind, int width, int height);
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

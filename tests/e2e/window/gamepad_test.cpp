@@ -72,7 +72,7 @@ class GamepadTest : public ::testing::Test {
     return events(now);
   }
 
-  testing::VirtualDisplay display;
+  test_support::VirtualDisplay display;
   std::optional<Gamepads> pads;
   int device = -1;
   SDL_Joystick* joystick = nullptr;

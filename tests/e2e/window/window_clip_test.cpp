@@ -6,7 +6,7 @@
 #include "e2e/window/window_fixture.h"
 #include "support/clip_reader.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 std::vector<std::uint32_t> looks(const IndexedImage& dump) {
@@ -130,4 +130,4 @@ TEST_F(WindowClipKey, ClassicKeysLeaveF9ToTheGame) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

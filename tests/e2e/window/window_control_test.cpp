@@ -4,7 +4,7 @@
 
 #include "e2e/window/window_fixture.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -155,4 +155,4 @@ TEST_F(HostKeys, AltEnterAsksForFullscreenAndBackOncePerPress) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

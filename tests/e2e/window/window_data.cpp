@@ -11,7 +11,7 @@
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 std::uint8_t rampIndex(int column) {
   return static_cast<std::uint8_t>(column * 256 / screenWidth);
@@ -94,4 +94,4 @@ IndexedImage headlessScreenAt(const std::filesystem::path& data, const std::stri
   return readDump(dump);
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -12,7 +12,7 @@
 #include "runtime/screen.h"
 #include "support/screen_dump.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 // Pictures that tell the steps of the game-over presentation apart: "da1.dat" all colour 1,
 // "da2.dat" all colour 2, "da3.dat" a ramp over all 256 colours from left to right, "da4.dat"
@@ -32,4 +32,4 @@ const Palette& dataSetPalette();                     // what "da6.dat" loads
 IndexedImage headlessScreenAt(const std::filesystem::path& data, const std::string& keys,
                               std::uint64_t poll);
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

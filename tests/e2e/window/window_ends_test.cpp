@@ -8,7 +8,7 @@
 
 #include "e2e/window/window_fixture.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -79,4 +79,4 @@ TEST_F(WindowEnds, ALostDisplayBeforeTheEndDumpIsAFailure) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -14,7 +14,7 @@
 #include "support/pseudo_terminal.h"
 #include "support/temp_dir.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 // A key script that never ends the game by itself: the tests end it.
 inline constexpr const char* holdThePrompt = "100000 n\n";
@@ -85,4 +85,4 @@ class WindowTest : public ::testing::Test {
   TempDir home;  // the config and state directories
 };
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

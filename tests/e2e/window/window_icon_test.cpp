@@ -7,7 +7,7 @@
 #include "e2e/window/window_fixture.h"
 #include "window/window_icon.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 class WindowIcon : public WindowTest {};
@@ -45,4 +45,4 @@ TEST_F(WindowIcon, IsTheDesktopIconAt64Pixels) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -12,7 +12,7 @@
 #include "support/screen_dump.h"
 #include "window/window_icon.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -479,4 +479,4 @@ TEST_F(Manners, AWindowDestroyedByAnotherProgramEndsTheGameWithStatusZero) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -3,7 +3,7 @@
 
 #include "e2e/window/window_fixture.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 class WindowPicture : public WindowTest {};
@@ -189,4 +189,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

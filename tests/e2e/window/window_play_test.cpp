@@ -7,7 +7,7 @@
 #include "runtime/standard_palette.h"
 #include "runtime/text_output.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -177,4 +177,4 @@ TEST(WindowWithoutDisplay, OnTheConsoleWaitsForAKeyOnTheTerminal) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -8,7 +8,7 @@
 #include "e2e/window/window_fixture.h"
 #include "runtime/standard_palette.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -202,4 +202,4 @@ TEST_F(WindowPace, PausesAndThePaletteLoadTakeTheirTime) {
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

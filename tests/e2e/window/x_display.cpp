@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 // A window that is gone makes XGetImage fail; Xlib's default handler would end the test.
@@ -254,4 +254,4 @@ std::vector<bool> FullscreenRequests::collect(unsigned long window, milliseconds
   return requests;
 }
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

@@ -13,7 +13,7 @@
 #include "support/child_process.h"
 #include "support/screen_dump.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 
 using std::chrono::milliseconds;
 
@@ -108,4 +108,4 @@ class FullscreenRequests {
   void* display_ = nullptr;
 };
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support

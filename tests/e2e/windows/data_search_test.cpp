@@ -10,7 +10,7 @@
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
-namespace kestrum::testing {
+namespace kestrum::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -49,8 +49,8 @@ class LocalAppData {
 
 RunResult answerNo(const fs::path& game, const fs::path& from) {
   writeTextFile(from / "keys.txt", "59 n\n");
-  return runProgram((game / "kestrum.exe").string(),
-                    {"--headless", "--keys", "keys.txt", "--dump-end", "end.png"}, from);
+  return runChild((game / "kestrum.exe").string(),
+                  {"--headless", "--keys", "keys.txt", "--dump-end", "end.png"}, from);
 }
 
 TEST(WindowsDataSearch, AnUnpackedGameFindsTheDataBesideItself) {
@@ -104,11 +104,11 @@ TEST(WindowsCommandLine, NamesOutsideTheCodePageArriveWhole) {
   writeTextFile(dir / "keys.txt", "59 n\n");
   const std::string name = "\xce\xbb\xc3\xa9-\xe2\x82\xac.png";  // λé-€.png
   const RunResult run =
-      runProgram((game / "kestrum.exe").string(),
-                 {"--headless", "--keys", "keys.txt", "--dump-end", name}, dir.path());
+      runChild((game / "kestrum.exe").string(),
+               {"--headless", "--keys", "keys.txt", "--dump-end", name}, dir.path());
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(fs::exists(dir.path() / fs::path(L"\u03bb\u00e9-\u20ac.png"))) << run.err;
 }
 
 }  // namespace
-}  // namespace kestrum::testing
+}  // namespace kestrum::test_support
