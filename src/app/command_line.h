@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls_keyboard.h"
 #include "app/pacing.h"
 #include "app/script_options.h"
 
@@ -29,11 +30,12 @@ struct Options {
   std::optional<bool> fullscreen;  // none: as the window was left last time
   bool stats = false;
   Drawing drawing = Drawing::automatic;
-  bool title = true;           // the sprite sheet waits for a key at start-up
-  bool classicKeys = false;    // every key gives the old machine's text
-  bool focusPause = true;      // the game waits while the window has no focus
-  bool gamepad = true;         // gamepads type the game's keys
-  bool rememberWindow = true;  // size and fullscreen are kept between runs
+  bool title = true;                                 // the sprite sheet waits for a key at start-up
+  bool classicKeys = false;                          // every key gives the old machine's text
+  std::optional<KeyPlace> clipKey = defaultClipKey;  // none: no key makes a clip
+  bool focusPause = true;                            // the game waits while the window has no focus
+  bool gamepad = true;                               // gamepads type the game's keys
+  bool rememberWindow = true;                        // size and fullscreen are kept between runs
 };
 
 class UsageError : public std::runtime_error {

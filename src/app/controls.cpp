@@ -30,7 +30,7 @@ constexpr std::array<ControlRow, 16> table{{
     {ControlInput::f10, true, {std::nullopt, ControlCommand::quit}},
     {ControlInput::ctrlQ, true, {std::nullopt, ControlCommand::quit}},
     {ControlInput::f11, true, {std::nullopt, ControlCommand::toggleFullscreen}},
-    {ControlInput::f9, true, {std::nullopt, ControlCommand::toggleClip}},
+    {ControlInput::clipKey, true, {std::nullopt, ControlCommand::toggleClip}},
     {ControlInput::padUp, false, {up, ControlCommand::none}},
     {ControlInput::padDown, false, {down, ControlCommand::none}},
     {ControlInput::padA, false, {yes, ControlCommand::none}},

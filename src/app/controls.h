@@ -14,7 +14,7 @@ enum class ControlInput {
   arrowDown,
   keypad8,  // with Num Lock on or off
   keypad2,
-  f9,
+  clipKey,  // F9 unless the config file names another key
   f10,
   f11,
   ctrlQ,

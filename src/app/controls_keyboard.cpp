@@ -61,14 +61,14 @@ std::optional<PcKey> keypadCursor(KeyPlace place) {
 }
 
 // The keyboard's inputs of the modern controls.
-std::optional<ControlInput> controlInput(const KeyPress& press, bool control) {
+std::optional<ControlInput> controlInput(const KeyPress& press, bool control,
+                                         std::optional<KeyPlace> clipKey) {
+  if (clipKey && press.place == *clipKey) return ControlInput::clipKey;
   switch (press.place) {
     case KeyPlace::up:
       return ControlInput::arrowUp;
     case KeyPlace::down:
       return ControlInput::arrowDown;
-    case KeyPlace::f9:
-      return ControlInput::f9;
     case KeyPlace::f10:
       return ControlInput::f10;
     case KeyPlace::f11:
@@ -105,7 +105,8 @@ TypedKeys typedKeysOf(const ControlAction& action) {
   return typed;
 }
 
-TypedKeys translateKeyPress(const KeyPress& press, KeyStyle style) {
+TypedKeys translateKeyPress(const KeyPress& press, KeyStyle style,
+                            std::optional<KeyPlace> clipKey) {
   if (press.place == KeyPlace::modifier) return {};
   const bool control = press.ctrl && !press.altGr;
   const bool alt = press.alt && !press.altGr;
@@ -117,7 +118,7 @@ TypedKeys translateKeyPress(const KeyPress& press, KeyStyle style) {
     return command(ControlCommand::saveScreenshot, press, drops);
   }
   if (press.place == KeyPlace::pause) return press.ctrl ? one(Key::breakKey(), drops) : TypedKeys{};
-  if (const auto input = controlInput(press, control)) {
+  if (const auto input = controlInput(press, control, clipKey)) {
     if (const auto action = controlAction(*input, style)) {
       TypedKeys typed = typedKeysOf(*action);
       if (press.repeat) typed.command = ControlCommand::none;

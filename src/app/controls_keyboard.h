@@ -87,8 +87,13 @@ struct TypedKeys {
   friend bool operator==(const TypedKeys&, const TypedKeys&) = default;
 };
 
-// What the press types and does in this style.
-TypedKeys translateKeyPress(const KeyPress& press, KeyStyle style);
+// The key that starts and ends a clip in the modern style when no setting names another.
+inline constexpr KeyPlace defaultClipKey = KeyPlace::f9;
+
+// What the press types and does in this style; `clipKey` is the key of the clip command, or
+// none for no such key (then that key types its old text).
+TypedKeys translateKeyPress(const KeyPress& press, KeyStyle style,
+                            std::optional<KeyPlace> clipKey = defaultClipKey);
 
 // What a control does, as keys and a command.
 TypedKeys typedKeysOf(const ControlAction& action);

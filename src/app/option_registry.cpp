@@ -2,6 +2,7 @@
 #include "app/option_registry.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -80,6 +81,34 @@ ValueRule choice(std::string wanted, std::vector<std::pair<std::string_view, Val
             }
             return false;
           }};
+}
+
+// The keys that may start and end a clip: the function keys the controls leave free.
+// False for a name that is none of them.
+bool setClipKey(std::string_view name, std::optional<KeyPlace>& clipKey) {
+  static constexpr std::array<std::pair<std::string_view, KeyPlace>, 10> keys{{
+      {"f1", KeyPlace::f1},
+      {"f2", KeyPlace::f2},
+      {"f3", KeyPlace::f3},
+      {"f4", KeyPlace::f4},
+      {"f5", KeyPlace::f5},
+      {"f6", KeyPlace::f6},
+      {"f7", KeyPlace::f7},
+      {"f8", KeyPlace::f8},
+      {"f9", KeyPlace::f9},
+      {"f12", KeyPlace::f12},
+  }};
+  if (name == "none") {
+    clipKey.reset();
+    return true;
+  }
+  for (const auto& [keyName, place] : keys) {
+    if (name == keyName) {
+      clipKey = place;
+      return true;
+    }
+  }
+  return false;
 }
 
 // The options that only the command line has take their values their own way.
@@ -280,6 +309,12 @@ const std::vector<SettingEntry>& gameSettings() {
        "old machine, so only \"8\" and \"2\" move the craft. (--modern-keys, --classic-keys)",
        choice<bool>("modern or classic", {{"modern", false}, {"classic", true}},
                     &Options::classicKeys)},
+      {"clip-key",
+       "f9",
+       "The key that starts and ends a clip in the window with the modern controls: f1 to f9 or\n"
+       "f12 (F10 and F11 are taken), or none for no such key.",
+       {"f1 to f9, f12 or none",
+        [](Options& o, std::string_view v) { return setClipKey(v, o.clipKey); }}},
       {"pause-when-unfocused", "yes",
        "Pause the game while its window has no focus or is minimised. (--focus-pause,\n"
        "--no-focus-pause)",

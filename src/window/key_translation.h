@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <optional>
+
 #include "app/controls_keyboard.h"
 
 namespace kestrum {
@@ -13,13 +15,16 @@ namespace kestrum {
 // and the text that may follow it is dropped.
 class KeyTranslator {
  public:
-  explicit KeyTranslator(KeyStyle style = KeyStyle::modern) : style_(style) {}
+  explicit KeyTranslator(KeyStyle style = KeyStyle::modern,
+                         std::optional<KeyPlace> clipKey = defaultClipKey)
+      : style_(style), clipKey_(clipKey) {}
   TypedKeys translate(const SDL_Event& event);
 
  private:
   TypedKeys textInput(const SDL_TextInputEvent& event) const;
 
   KeyStyle style_;
+  std::optional<KeyPlace> clipKey_;
   bool dropText_ = false;
 };
 

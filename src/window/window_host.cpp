@@ -93,7 +93,7 @@ class WindowHost final : public Host {
         script_(withoutClip(std::move(script)), std::move(dump)),
         startDirectory_(std::move(startDirectory)),
         pacing_(options.fps),
-        translator_(options.classicKeys ? KeyStyle::classic : KeyStyle::modern),
+        translator_(options.classicKeys ? KeyStyle::classic : KeyStyle::modern, options.clipKey),
         focus_(options.focusPause) {
     if (options.stats) stats_.emplace();
   }

@@ -33,6 +33,9 @@ TEST(ConfigFile, EveryKeyAndItsValues) {
       {"gamepad = off", [](const Options& o) { return !o.gamepad; }},
       {"draw-with = cpu", [](const Options& o) { return o.drawing == Drawing::processor; }},
       {"draw-with = auto", [](const Options& o) { return o.drawing == Drawing::automatic; }},
+      {"clip-key = f12", [](const Options& o) { return o.clipKey == KeyPlace::f12; }},
+      {"clip-key = F1", [](const Options& o) { return o.clipKey == KeyPlace::f1; }},
+      {"clip-key = none", [](const Options& o) { return !o.clipKey; }},
       // Values are read without regard to case; keys are not.
       {"controls = Classic", [](const Options& o) { return o.classicKeys; }},
       {"fullscreen = YES", [](const Options& o) { return o.fullscreen == true; }},
@@ -98,6 +101,8 @@ TEST(ConfigFile, AnUnknownKeyOrBadValueNamesTheFileAndLineAndTheDefaultsStay) {
       {"Fps = 50", "/home/p/kestrum.conf:1: unknown key 'Fps'"},
       {"draw-with = opengl",
        "/home/p/kestrum.conf:1: draw-with wants auto, cpu or gpu, not 'opengl'"},
+      {"clip-key = f10", "/home/p/kestrum.conf:1: clip-key wants f1 to f9, f12 or none, not 'f10'"},
+      {"clip-key = f13", "/home/p/kestrum.conf:1: clip-key wants f1 to f9, f12 or none, not 'f13'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -211,6 +211,34 @@ std::string keyCaseName(const ::testing::TestParamInfo<KeyCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyPresses, ::testing::ValuesIn(keyCases), keyCaseName);
 
+// The clip key is F9 unless the config file names another; the key it leaves types its old
+// text, and the classic style has no clip key at all.
+TEST(ClipKey, StartsAndEndsAClipAtTheKeyNamed) {
+  const auto clip = ControlCommand::toggleClip;
+  struct ClipKeyCase {
+    const char* name;
+    std::optional<KeyPlace> clipKey;
+    Press press;
+    TypedKeys modern;
+  };
+  const ClipKeyCase cases[] = {
+      {"F9 by default", defaultClipKey, at(KeyPlace::f9), command(clip)},
+      {"F9 held", defaultClipKey, at(KeyPlace::f9).repeat(), command(ControlCommand::none)},
+      {"F12 named", KeyPlace::f12, at(KeyPlace::f12), command(clip)},
+      {"F9 when F12 is named", KeyPlace::f12, at(KeyPlace::f9), keys({ext(0x43)})},
+      {"Shift+F12 named", KeyPlace::f12, at(KeyPlace::f12).shift(), command(clip)},
+      {"F9 with no clip key", std::nullopt, at(KeyPlace::f9), keys({ext(0x43)})},
+      {"F12 by default", defaultClipKey, at(KeyPlace::f12), keys({ext(0x86)})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(translateKeyPress(c.press.press, KeyStyle::modern, c.clipKey), c.modern);
+    EXPECT_EQ(translateKeyPress(c.press.press, KeyStyle::classic, c.clipKey),
+              translateKeyPress(c.press.press, KeyStyle::classic, std::nullopt))
+        << "classic";
+  }
+}
+
 using std::chrono::milliseconds;
 
 TEST(KeyRepeat, FirstRepeatAfterTheDelayThenAtTheRate) {

@@ -42,7 +42,8 @@ std::string settingsOf(const Options& o) {
        << " fullscreen " << (o.fullscreen ? int{*o.fullscreen} : -1) << " stats " << o.stats
        << " drawing " << static_cast<int>(o.drawing) << " title " << o.title << " classic "
        << o.classicKeys << " focus pause " << o.focusPause << " gamepad " << o.gamepad
-       << " remember " << o.rememberWindow;
+       << " remember " << o.rememberWindow << " clip key "
+       << (o.clipKey ? static_cast<int>(*o.clipKey) : -1);
   return text.str();
 }
 

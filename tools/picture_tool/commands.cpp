@@ -13,6 +13,7 @@
 #include "data_files/picture_data.h"
 #include "data_files/png_pictures.h"
 #include "data_files/tool_error.h"
+#include "picture_tool/clip_command.h"
 #include "picture_tool/tool_options.h"
 #include "picture_tool/usage.h"
 #include "runtime/standard_palette.h"
@@ -26,6 +27,7 @@ constexpr int maxScale = 8;
 struct Parsed {
   Arguments files;
   std::optional<std::string> palette;
+  std::optional<std::string> data;  // clip's data set
   int scale = 1;
   bool force = false;  // replace a read-only output file, or one with other hard links
 
@@ -66,6 +68,10 @@ Parsed parse(const std::string& command, const Arguments& arguments, std::size_t
     const std::string& value = arguments[++i];
     if (option->name == "--palette") {
       parsed.palette = value;
+      continue;
+    }
+    if (option->name == "--data") {
+      parsed.data = value;
       continue;
     }
     const auto [end, error] =
@@ -209,6 +215,11 @@ void paletteFromPng(const Arguments& arguments) {
   }
   writeFileAtomically(parsed.files[1], encodePaletteFile(paletteFromColours(png.image.palette, in)),
                       parsed.outputRules());
+}
+
+void clipOfKeys(const Arguments& arguments) {
+  const Parsed parsed = parse("clip", arguments, 2);
+  makeClip(parsed.files[0], parsed.files[1], {parsed.data, parsed.force});
 }
 
 void describeFile(const Arguments& arguments) {

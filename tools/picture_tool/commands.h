@@ -15,5 +15,6 @@ void paletteToGpl(const Arguments& arguments);
 void paletteFromGpl(const Arguments& arguments);
 void paletteFromPng(const Arguments& arguments);
 void describeFile(const Arguments& arguments);
+void clipOfKeys(const Arguments& arguments);
 
 }  // namespace kestrum

@@ -31,6 +31,7 @@ const std::map<std::string, Command>& commands() {
       {"palette from-gpl", kestrum::paletteFromGpl},
       {"palette from-png", kestrum::paletteFromPng},
       {"info", kestrum::describeFile},
+      {"clip", kestrum::clipOfKeys},
   };
   return table;
 }

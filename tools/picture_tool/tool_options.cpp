@@ -14,6 +14,7 @@ const std::vector<ToolOption>& pictureToolOptions() {
   static const std::vector<ToolOption> options{
       {"--palette", "da6.dat", S::toPng, "", C::file},
       {"--scale", "N", S::toPng, "", C::words, "1 2 3 4 5 6 7 8"},
+      {"--data", "DIR", S::clip, "", C::directory},
       {"--force", "", S::writing,
        "let a conversion replace an OUT file that is read-only or has\n"
        "other hard links; the output is never one of its own inputs"},
@@ -37,6 +38,8 @@ const ToolOption* findToolOption(std::string_view name, std::string_view command
         return commandWrites(std::string(command));
       case ToolScope::toPng:
         return command == "to-png";
+      case ToolScope::clip:
+        return command == "clip";
     }
     return false;
   });

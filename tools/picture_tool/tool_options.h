@@ -15,6 +15,7 @@ enum class ToolScope {
   everyCommand,  // --help, --
   writing,       // the commands that write an OUT file: --force
   toPng,         // to-png's own: --palette, --scale
+  clip,          // clip's own: --data
 };
 
 struct ToolOption {

@@ -32,6 +32,11 @@ const std::vector<CommandHelp>& commandHelps() {
       {"palette from-png", "IN.png OUT.dat",
        "        the colours of an indexed PNG become a palette file; 8-bit levels are\n"
        "        shifted down to 6 bits, and entries that it does not have are black\n"},
+      {"clip", "KEYS OUT.gif [--data DIR]",
+       "        the game played from a key script or a recording (kestrum --keys,\n"
+       "        --record) on the data set in DIR (default: the current directory),\n"
+       "        as an animated GIF, as kestrum --headless --keys KEYS --clip OUT.gif\n"
+       "        makes it; the game's own text goes to standard output\n"},
       {"info", "FILE",
        "        what a picture file's header says (segment, offset, length, file\n"
        "        size) and whether it is a whole-screen picture, or what a palette\n"
@@ -90,7 +95,11 @@ std::string pictureToolUsage() {
   for (const auto& help : commandHelps()) {
     if (help.name == "to-png" || help.name == "from-png") text += entry(help);
   }
-  text += "\nPalettes:\n" + paletteCommands() + "\nFiles:\n";
+  text += "\nPalettes:\n" + paletteCommands() + "\nRuns:\n";
+  for (const auto& help : commandHelps()) {
+    if (help.name == "clip") text += entry(help);
+  }
+  text += "\nFiles:\n";
   for (const auto& help : commandHelps()) {
     if (help.name == "info") text += entry(help);
   }

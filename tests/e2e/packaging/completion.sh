@@ -45,7 +45,7 @@ long_options() {
 # Every option of the game, and only those, after a dash.
 expect "$(long_options kestrum)" kestrum -
 # kestrum-pic's options belong to commands: together its commands take all of them.
-every_pic_option=$(for command in to-png from-png "palette from-gpl" info; do
+every_pic_option=$(for command in to-png from-png "palette from-gpl" info clip; do
   # shellcheck disable=SC2086 # the palette command is two words
   complete_words kestrum-pic $command -
 done | tr " " "\n" | grep -e '^--' | LC_ALL=C sort -u | tr "\n" " ")

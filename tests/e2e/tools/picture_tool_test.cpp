@@ -271,6 +271,18 @@ const Refusal refusals[] = {
      },
      {"palette", "from-gpl", "in.gpl", "out.dat"},
      "more than 256 colours"},
+    {"a clip of a key script that is not there",
+     [](const TempDir&) {},
+     {"clip", "keys", "out.gif", "--data", builtData.string()},
+     "cannot read key script"},
+    {"a clip over its own key script",
+     [](const TempDir& d) { writeTextFile(d / "keys", "10 n\n"); },
+     {"clip", "keys", "keys", "--data", builtData.string()},
+     "it is also a file that this run reads"},
+    {"a clip of a data directory that is not there",
+     [](const TempDir& d) { writeTextFile(d / "keys", "10 n\n"); },
+     {"clip", "keys", "out.gif", "--data", "nowhere"},
+     "cannot use data directory"},
     {"a palette from an RGB PNG",
      [](const TempDir& d) { writeFixturePng(d / "in.png", PngKind::rgb, 8, 8); },
      {"palette", "from-png", "in.png", "out.dat"},
@@ -289,6 +301,30 @@ TEST(PictureTool, RefusesBadInputWithAReasonAndWritesNothing) {
     EXPECT_EQ(run.err.rfind("kestrum-pic: ", 0), 0u) << run.err;
     EXPECT_EQ(filesIn(dir), before) << "an output or temporary file was left behind";
   }
+}
+
+// The tool's clip is the game's own headless run, so its file is the one kestrum makes of the
+// same script, byte for byte; without --data the data set is the current directory's.
+TEST(PictureTool, ClipIsTheGamesClipOfTheSameKeys) {
+  TempDir dir;
+  writeTextFile(dir / "keys", "5 8\n9 8\n14 2\n300 n\n");
+  const RunResult game = runKestrum(
+      {"--headless", "--data", builtData.string(), "--keys", "keys", "--clip", "game.gif"},
+      dir.path());
+  ASSERT_EQ(game.exitCode, 0) << game.err;
+  const RunResult withData = pic({"clip", "keys", "pic.gif", "--data", builtData.string()}, dir);
+  ASSERT_EQ(withData.exitCode, 0) << withData.err;
+  EXPECT_EQ(readFile(dir / "pic.gif"), readFile(dir / "game.gif"));
+
+  TempDir data;
+  for (const char* name : {"da1.dat", "da2.dat", "da3.dat", "da4.dat", "da5.dat", "da6.dat"}) {
+    std::filesystem::copy_file(builtData / name, data / name);
+  }
+  writeTextFile(data / "keys", "5 8\n9 8\n14 2\n300 n\n");
+  const RunResult here = pic({"clip", "keys", "here.gif"}, data);
+  ASSERT_EQ(here.exitCode, 0) << here.err;
+  EXPECT_EQ(readFile(data / "here.gif"), readFile(dir / "game.gif"));
+  EXPECT_EQ(firstBytes(data / "here.gif", 6), Bytes({'G', 'I', 'F', '8', '9', 'a'}));
 }
 
 TEST(PictureTool, ARefusalLeavesAnOlderOutputFileAsItWas) {
@@ -380,6 +416,7 @@ TEST(PictureTool, HelpForTheToolAndForEachCommand) {
       {{"from-png", "--help"}, "Usage: kestrum-pic from-png IN.png OUT.dat"},
       {{"palette", "from-gpl", "--help"}, "Usage: kestrum-pic palette from-gpl IN.gpl OUT.dat"},
       {{"info", "--help"}, "Usage: kestrum-pic info FILE"},
+      {{"clip", "--help"}, "Usage: kestrum-pic clip KEYS OUT.gif [--data DIR]"},
   };
   for (const auto& [arguments, usage] : commands) {
     SCOPED_TRACE(usage);

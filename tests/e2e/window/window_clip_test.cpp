@@ -98,6 +98,27 @@ TEST_F(WindowClipKey, ClipOptionInTheWindowKeepsThePausesAsTheyWereSeen) {
   EXPECT_EQ(clipsIn(start.path()).size(), 1u);
 }
 
+TEST_F(WindowClipKey, TheConfigFileMovesTheClipToAnotherKey) {
+  std::filesystem::create_directories(home / "config" / "kestrum");
+  writeTextFile(home / "config" / "kestrum" / "kestrum.conf", "clip-key = f12\n");
+  auto game = launch(
+      {"--no-title", "--no-aspect", "--scale", "1", "--record", (start / "keys.rec").string()});
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitUntilShown(window, promptScreen(), 1));
+  display.type(window, "F12 F9 n");
+  ASSERT_EQ(game->waitFor(milliseconds(10000)), 0) << game->err();
+  EXPECT_EQ(clipsIn(start.path()).size(), 1u) << game->err();
+  // F12 was the window's; F9 reached the game as any other key does.
+  const Bytes recorded = readFile(start / "keys.rec");
+  std::vector<std::string> keys;
+  std::istringstream in(std::string(recorded.begin(), recorded.end()));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] != '#') keys.push_back(line.substr(line.find(' ') + 1));
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"f9", "n"}));
+}
+
 TEST_F(WindowClipKey, ClassicKeysLeaveF9ToTheGame) {
   auto game = launch({"--no-title", "--no-aspect", "--scale", "1", "--classic-keys"});
   const unsigned long window = windowOf(*game);
