@@ -83,7 +83,8 @@ TEST(IndexedPng, ReadingStopsWhenTheRowsAreIn) {
                      std::vector<Rgb8>(256)};
   for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = std::uint8_t(i % 251);
   auto bytes = encodeIndexedPng(image);
-  bytes.resize(bytes.size() - 12);  // the end chunk
+  ASSERT_GT(bytes.size(), 12u);
+  bytes.erase(bytes.end() - 12, bytes.end());  // the end chunk
   const std::string rest = "these bytes are no chunk of a PNG file";
   bytes.insert(bytes.end(), rest.begin(), rest.end());
   test_support::writeFile(dir / "rest.png", bytes);
