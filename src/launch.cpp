@@ -28,6 +28,7 @@
 #include "os/standard_streams.h"
 #include "os/start_directory.h"
 #include "os/stop_signals.h"
+#include "os/terminal.h"
 #include "os/user_directories.h"
 #include "os/whole_file.h"
 #include "png/png_image.h"
@@ -65,18 +66,27 @@ void enter(const std::string& directory) {
 
 // The old program read its files from the current directory alone. The search can find a whole
 // other data set while the current directory holds some of the player's own files (all but
-// da5.dat): then it says which one is played, as the player would otherwise never know.
-void noteOtherDataSet(const std::string& directory) {
+// da5.dat): then it always says which one is played, as the player would otherwise never know.
+// Any other data set than the current directory's is named to a player at a terminal and with
+// --stats; a launcher's or a script's every start stays quiet.
+void noteOtherDataSet(const std::string& directory, bool stats) {
   const std::optional<std::string> here = currentDirectory();
-  if (!here) return;
   std::error_code ignored;
-  if (std::filesystem::equivalent(nativePath(*here), nativePath(directory), ignored)) return;
-  for (const char* name : {"da1.dat", "da2.dat", "da3.dat", "da4.dat", "da6.dat"}) {
-    if (std::filesystem::exists(nativePath(*here) / name, ignored)) {
-      std::cerr << "kestrum: the current directory has " << name << " but no da5.dat; playing the "
-                << "data set in " << kestrum::inQuotes(directory, 200) << "\n";
-      return;
+  if (here && std::filesystem::equivalent(nativePath(*here), nativePath(directory), ignored)) {
+    return;
+  }
+  if (here) {
+    for (const char* name : {"da1.dat", "da2.dat", "da3.dat", "da4.dat", "da6.dat"}) {
+      if (std::filesystem::exists(nativePath(*here) / name, ignored)) {
+        std::cerr << "kestrum: the current directory has " << name
+                  << " but no da5.dat; playing the data set in "
+                  << kestrum::inQuotes(directory, 200) << "\n";
+        return;
+      }
     }
+  }
+  if (stats || consoleIsTerminal()) {
+    std::cerr << "kestrum: playing the data set in " << kestrum::inQuotes(directory, 200) << "\n";
   }
 }
 
@@ -94,7 +104,7 @@ void enterDataDirectory(const Options& options) {
     }
     showFailure("kestrum: no data set found (looked for da5.dat in " + places + ")\n");
   } else {
-    noteOtherDataSet(search.directory);
+    noteOtherDataSet(search.directory, options.stats);
   }
   enter(search.directory);
 }

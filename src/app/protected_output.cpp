@@ -6,7 +6,8 @@
 namespace kestrum {
 
 std::string protectedOutputMessage(std::string_view path, const ProtectedFileError& error) {
-  return "cannot write " + inQuotes(path) + ": " + error.what() + " (--force replaces it)";
+  const std::string message = "cannot write " + inQuotes(path) + ": " + error.what();
+  return error.forceReplaces() ? message + " (--force replaces it)" : message;
 }
 
 }  // namespace kestrum

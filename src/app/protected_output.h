@@ -8,7 +8,8 @@
 
 namespace kestrum {
 
-// "cannot write 'PATH': WHY (--force replaces it)": the refusal names the option that lifts it.
+// "cannot write 'PATH': WHY (--force replaces it)": the refusal names the option that lifts it,
+// where there is one.
 std::string protectedOutputMessage(std::string_view path, const ProtectedFileError& error);
 
 }  // namespace kestrum

@@ -16,10 +16,16 @@ class FileError : public std::runtime_error {
 };
 
 // An output refused because the file is read-only or shared through other hard links; the
-// caller says which option replaces it anyway.
+// caller says which option replaces it anyway, unless even that cannot (the folder's permission
+// keeps this user from putting another file in its place).
 class ProtectedFileError : public FileError {
  public:
-  using FileError::FileError;
+  explicit ProtectedFileError(const std::string& why, bool forceReplaces = true)
+      : FileError(why), forceReplaces_(forceReplaces) {}
+  bool forceReplaces() const { return forceReplaces_; }
+
+ private:
+  bool forceReplaces_;
 };
 
 // An output with `newOnly` whose name is taken.

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/screen_layout.h"
 #include "os/event_wait.h"
@@ -104,8 +105,16 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
       }
     }
   }
-  display->presenter_ = std::make_unique<Presenter>(display->window_.get(),
-                                                    display->renderer_.get(), settings.fourByThree);
+  // The biggest window the picture is drawn in: a window manager keeps the window within it.
+  std::vector<WindowSize> displays;
+  for (int index = 0; index < SDL_GetNumVideoDisplays(); ++index) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(index, &bounds) == 0) displays.push_back({bounds.w, bounds.h});
+  }
+  const WindowSize limit = surfaceLimit(displays);
+  SDL_SetWindowMaximumSize(display->window_.get(), limit.width, limit.height);
+  display->presenter_ = std::make_unique<Presenter>(
+      display->window_.get(), display->renderer_.get(), settings.fourByThree, limit);
   display->eventDescriptor_ = displayConnection(display->window_.get());
   SDL_ShowWindow(display->window_.get());
   SDL_StartTextInput();

@@ -2,11 +2,13 @@
 #include "window/presenter.h"
 
 #include <cstring>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "window/pixel_conversion.h"
+#include "window/window_placement.h"
 
 namespace kestrum {
 namespace {
@@ -37,43 +39,75 @@ bool holdsArgb(const SDL_Surface* surface) {
 
 }  // namespace
 
-Presenter::Presenter(SDL_Window* window, SDL_Renderer* renderer, bool fourByThree)
-    : window_(window), renderer_(renderer), fourByThree_(fourByThree) {}
+Presenter::Presenter(SDL_Window* window, SDL_Renderer* renderer, bool fourByThree, WindowSize limit)
+    : window_(window), renderer_(renderer), fourByThree_(fourByThree), limit_(limit) {}
+
+std::string Presenter::tooLarge(int width, int height) const {
+  return "the window is " + std::to_string(width) + "x" + std::to_string(height) +
+         ", larger than the " + std::to_string(limit_.width) + "x" + std::to_string(limit_.height) +
+         " it is drawn at most, so it is not drawn";
+}
+
+bool Presenter::notDrawn(const std::string& why) {
+  failed_ = true;
+  stale_ = true;
+  scaler_.reset();  // made again for the size the window has next
+  picture_.reset();
+  outputWidth_ = outputHeight_ = 0;
+  if (!told_) {
+    std::cerr << "kestrum: " << why << "; the game goes on, and the window is drawn again once "
+              << "it changes\n";
+    told_ = true;
+  }
+  return false;
+}
 
 bool Presenter::unchanged(const Screen& screen) const {
   return !stale_ && screen.pixels == shownPixels_ && screen.palette == shownPalette_;
 }
 
-void Presenter::fitTo(int outputWidth, int outputHeight) {
-  if (scaler_ && outputWidth == outputWidth_ && outputHeight == outputHeight_) return;
+bool Presenter::fitTo(int outputWidth, int outputHeight) {
+  if (scaler_ && outputWidth == outputWidth_ && outputHeight == outputHeight_) return true;
+  if (!withinLimit({outputWidth, outputHeight}, limit_)) {
+    return notDrawn(tooLarge(outputWidth, outputHeight));
+  }
   stale_ = true;
   outputWidth_ = outputWidth;
   outputHeight_ = outputHeight;
   layout_ = layoutScreen(outputWidth, outputHeight, fourByThree_);
   scaler_ = std::make_unique<ScreenScaler>(layout_, renderer_ == nullptr);
-  if (renderer_ == nullptr) return;
+  if (renderer_ == nullptr) return true;
   picture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                    scaler_->width(), scaler_->height()));
-  if (!picture_) sdlFailure("cannot create a texture");
+  if (!picture_) return notDrawn(std::string("cannot create a texture: ") + SDL_GetError());
   // Whole-number steps only: every blend is already in the picture.
   SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
+  return true;
 }
 
 bool Presenter::present(const Screen& screen) {
+  if (failed_) return false;
   if (renderer_ == nullptr) {
+    // SDL makes the surface at the window's size, so the size is checked before it is asked.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (!withinLimit({width, height}, limit_)) return notDrawn(tooLarge(width, height));
     SDL_Surface* surface = SDL_GetWindowSurface(window_);  // made again after a resize
-    if (surface == nullptr) sdlFailure("no window surface");
-    fitTo(surface->w, surface->h);
+    if (surface == nullptr) return notDrawn(std::string("no window surface: ") + SDL_GetError());
+    if (!fitTo(surface->w, surface->h)) return false;
     if (surface != surface_) stale_ = true;  // a new surface holds nothing yet
     surface_ = surface;
     if (unchanged(screen)) return false;
     drawOnSurface(screen, surface);
-    if (SDL_UpdateWindowSurface(window_) != 0) sdlFailure("cannot show the window surface");
+    if (SDL_UpdateWindowSurface(window_) != 0) {
+      return notDrawn(std::string("cannot show the window surface: ") + SDL_GetError());
+    }
   } else {
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) sdlFailure("no output size");
-    fitTo(width, height);
+    if (!fitTo(width, height)) return false;
     if (unchanged(screen)) return false;
     drawWithRenderer(screen);
   }

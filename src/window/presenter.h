@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 
 #include "host/screen_layout.h"
 #include "runtime/screen.h"
@@ -20,18 +21,24 @@ enum class PresentationPath { processor, graphicsCard };
 
 class Presenter {
  public:
-  // `renderer` nullptr: the processor's way, into the window's own surface.
-  Presenter(SDL_Window* window, SDL_Renderer* renderer, bool fourByThree);
+  // `renderer` nullptr: the processor's way, into the window's own surface. A window larger
+  // than `limit` either way is not drawn until it is smaller (surfaceLimit()).
+  Presenter(SDL_Window* window, SDL_Renderer* renderer, bool fourByThree, WindowSize limit);
 
   PresentationPath path() const {
     return renderer_ ? PresentationPath::graphicsCard : PresentationPath::processor;
   }
   // Shows the screen in the window's drawable, at its size in pixels. A screen that has not
   // changed since it was last drawn, in a window that has not been uncovered or resized, is
-  // already on show and is not drawn again: false then.
+  // already on show and is not drawn again: false then. False too, and the game goes on, when
+  // the window is past the limit or the system has no surface or texture for its size: said
+  // once, and tried again when the window next changes.
   bool present(const Screen& screen);
   // The window needs drawing again: it was uncovered, resized or changed to fullscreen.
-  void invalidate() { stale_ = true; }
+  void invalidate() {
+    stale_ = true;
+    failed_ = false;
+  }
   // Whether `screen` is what the window shows, so that presenting it would draw nothing.
   bool showing(const Screen& screen) const { return unchanged(screen); }
   // The renderer lost its textures' contents (a device reset): upload again.
@@ -42,13 +49,20 @@ class Presenter {
 
  private:
   bool unchanged(const Screen& screen) const;
-  void fitTo(int outputWidth, int outputHeight);
+  // False when the window is past the limit, or the texture for its size cannot be made.
+  bool fitTo(int outputWidth, int outputHeight);
+  // Gives up drawing until the window changes; `why` is said once a run.
+  bool notDrawn(const std::string& why);
+  std::string tooLarge(int width, int height) const;
   void drawOnSurface(const Screen& screen, SDL_Surface* surface);
   void drawWithRenderer(const Screen& screen);
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   bool fourByThree_;
+  WindowSize limit_;
+  bool failed_ = false;  // nothing drawn until the window changes
+  bool told_ = false;    // the reason was said
   int outputWidth_ = 0;
   int outputHeight_ = 0;
   ScreenLayout layout_;

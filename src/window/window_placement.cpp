@@ -52,4 +52,17 @@ WindowPlacement placeWindow(std::optional<int> requestedScale, const RememberedW
   return {windowSizeAtScale(scale, fourByThree), {}};
 }
 
+WindowSize surfaceLimit(std::span<const WindowSize> displays) {
+  WindowSize limit{leastSurfaceSide, leastSurfaceSide};
+  for (const WindowSize& display : displays) {
+    limit.width = std::clamp(display.width, limit.width, mostSurfaceSide);
+    limit.height = std::clamp(display.height, limit.height, mostSurfaceSide);
+  }
+  return limit;
+}
+
+bool withinLimit(WindowSize size, WindowSize limit) {
+  return size.width <= limit.width && size.height <= limit.height;
+}
+
 }  // namespace kestrum

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "app/window_state.h"
@@ -22,6 +23,16 @@ struct WindowPlacement {
 // `desktop` is the whole display, `usable` what panels and docks leave of it.
 WindowPlacement placeWindow(std::optional<int> requestedScale, const RememberedWindow& remembered,
                             WindowSize desktop, WindowSize usable, bool fourByThree);
+
+// The largest window the picture is drawn in, each way: at least `leastSurfaceSide`, the
+// largest display's where that is more, and never beyond `mostSurfaceSide`, where a surface of
+// four bytes a pixel would no longer fit the int that SDL counts its bytes in. A window resized
+// past it (nothing stops that without a window manager) is not drawn until it is smaller.
+inline constexpr int leastSurfaceSide = 8192;
+inline constexpr int mostSurfaceSide = 16384;
+static_assert(static_cast<long long>(mostSurfaceSide) * mostSurfaceSide * 4 <= 1LL << 31);
+WindowSize surfaceLimit(std::span<const WindowSize> displays);
+bool withinLimit(WindowSize size, WindowSize limit);
 
 // The whole-number scale of the screen in a window of this size (at least 1).
 int scaleOfWindow(WindowSize size, bool fourByThree);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace kestrum {
 namespace {
 
@@ -71,6 +73,33 @@ TEST(WindowPlacement, ScaleOfAWindow) {
   EXPECT_EQ(scaleOfWindow({1000, 730}, true), 3);
   EXPECT_EQ(scaleOfWindow({100, 100}, true), 1);
   EXPECT_EQ(scaleOfWindow({640, 400}, false), 2);
+}
+
+TEST(SurfaceLimit, TheLargestDisplayOrTheLeastSideAndNeverPastTheMost) {
+  struct Case {
+    std::vector<WindowSize> displays;
+    WindowSize limit;
+  };
+  const Case cases[] = {
+      {{}, {leastSurfaceSide, leastSurfaceSide}},  // SDL could name no display
+      {{fullHd}, {leastSurfaceSide, leastSurfaceSide}},
+      // A wide desktop of three 4K displays side by side, and a tall one next to it.
+      {{{11520, 2160}, {2160, 3840}}, {11520, leastSurfaceSide}},
+      // A display that claims more than a surface can hold is held to the most.
+      {{{32767, 32767}}, {mostSurfaceSide, mostSurfaceSide}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(surfaceLimit(c.displays), c.limit);
+  }
+}
+
+TEST(SurfaceLimit, AWindowPastItEitherWayIsNotWithinIt) {
+  const WindowSize limit{8192, 8192};
+  EXPECT_TRUE(withinLimit({8192, 8192}, limit));
+  EXPECT_TRUE(withinLimit({320, 200}, limit));
+  EXPECT_FALSE(withinLimit({8193, 100}, limit));
+  EXPECT_FALSE(withinLimit({100, 8193}, limit));
+  EXPECT_FALSE(withinLimit({32767, 32767}, limit));
 }
 
 }  // namespace

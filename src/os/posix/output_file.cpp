@@ -136,6 +136,23 @@ std::string nameBeside(int fd, const std::string& target) {
   fail(EEXIST);
 }
 
+// Why this user may not put another file in the place of `target`, if its folder forbids it:
+// a name is the folder's to change, not the file's.
+std::optional<std::string> folderRefusal(const std::string& target, const struct stat& file) {
+  const std::string folder = directoryOf(target);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    return "its folder does not let this user replace it (no write permission there)";
+  }
+  struct stat place {};
+  const uid_t self = ::geteuid();
+  // In a sticky folder (as /tmp) only the file's owner, the folder's or root may.
+  if (::stat(folder.c_str(), &place) == 0 && (place.st_mode & S_ISVTX) != 0 && self != 0 &&
+      place.st_uid != self && file.st_uid != self) {
+    return "its folder is sticky and another user's, so only the file's owner may replace it";
+  }
+  return std::nullopt;
+}
+
 // The checks on the program's own file, made on the name itself: a link is never followed.
 void refuseForeign(const std::string& path) {
   struct stat info {};
@@ -234,6 +251,16 @@ OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
   target_ = ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
   const bool readOnly = (info.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0;
   const bool linked = info.st_nlink > 1;
+  if (readOnly || linked) {
+    // Such a file is only ever replaced, never written: where the folder forbids that, --force
+    // cannot help either, and the message says so rather than offer it.
+    if (const auto why = folderRefusal(target_, info)) {
+      throw ProtectedFileError(
+          std::string(readOnly ? "the file is read-only" : "the file has other hard links") +
+              ", and " + *why,
+          false);
+    }
+  }
   if (!rules.replaceProtected) {
     if (readOnly) throw ProtectedFileError("the file is read-only");
     if (linked) {

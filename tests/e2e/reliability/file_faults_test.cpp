@@ -6,6 +6,7 @@
 
 #include "e2e/reliability/sandbox.h"
 #include "runtime/standard_palette.h"
+#include "support/file_bytes.h"
 #include "support/screen_dump.h"
 
 namespace kestrum::test_support {
@@ -250,6 +251,55 @@ TEST(FileFaults, DataDirectoryRemovedDuringTheGame) {
   EXPECT_EQ(finished.exitCode, 0);
   EXPECT_EQ(finished.err, "");
   EXPECT_TRUE(isReport(finished.out, "Path not found"));
+}
+
+// A read-only output in a folder that does not let this user replace it: --force cannot help,
+// and the message says why rather than offer it.
+TEST(ProtectedOutputs, AFileTheFolderKeepsIsSaidToBeIrreplaceable) {
+  KESTRUM_REQUIRE_UNPRIVILEGED();
+  Sandbox sandbox(true);
+  sandbox.writeDataSet();
+  struct Case {
+    const char* folder;
+    int folderMode;
+    bool folderHandedOver;  // the folder is the game user's, not the test's
+    const char* why;
+  };
+  const Case cases[] = {
+      {"locked", 0555, true,
+       "the file is read-only, and its folder does not let this user replace it (no write "
+       "permission there)"},
+      // Another user's sticky folder, as /tmp: only reachable when the test can be another user.
+      {"sticky", 01777, false,
+       "the file is read-only, and its folder is sticky and another user's, so only the file's "
+       "owner may replace it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    if (!c.folderHandedOver && !runningAsRoot()) continue;  // the folder would be the game's
+    const fs::path folder = sandbox.out() / c.folder;
+    fs::create_directory(folder);
+    writeTextFile(folder / "end.png", "old");  // the test's own file, until handed over
+    setMode(folder / "end.png", 0444);
+    if (c.folderHandedOver) {
+      sandbox.handOver(folder);
+      sandbox.handOver(folder / "end.png");
+    }
+    setMode(folder, c.folderMode);
+    for (const bool forced : {false, true}) {
+      SCOPED_TRACE(forced ? "--force" : "without --force");
+      std::vector<std::string> arguments = {"--stop-after", "2", "--dump-end",
+                                            (folder / "end.png").string()};
+      if (forced) arguments.push_back("--force");
+      const RunResult run = sandbox.run(arguments, RunSettings().asNobody());
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("--force replaces it"), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("Permission denied"), std::string::npos) << run.err;
+    }
+    setMode(folder, 0755);
+    EXPECT_EQ(listDirectory(folder), std::vector<std::string>{"end.png"});
+  }
 }
 
 }  // namespace

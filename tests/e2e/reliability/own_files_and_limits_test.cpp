@@ -134,6 +134,33 @@ TEST(DataFilesOutside, APartDataSetPassedOverForAnotherIsNamed) {
   }
 }
 
+// Any data set but the current directory's is named to a player at a terminal and with
+// --stats; started by a script or a launcher, the game says nothing.
+TEST(DataFilesOutside, AnotherDirectorysDataSetIsNamedAtATerminalOrWithStats) {
+  TempDir dir;
+  writeDataSet(dir.path());
+  fs::create_directory(dir / "none");
+  const std::string named = "kestrum: playing the data set in '";
+  struct Case {
+    const char* command;
+    bool noted;
+  };
+  // `script` gives the game a terminal as its standard input and output.
+  const Case cases[] = {
+      {"cd none && \"$K\" --headless --stop-after 2 --stats", true},
+      {"cd none && export K; script -qec '\"$K\" --headless --stop-after 2' /dev/null 2>&1", true},
+      {"cd none && \"$K\" --headless --stop-after 2", false},
+      {"export K; script -qec '\"$K\" --headless --stop-after 2 --stats' /dev/null 2>&1", false},
+      {"cd none && \"$K\" --headless --stop-after 2 --stats --data ..", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const RunResult run = sh(c.command, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(contains(run.out + run.err, named), c.noted) << run.out << run.err;
+  }
+}
+
 TEST(DataFilesOutside, ATextPaletteMayBeginWithAByteOrderMarkAsTheConfigFileMay) {
   TempDir dir;
   writeTextFile(dir / "in.gpl", "\xEF\xBB\xBFGIMP Palette\r\nName: x\r\n255 0 4\r\n");

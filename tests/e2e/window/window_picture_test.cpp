@@ -97,6 +97,36 @@ TEST_F(WindowPicture, FourByThreeKeepsItsShapeWhenTheWindowIsResized) {
   EXPECT_EQ(game->waitFor(milliseconds(5000)), 128 + SIGTERM);
 }
 
+// A window made enormous (nothing stops it without a window manager) is not drawn, said once;
+// the game goes on in bounded memory and draws again once the window is smaller.
+TEST_F(WindowPicture, AHugeWindowIsNotDrawnAndTheGameGoesOn) {
+  const IndexedImage prompt = promptScreen();
+  auto game = launch({"--no-aspect", "--scale", "2", "--keys", keys(holdThePrompt)});
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitUntilShown(window, prompt, 2)) << game->err();
+
+  // 16000x16000 took a gigabyte; 32767x32767 overflowed the surface's size and ended the game.
+  for (const int side : {16000, 32767}) {
+    SCOPED_TRACE(side);
+    display.resize(window, side, side);
+    EXPECT_EQ(display.geometry(window).width, side);
+    std::this_thread::sleep_for(milliseconds(1500));  // frames go by at the huge size
+    ASSERT_FALSE(game->waitFor(milliseconds(0))) << game->err();
+  }
+  const std::string said = "it is drawn at most, so it is not drawn";
+  const std::string err = game->err();
+  EXPECT_NE(err.find(said), std::string::npos) << err;
+  EXPECT_EQ(err.find(said), err.rfind(said)) << "said more than once: " << err;
+  // Not one huge surface: the game's own memory, with a wide margin.
+  EXPECT_LT(game->peakMemoryKiB(), 400 * 1024);
+
+  display.resize(window, 640, 400);
+  EXPECT_TRUE(waitUntilShown(window, prompt, 2)) << game->err();
+  game->signal(SIGTERM);
+  EXPECT_EQ(game->waitFor(milliseconds(5000)), 128 + SIGTERM);
+}
+
 // A picture that the window showed before the processor drew it: 8-bit RGB.
 RgbImage readOldPicture(const std::string& name) {
   const std::string path = std::string(KESTRUM_OLD_PICTURES) + "/" + name + ".png";
