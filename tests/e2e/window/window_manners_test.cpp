@@ -90,7 +90,7 @@ TEST_F(Manners, TheTitleWaitsForAKeyThatTheGameNeverSees) {
 
 // The times the program's main thread has given up the processor of its own accord: once for
 // each sleep it woke from.
-long voluntarySwitches(pid_t pid) {
+long voluntarySwitches(long pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
