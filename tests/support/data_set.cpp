@@ -61,4 +61,10 @@ DataFiles patternDataSet() {
                  patternPaletteFile());
 }
 
+DataFiles plainDataSet() {
+  std::array<PixelMemory, 5> pictures{};
+  for (std::size_t i = 0; i < pictures.size(); ++i) pictures[i].fill(std::uint8_t(i + 1));
+  return dataSet(pictures, Bytes(768, 0));
+}
+
 }  // namespace kestrum::test_support

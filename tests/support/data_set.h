@@ -33,4 +33,7 @@ PixelMemory patternPicture(int number);  // 1 to 5
 Bytes patternPaletteFile();
 DataFiles patternDataSet();
 
+// The plainest set the game runs on: picture N filled with colour N, palette levels all 0.
+DataFiles plainDataSet();
+
 }  // namespace kestrum::test_support

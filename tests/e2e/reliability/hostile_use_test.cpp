@@ -42,12 +42,7 @@ IndexedImage patternImage(int width, int height, int seed) {
 
 // A data set the game runs on; palette levels all 0.
 void writeDataSet(const fs::path& directory) {
-  PixelMemory pixels{};
-  for (int number = 1; number <= 5; ++number) {
-    pixels.fill(std::uint8_t(number));
-    writeFile(directory / ("da" + std::to_string(number) + ".dat"), wholeScreenPicture(pixels));
-  }
-  writeFile(directory / "da6.dat", Bytes(768, 0));
+  test_support::writeDataFiles(directory, test_support::plainDataSet());
 }
 
 bool hasControlBytes(const std::string& text) {

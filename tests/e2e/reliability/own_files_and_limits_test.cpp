@@ -28,12 +28,7 @@ RunResult sh(const std::string& command, const fs::path& directory, int timeoutS
 
 // A data set the game runs on; palette levels all 0.
 void writeDataSet(const fs::path& directory) {
-  PixelMemory pixels{};
-  for (int number = 1; number <= 5; ++number) {
-    pixels.fill(std::uint8_t(number));
-    writeFile(directory / ("da" + std::to_string(number) + ".dat"), wholeScreenPicture(pixels));
-  }
-  writeFile(directory / "da6.dat", Bytes(768, 0));
+  test_support::writeDataFiles(directory, test_support::plainDataSet());
 }
 
 // Names in `directory` that start with a dot: the writer's temporary files.
