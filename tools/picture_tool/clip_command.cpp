@@ -18,7 +18,14 @@ namespace kestrum {
 void makeClip(const std::string& keysFile, const std::string& out, const ClipRun& run) {
   const std::string here = currentDirectory().value_or(".");
   const std::string keys = pathFrom(here, keysFile);
-  const std::string data = pathFrom(here, run.dataDirectory.value_or("."));
+  // The data directory is entered as the game enters it, by the name given; the inputs are
+  // then named from the directory it turned out to be.
+  const std::string given = run.dataDirectory.value_or(".");
+  std::string why;
+  if (!enterDirectory(given, why)) {
+    throw ToolError("cannot use data directory " + inQuotes(given) + ": " + why);
+  }
+  const std::string data = currentDirectory().value_or(given);
   ScriptOptions script;
   script.keys = readKeyScriptFile(keys);
   script.clip.file = pathFrom(here, out);
@@ -33,11 +40,6 @@ void makeClip(const std::string& keysFile, const std::string& out, const ClipRun
   }
   script.outputRules.replaceProtected = run.force;
 
-  // The game reads its data files from the current directory, as the old program did.
-  std::string why;
-  if (!enterDirectory(data, why)) {
-    throw ToolError("cannot use data directory " + inQuotes(data) + ": " + why);
-  }
   HeadlessHost host(std::move(script), {});
   Runtime runtime(host);
   runProgram(runtime, [&] {
