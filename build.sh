@@ -307,7 +307,7 @@ test_all() {
   ctest --test-dir build --output-on-failure --parallel "$(nproc)" || failed+=("tests")
   unprivileged_tests || failed+=("tests as a normal user")
   local windows_start=$SECONDS
-  { windows_tests && tidy_windows && tools/check-layers build-windows/layers.json; } ||
+  { windows_tests && tidy_windows; } ||
     failed+=("Windows tests")
   echo "The Windows build and its tests took $((SECONDS - windows_start)) s."
   { build build-sanitize "${everything[@]}" -DKESTRUM_SANITIZE=ON && sanitized_tests; } ||

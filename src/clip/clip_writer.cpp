@@ -185,6 +185,12 @@ void ClipWriter::putFrame(const ScreenRect& rect, std::uint32_t delay) {
   ColourMap local;
   if (shown_.palette != globalPalette_) local = colourMap(shown_.colours);
   const auto [left, top, width, height] = picture_.covering(rect);
+  // giflib keeps its own copy of a frame's colour table until the next frame's, but drops it
+  // without freeing when that frame has none: freed here first.
+  if (!local && encoder_->gif->Image.ColorMap != nullptr) {
+    GifFreeMapObject(encoder_->gif->Image.ColorMap);
+    encoder_->gif->Image.ColorMap = nullptr;
+  }
   check(EGifPutImageDesc(encoder_->gif, left, top, width, height, false, local.get()));
   std::vector<std::uint8_t> line;
   for (int row = top; row < top + height; ++row) {

@@ -113,6 +113,9 @@ std::size_t residentKilobytes() {
 
 // An hour at 1000 frames a second: the figures stay the same size however long the run.
 TEST(FrameStats, ALongRunKeepsTheSameMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory aside, so the resident size says nothing";
+#endif
   FrameStats stats;
   KeyLatency keys;  // also without --stats, where nothing presents the keys taken
   auto at = start;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -120,8 +121,13 @@ class TerminalRun {
 TEST(TerminalEnd, EveryEndingSignalLeavesTheTerminalAsItWasAndEndsTheProgram) {
   // SIGPIPE and SIGXFSZ are ignored (a write fails instead); every other ending signal counts,
   // the faults and the real-time signals among them.
-  for (const int number : {SIGHUP, SIGQUIT, SIGTERM, SIGINT, SIGUSR1, SIGABRT, SIGSEGV, SIGBUS,
-                           SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGSTKFLT, SIGPWR, SIGRTMIN + 3}) {
+  std::vector<int> signals{SIGHUP, SIGQUIT, SIGTERM, SIGINT,    SIGUSR1, SIGABRT,
+                           SIGILL, SIGTRAP, SIGSYS,  SIGSTKFLT, SIGPWR,  SIGRTMIN + 3};
+#if !defined(__SANITIZE_ADDRESS__)
+  // Under AddressSanitizer the faults are its own: it reports them and ends the program itself.
+  signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGFPE});
+#endif
+  for (const int number : signals) {
     SCOPED_TRACE(strsignal(number));
     TerminalRun run;
     ASSERT_TRUE(run.echoing());
