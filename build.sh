@@ -199,9 +199,10 @@ style_checks() {
   { (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent) &&
     tests/web/node_modules/.bin/eslint --config tests/web/eslint.config.mjs src/web/site bench/web \
       tests/web; } || status=1
-  # Includes across the layers, by the targets' links; the other systems' maps where built.
+  # Includes across the layers, by the targets' links; the browser's map where built (the Windows
+  # map would name the X11 file, which only the Linux build compiles).
   local maps=(build/layers.json)
-  for map in build-windows/layers.json build-web/layers.json; do [ -f "$map" ] && maps+=("$map"); done
+  for map in build-web/layers.json; do [ -f "$map" ] && maps+=("$map"); done
   tools/check-layers "${maps[@]}" || status=1
   echo "The style checks took $((SECONDS - started)) s."
   return $status
