@@ -3,6 +3,8 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "runtime/key.h"
 
@@ -18,6 +20,11 @@ enum class ControlInput {
   f10,
   f11,
   ctrlQ,
+  escape,   // without Ctrl or Alt
+  letterY,  // the key that stands for Y in the user's layout, without Ctrl or Alt
+  altEnter,
+  printScreen,
+  // A second screenshot key, kept in both styles as PrintScreen is, goes here and in the table.
   padUp,  // the d-pad, or the left stick pushed up
   padDown,
   padA,
@@ -37,12 +44,20 @@ struct ControlAction {
   friend bool operator==(const ControlAction&, const ControlAction&) = default;
 };
 
-// modern: the arrows and the keypad move the craft and a few keys belong to the host.
-// classic: every key of the keyboard types its old text, as on the old machine.
+// modern: the arrows and the keypad move the craft, Y answers J, and a few keys belong to the
+// host. classic: every key of the keyboard types its old text, as on the old machine, but the
+// host's own keys (hostKeys()).
 enum class KeyStyle { modern, classic };
 
 // What an input does; nothing when the old keyboard's own translation decides (every key of
-// the classic style, whose texts the host knows).
+// the classic style but the host's own, whose texts the host knows).
 std::optional<ControlAction> controlAction(ControlInput input, KeyStyle style);
+
+// The keyboard's inputs that the host keeps for itself in both styles, as the help names them.
+std::vector<std::string_view> hostKeys();
+
+// The title's caption in this style: a few short lines for the game's 40-column font, saying
+// how the craft moves, which keys the host keeps, that the game is silent, and how to start.
+std::vector<std::string_view> titleLegend(KeyStyle style);
 
 }  // namespace kestrum

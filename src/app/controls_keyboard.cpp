@@ -65,6 +65,11 @@ std::optional<ControlInput> controlInput(const KeyPress& press, bool control,
                                          std::optional<KeyPlace> clipKey) {
   if (clipKey && press.place == *clipKey) return ControlInput::clipKey;
   switch (press.place) {
+    case KeyPlace::enter:
+      if (press.alt) return ControlInput::altEnter;
+      break;
+    case KeyPlace::printScreen:
+      return ControlInput::printScreen;
     case KeyPlace::up:
       return ControlInput::arrowUp;
     case KeyPlace::down:
@@ -84,16 +89,16 @@ std::optional<ControlInput> controlInput(const KeyPress& press, bool control,
       break;
   }
   if (control && press.letter == 'q' - 'a') return ControlInput::ctrlQ;
+  const bool plain = !press.ctrl && !press.alt;
+  if (press.place == KeyPlace::escape && plain) return ControlInput::escape;
+  if (press.place == KeyPlace::character && plain && press.letter == 'y' - 'a') {
+    return ControlInput::letterY;
+  }
   return std::nullopt;
 }
 
 TypedKeys one(Key key, bool dropsText) {
   return {{key}, ControlCommand::none, dropsText};
-}
-
-// A command happens once a press, however long the key is held.
-TypedKeys command(ControlCommand command, const KeyPress& press, bool dropsText) {
-  return {{}, press.repeat ? ControlCommand::none : command, dropsText};
 }
 
 }  // namespace
@@ -113,16 +118,14 @@ TypedKeys translateKeyPress(const KeyPress& press, KeyStyle style,
   const bool drops = control || alt;
 
   const bool enter = press.place == KeyPlace::enter;
-  if (enter && press.alt) return command(ControlCommand::toggleFullscreen, press, true);
-  if (press.place == KeyPlace::printScreen) {
-    return command(ControlCommand::saveScreenshot, press, drops);
-  }
   if (press.place == KeyPlace::pause) return press.ctrl ? one(Key::breakKey(), drops) : TypedKeys{};
   if (const auto input = controlInput(press, control, clipKey)) {
     if (const auto action = controlAction(*input, style)) {
       TypedKeys typed = typedKeysOf(*action);
       if (press.repeat) typed.command = ControlCommand::none;
-      typed.dropsText = true;  // a digit the keypad may also send as text is typed once
+      // A digit the keypad, or the letter Y, may also send as text is typed once; PrintScreen
+      // sends none.
+      typed.dropsText = *input != ControlInput::printScreen || drops;
       return typed;
     }
   }

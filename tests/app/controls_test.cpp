@@ -24,6 +24,7 @@ const ControlAction typesJ{Key::ofCharacter('J'), ControlCommand::none};
 const ControlAction typesN{Key::ofCharacter('N'), ControlCommand::none};
 const ControlAction quits{std::nullopt, ControlCommand::quit};
 const ControlAction toggles{std::nullopt, ControlCommand::toggleFullscreen};
+const ControlAction shoots{std::nullopt, ControlCommand::saveScreenshot};
 
 TEST(Controls, ModernAndClassic) {
   const ControlCase cases[] = {
@@ -34,7 +35,12 @@ TEST(Controls, ModernAndClassic) {
       {ControlInput::keypad2, types2, std::nullopt},
       {ControlInput::f10, quits, std::nullopt},
       {ControlInput::ctrlQ, quits, std::nullopt},
-      {ControlInput::f11, toggles, std::nullopt},
+      {ControlInput::escape, quits, std::nullopt},
+      {ControlInput::letterY, typesJ, std::nullopt},
+      // The host's own keys, in both styles.
+      {ControlInput::f11, toggles, toggles},
+      {ControlInput::altEnter, toggles, toggles},
+      {ControlInput::printScreen, shoots, shoots},
       // The gamepad's: the old machine had none, so both styles have them.
       {ControlInput::padUp, types8, types8},
       {ControlInput::padDown, types2, types2},
@@ -142,13 +148,31 @@ const KeyCase keyCases[] = {
     {"keypad digit with Ctrl", at(KeyPlace::keypad4).digits().ctrl().types('4'), keys({}, true),
      keys({}, true)},
 
+    // Y answers the question as J does; its text, if the system sends one, is not typed too.
+    {"Y whose text follows", at(KeyPlace::character).letter('y'), keys({ch('J')}, true), nothing},
+    {"y typed with the press", at(KeyPlace::character).letter('y').types('y'),
+     keys({ch('J')}, true), keys({ch('y')})},
+    {"Shift+Y", at(KeyPlace::character).letter('y').shift().types('Y'), keys({ch('J')}, true),
+     keys({ch('Y')})},
+    {"Ctrl+Y", at(KeyPlace::character).letter('y').ctrl(), keys({ch(25)}, true),
+     keys({ch(25)}, true)},
+    {"Alt+Y", at(KeyPlace::character).letter('y').alt(), keys({ext(0x15)}, true),
+     keys({ext(0x15)}, true)},
+    {"AltGr's character on the Y key",
+     at(KeyPlace::character).letter('y').ctrl().alt().altGr().types(U'»'), keys({ch(0xAF)}),
+     keys({ch(0xAF)})},
+
     // The host's own keys.
     {"F10", at(KeyPlace::f10), command(quit), keys({ext(0x44)})},
     {"Ctrl+Q", at(KeyPlace::character).letter('q').ctrl(), command(quit), keys({ch(17)}, true)},
     {"Ctrl+Q held", at(KeyPlace::character).letter('q').ctrl().repeat(),
      command(ControlCommand::none), keys({ch(17)}, true)},
-    {"F11", at(KeyPlace::f11), command(fullscreen), keys({ext(0x85)})},
-    {"F11 held", at(KeyPlace::f11).repeat(), command(ControlCommand::none), keys({ext(0x85)})},
+    {"F11", at(KeyPlace::f11), command(fullscreen), command(fullscreen)},
+    {"F11 held", at(KeyPlace::f11).repeat(), command(ControlCommand::none),
+     command(ControlCommand::none)},
+    {"Escape", at(KeyPlace::escape), command(quit), keys({ch(27)})},
+    {"Escape held", at(KeyPlace::escape).repeat(), command(ControlCommand::none), keys({ch(27)})},
+    {"Ctrl+Escape", at(KeyPlace::escape).ctrl(), keys({ch(27)}, true), keys({ch(27)}, true)},
     {"Alt+Enter", at(KeyPlace::enter).alt(), command(fullscreen), command(fullscreen)},
     {"AltGr+Enter", at(KeyPlace::enter).alt().altGr(), command(fullscreen), command(fullscreen)},
     {"Alt+Enter held", at(KeyPlace::enter).alt().repeat(), command(ControlCommand::none),
@@ -160,7 +184,6 @@ const KeyCase keyCases[] = {
     // The rest of the keyboard types what the old machine's did, in both styles.
     {"Enter", at(KeyPlace::enter), keys({ch(13)}), keys({ch(13)})},
     {"Ctrl+Enter", at(KeyPlace::enter).ctrl(), keys({ch(10)}, true), keys({ch(10)}, true)},
-    {"Escape", at(KeyPlace::escape), keys({ch(27)}), keys({ch(27)})},
     {"Backspace", at(KeyPlace::backspace), keys({ch(8)}), keys({ch(8)})},
     {"Ctrl+Backspace", at(KeyPlace::backspace).ctrl(), keys({ch(127)}, true),
      keys({ch(127)}, true)},
@@ -236,6 +259,74 @@ TEST(ClipKey, StartsAndEndsAClipAtTheKeyNamed) {
     EXPECT_EQ(translateKeyPress(c.press.press, KeyStyle::classic, c.clipKey),
               translateKeyPress(c.press.press, KeyStyle::classic, std::nullopt))
         << "classic";
+  }
+}
+
+// Every key the classic style keeps from the game is one the help names; the rest type their
+// old texts, alone and with Shift, Ctrl or Alt.
+TEST(HostKeys, AreTheOnlyCommandsOfTheClassicStyle) {
+  EXPECT_EQ(hostKeys(), (std::vector<std::string_view>{"Alt+Enter", "F11", "PrintScreen"}));
+  std::vector<std::string> commands;
+  for (int place = static_cast<int>(KeyPlace::f1); place <= static_cast<int>(KeyPlace::pause);
+       ++place) {
+    for (int modifiers = 0; modifiers < 4; ++modifiers) {
+      Press press = at(static_cast<KeyPlace>(place));
+      if (modifiers == 1) press.shift();
+      if (modifiers == 2) press.ctrl();
+      if (modifiers == 3) press.alt();
+      const TypedKeys typed = translateKeyPress(press.press, KeyStyle::classic);
+      if (typed.command != ControlCommand::none) {
+        commands.push_back(std::to_string(place) + "/" + std::to_string(modifiers));
+      }
+    }
+  }
+  const auto named = [](KeyPlace place, int modifiers) {
+    return std::to_string(static_cast<int>(place)) + "/" + std::to_string(modifiers);
+  };
+  // F11 with any modifier, Alt+Enter, PrintScreen with any modifier.
+  std::vector<std::string> expected;
+  for (int m = 0; m < 4; ++m) expected.push_back(named(KeyPlace::f11, m));
+  expected.push_back(named(KeyPlace::enter, 3));
+  for (int m = 0; m < 4; ++m) expected.push_back(named(KeyPlace::printScreen, m));
+  EXPECT_EQ(commands, expected);
+  // Ctrl+Q, the letters' only command of the modern style, types its control code.
+  EXPECT_EQ(translateKeyPress(at(KeyPlace::character).letter('q').ctrl().press, KeyStyle::classic),
+            keys({ch(17)}, true));
+}
+
+// What the title's legend says of a key, the key does in that style, and what it leaves out
+// does not work there.
+TEST(TitleLegend, SaysWhatTheKeysDoInEachStyle) {
+  struct Claim {
+    std::string_view words;
+    Press press;
+    TypedKeys does;
+  };
+  const Claim claims[] = {
+      {"8 ", at(KeyPlace::character).types('8'), keys({ch('8')})},
+      {"2 ", at(KeyPlace::character).types('2'), keys({ch('2')})},
+      {"Up", at(KeyPlace::up), keys({ch('8')}, true)},
+      {"Down", at(KeyPlace::down), keys({ch('2')}, true)},
+      {"Esc", at(KeyPlace::escape), command(quit)},
+      {"F11", at(KeyPlace::f11), command(fullscreen)},
+      {"Alt+Enter", at(KeyPlace::enter).alt(), command(fullscreen)},
+  };
+  for (const KeyStyle style : {KeyStyle::modern, KeyStyle::classic}) {
+    const auto lines = titleLegend(style);
+    std::string legend;
+    for (const auto line : lines) {
+      EXPECT_LE(line.size(), 40u) << line << ": wider than the screen in the game's font";
+      EXPECT_FALSE(line.empty());
+      legend += std::string(line) + "\n";
+    }
+    SCOPED_TRACE(legend);
+    for (const auto& claim : claims) {
+      SCOPED_TRACE(claim.words);
+      const bool said = legend.find(claim.words) != std::string::npos;
+      EXPECT_EQ(said, translateKeyPress(claim.press.press, style) == claim.does);
+    }
+    EXPECT_NE(legend.find("silent"), std::string::npos) << "the legend says there is no sound";
+    EXPECT_TRUE(legend.ends_with("Press a key to play\n"));
   }
 }
 
