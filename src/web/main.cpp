@@ -108,7 +108,7 @@ std::optional<ScriptOptions> scriptFromPage() {
 }
 
 void runOnce(const std::optional<ScriptOptions>& script, bool title) {
-  WebHost host(input, script, title);
+  WebHost host(input, script, title, keyStyle);
   Runtime runtime(host);
   runProgram(runtime, [&] {
     Game game(runtime);

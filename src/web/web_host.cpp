@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/pacing.h"
+#include "host/title_caption.h"
 #include "host/wait_loops.h"
 #include "runtime/colour.h"
 #include "runtime/run_time_error.h"
@@ -28,11 +29,13 @@ constexpr int stoppedLook = 5;      // ms between two looks at a run stopped for
 
 }  // namespace
 
-WebHost::WebHost(PageInput& input, std::optional<ScriptOptions> script, bool title)
+WebHost::WebHost(PageInput& input, std::optional<ScriptOptions> script, bool title,
+                 KeyStyle keyStyle)
     : input_(input),
       pacing_(framesPerSecond),
       rgba_(std::size_t{pixelCount} * 4),
-      titleWanted_(title) {
+      titleWanted_(title),
+      keyStyle_(keyStyle) {
   if (script) {
     script_.emplace(std::move(*script), [this](const std::string&, const Screen& screen) {
       stopForPage(poll_, screen);
@@ -91,13 +94,15 @@ void WebHost::beforeScreenClear(const Screen& screen, KeyboardQueue&) {
   titleWanted_ = false;  // the first picture of the run only
   // The old machine cleared the sprite sheet before any frame could show it. Here it stays
   // until a key, a tap or a gamepad button; that answer is the page's, so the game's polls and
-  // keys stay the old ones.
+  // keys stay the old ones. The legend of the controls in force is written on what the page
+  // shows, not on the game's screen.
   input_.typed.clear();
   input_.answered = false;
   input_.titleShown = true;
   page::titleShown(true);
+  const Screen shown = captionedTitle(screen, keyStyle_);
   waitForAnswer(
-      pacing_, [&] { presentFrame(screen); },
+      pacing_, [&] { presentFrame(shown); },
       [&] {
         input_.typed.clear();
         return input_.answered;

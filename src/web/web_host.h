@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/controls.h"
 #include "app/scripted_run.h"
 #include "host/host_pacing.h"
 #include "runtime/host.h"
@@ -17,8 +18,9 @@ class WebHost final : public Host {
   // Without a script the game runs at the window's pace on the page's keys. With one it runs
   // as fast as the page allows, like the headless host, and stops at the script's dump polls
   // until the page says to go on.
-  // With `title` the first picture waits as the title until a key, a tap or a gamepad button.
-  WebHost(PageInput& input, std::optional<ScriptOptions> script, bool title);
+  // With `title` the first picture waits as the title until a key, a tap or a gamepad button,
+  // with the legend of the controls in `keyStyle`.
+  WebHost(PageInput& input, std::optional<ScriptOptions> script, bool title, KeyStyle keyStyle);
 
   void clearTextScreen() override {}
   bool openGraphicsDisplay() override { return true; }
@@ -56,6 +58,7 @@ class WebHost final : public Host {
   std::vector<std::uint8_t> rgba_;
   bool drawnOnce_ = false;
   bool titleWanted_;
+  KeyStyle keyStyle_;
 };
 
 }  // namespace kestrum

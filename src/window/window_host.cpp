@@ -13,6 +13,7 @@
 #include "app/window_state.h"
 #include "host/focus_pause.h"
 #include "host/host_pacing.h"
+#include "host/title_caption.h"
 #include "host/title_hold.h"
 #include "host/wait_loops.h"
 #include "os/native_path.h"
@@ -93,7 +94,8 @@ class WindowHost final : public Host {
         script_(withoutClip(std::move(script)), std::move(dump)),
         startDirectory_(std::move(startDirectory)),
         pacing_(options.fps),
-        translator_(options.classicKeys ? KeyStyle::classic : KeyStyle::modern, options.clipKey),
+        keyStyle_(options.classicKeys ? KeyStyle::classic : KeyStyle::modern),
+        translator_(keyStyle_, options.clipKey),
         focus_(options.focusPause) {
     if (options.stats) stats_.emplace();
   }
@@ -168,6 +170,7 @@ class WindowHost final : public Host {
   std::filesystem::path startDirectory_;
   StopSignals signals_;
   HostPacing pacing_;  // the frame schedule starts at the first present
+  KeyStyle keyStyle_;
   KeyTranslator translator_;
   FocusPause focus_;
   std::optional<FrameStats> stats_;
@@ -252,8 +255,10 @@ void WindowHost::beforeScreenClear(const Screen& screen, KeyboardQueue&) {
 
 void WindowHost::showTitle(const Screen& screen) {
   // The old machine cleared the sprite sheet before any frame could show it. Here it stays
-  // until a key; that key is the window's, so the game's polls and keys stay the old ones.
-  waitForAnswer(screen);
+  // until a key; that key is the window's, so the game's polls and keys stay the old ones. The
+  // legend of the controls in force is written on what the window shows, not on the game's
+  // screen.
+  waitForAnswer(captionedTitle(screen, keyStyle_));
   endIfStopping();
   pacing_.startAgain();  // the game's first frame goes out at once and its schedule starts there
 }

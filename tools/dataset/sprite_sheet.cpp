@@ -1,4 +1,5 @@
-// da5.dat: the title picture, with the three sprites standing where the game cuts them out.
+// da5.dat: the title picture, with the three sprites standing where the game cuts them out,
+// and room for the legend of the controls that the host writes on it.
 #include <cmath>
 #include <string_view>
 
@@ -16,6 +17,15 @@ constexpr int spriteMargin = 3;
 bool nearSprite(int x, int y) {
   return playerBox.contains(x, y, spriteMargin) || missileBox.contains(x, y, spriteMargin) ||
          missileEndBox.contains(x, y, spriteMargin);
+}
+
+// The rows on which the window and the page write the legend of the controls in force while
+// the title waits; they write it only where the picture leaves these rows black.
+constexpr int legendTop = 128;
+constexpr int legendRows = 44;
+
+bool inLegend(int y) {
+  return y >= legendTop && y < legendTop + legendRows;
 }
 
 // A line of the legend in the game's font, at (x, y).
@@ -42,7 +52,7 @@ PixelMemory spriteSheet() {
   // The name, right of the burst in the corner.
   const Mask name = textMask("KESTRUM", 1).smoothDoubled().smoothDoubled().stretched(1, 2);
   const int nameX = (screenWidth - name.width()) / 2;
-  const int nameY = 18;
+  const int nameY = 6;
   const LetteringStyle nameStyle{
       Ramp({hue(Group::brightPale, wheel::yellow), hue(Group::bright, wheel::yellow),
             hue(Group::bright, wheel::amber), hue(Group::bright, wheel::orange),
@@ -51,17 +61,15 @@ PixelMemory spriteSheet() {
       hue(Group::dark, wheel::red), hue(Group::dark, wheel::blue), 3, ega::white};
   drawLettering(sheet, name, nameX, nameY, nameStyle);
 
-  // The legend: each sprite with what it is, written below it.
+  // The legend: each sprite with what it is, written beside it.
   centredLabel(sheet, "HIT", 13, 30, ega::lightRed);
-  centredLabel(sheet, "YOUR CRAFT", 64, 114, ega::lightCyan);
-  centredLabel(sheet, "MISSILE", 192, 105, ega::lightRed);
-  label(sheet, "DODGE IT!", 208, 92, ega::lightGrey);
+  centredLabel(sheet, "YOUR CRAFT", 64, 113, ega::lightCyan);
+  label(sheet, "MISSILE", 208, 92, ega::lightRed);
 
-  // The controls: the game's own keys first, in the game's font.
-  centredLabel(sheet, "8 OR UP   MOVES UP", 160, 128, ega::white);
-  centredLabel(sheet, "2 OR DOWN MOVES DOWN", 160, 139, ega::white);
-  centredLabel(sheet, "F10 QUITS  F11 FULLSCREEN", 160, 152, ega::lightGrey);
-  centredLabel(sheet, "PRESS A KEY TO PLAY", 160, 163, ega::yellow);
+  // How to live: the missile keeps to the row it was fired on, the craft moves five rows a
+  // step, and a hit is on that row or five rows above it.
+  centredLabel(sheet, "THE MISSILE FLIES ON YOUR ROW:", 160, 70, ega::white);
+  centredLabel(sheet, "ONE STEP DOWN OR TWO STEPS UP DODGES IT", 160, 79, ega::yellow);
 
   // The sprites, each in its box.
   sheet.draw(playerSprite(), playerBox.left, playerBox.top);
@@ -71,7 +79,7 @@ PixelMemory spriteSheet() {
   Scatter scatter(5);
   scatterStars(sheet, scatter, 90, {0, 0, 319, 199},
                {ega::darkGrey, ega::lightGrey, hue(Group::darkPale, wheel::sky), ega::white},
-               [](int x, int y) { return !nearSprite(x, y); });
+               [](int x, int y) { return !nearSprite(x, y) && !inLegend(y); });
   return sheet.screen();
 }
 

@@ -1,0 +1,58 @@
+// The title's legend, written on a copy of the title: the game's own screen is left alone.
+#include "host/title_caption.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/font.h"
+
+namespace kestrum {
+namespace {
+
+constexpr int cell = 8;  // the font's glyphs, in pixels square
+constexpr std::uint8_t white = 15;
+constexpr std::uint8_t lightGrey = 7;
+constexpr std::uint8_t yellow = 14;
+
+bool bandIsEmpty(const Screen& title) {
+  const auto begin = title.pixels.begin() + titleLegendTop * screenWidth;
+  return std::all_of(begin, begin + titleLegendRows * screenWidth,
+                     [](std::uint8_t pixel) { return pixel == 0; });
+}
+
+void writeLine(Screen& screen, std::string_view text, int top, std::uint8_t colour) {
+  const int width = static_cast<int>(text.size()) * cell;
+  int left = (screenWidth - std::min(width, screenWidth)) / 2;
+  for (const char character : text) {
+    if (left + cell > screenWidth) return;  // wider than the screen: cut, as printing would wrap
+    const Glyph& glyph = glyphFor(static_cast<std::uint8_t>(character));
+    for (int y = 0; y < cell; ++y) {
+      for (int x = 0; x < cell; ++x) {
+        if ((glyph[y] >> (7 - x)) & 1) screen.at(left + x, top + y) = colour;
+      }
+    }
+    left += cell;
+  }
+}
+
+}  // namespace
+
+Screen captionedTitle(const Screen& title, KeyStyle style) {
+  if (!bandIsEmpty(title)) return title;
+  Screen shown = title;
+  const auto lines = titleLegend(style);
+  const int count = std::min(static_cast<int>(lines.size()), titleLegendRows / cell);
+  for (int i = 0; i < count; ++i) {
+    // The keys in white, the note on sound in grey, the way to start in yellow.
+    const std::uint8_t colour = i == count - 1 ? yellow : i == count - 2 ? lightGrey : white;
+    writeLine(shown, lines[static_cast<std::size_t>(i)], titleLegendLineTop(i, count), colour);
+  }
+  return shown;
+}
+
+int titleLegendLineTop(int line, int lines) {
+  return titleLegendTop + line * (titleLegendRows / std::max(lines, 1));
+}
+
+}  // namespace kestrum
