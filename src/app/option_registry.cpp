@@ -155,12 +155,14 @@ const std::vector<OptionEntry>& gameOptions() {
       {"--title", "", "", G::window, "show the title picture until a key is pressed (default)",
        "title", "yes"},
       {"--classic-keys", "", "", G::window,
-       "every key types what it typed on the old machine: only 8\n"
-       "and 2 move, and no key quits but closing the window",
+       "every key types what it typed on the old machine\n"
+       "but the window's own: Alt+Enter and F11 (fullscreen),\n"
+       "PrintScreen (screenshot). Only 8 and 2 move, only J\n"
+       "plays again, and nothing quits but closing the window",
        "controls", "classic"},
       {"--modern-keys", "", "", G::window,
-       "the arrows and the keypad move, Ctrl+Q and F10 quit\n"
-       "(the default)",
+       "the arrows and the keypad move, Y answers J, Esc, Ctrl+Q\n"
+       "and F10 quit (the default)",
        "controls", "modern"},
       {"--no-focus-pause", "", "", G::window,
        "play on while the window has no focus or is minimised", "pause-when-unfocused", "no"},
@@ -304,9 +306,9 @@ const std::vector<SettingEntry>& gameSettings() {
        flag(&Options::title)},
       {"controls", "modern",
        "modern: the arrow keys and the keypad's 8 and 2 (with Num Lock on or off) move the craft,\n"
-       "Ctrl+Q and F10 quit, F11 toggles fullscreen. classic: every key types what it typed on "
-       "the\n"
-       "old machine, so only \"8\" and \"2\" move the craft. (--modern-keys, --classic-keys)",
+       "Y answers J, Esc, Ctrl+Q and F10 quit. classic: every key types what it typed on the old\n"
+       "machine, so only \"8\" and \"2\" move the craft. Both: F11 and Alt+Enter toggle\n"
+       "fullscreen, PrintScreen saves a screenshot. (--modern-keys, --classic-keys)",
        choice<bool>("modern or classic", {{"modern", false}, {"classic", true}},
                     &Options::classicKeys)},
       {"clip-key",

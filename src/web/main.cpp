@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/controls.h"
 #include "app/key_script.h"
 #include "game/game.h"
 #include "host/screen_layout.h"
@@ -105,6 +106,19 @@ std::optional<ScriptOptions> scriptFromPage() {
   }
   if (!stopAfter.empty()) script.stopAfter = number(stopAfter);
   return script;
+}
+
+// The title's legend as the page's sentences: the page says in its own words how to start.
+std::string legendSentences(KeyStyle style) {
+  auto lines = titleLegend(style);
+  lines.pop_back();
+  std::string text;
+  for (const auto line : lines) {
+    if (!text.empty()) text += ' ';
+    text += line;
+    if (!line.ends_with('.')) text += '.';
+  }
+  return text;
 }
 
 void runOnce(const std::optional<ScriptOptions>& script, bool title) {
@@ -225,6 +239,7 @@ EMSCRIPTEN_KEEPALIVE const int* kestrum_layout(int width, int height) {
 int main() {
   using namespace kestrum;
   keyStyle = page::flag("classic-keys") ? KeyStyle::classic : KeyStyle::modern;
+  page::showLegend(legendSentences(keyStyle));
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
   std::optional<ScriptOptions> script;
   try {

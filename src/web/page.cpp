@@ -20,6 +20,9 @@ EM_JS(void, pageKeyTaken, (double poll, const char* text, int length), {
 EM_JS(void, pageProgramEnded, (), { Module.page.programEnded(); });
 EM_JS(void, pageProgramStarted, (), { Module.page.programStarted(); });
 EM_JS(void, pageTitleShown, (int shown), { Module.page.titleShown(shown !== 0); });
+EM_JS(void, pageShowLegend, (const char* text, int length), {
+  Module.page.showLegend(UTF8ToString(text, length));
+});
 EM_JS(void, pageToggleFullscreen, (), { Module.page.toggleFullscreen(); });
 EM_JS(void, pageSaveScreenshot, (), { Module.page.saveScreenshot(); });
 EM_JS(void, pageStoppedAt, (double poll), { Module.page.stoppedAt(poll); });
@@ -74,6 +77,10 @@ void programStarted() {
 
 void titleShown(bool shown) {
   pageTitleShown(shown ? 1 : 0);
+}
+
+void showLegend(std::string_view text) {
+  pageShowLegend(text.data(), static_cast<int>(text.size()));
 }
 
 void toggleFullscreen() {

@@ -20,6 +20,8 @@ void stoppedAt(std::uint64_t poll);
 // A run of the program starts: the page clears what the last one left.
 void programStarted();
 void toggleFullscreen();
+// The page's legend of the controls in force, in plain sentences.
+void showLegend(std::string_view text);
 // The title waits for an answer (`shown`), or has had it.
 void titleShown(bool shown);
 // Downloads the screen as it is shown, as a PNG file named as the desktop names its screenshots.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "app/controls.h"
 #include "os/data_directory.h"
 #include "os/user_directories.h"
 
@@ -221,6 +222,23 @@ TEST(UsageText, FitsIn79ColumnsAndKeepsEveryWordOfThePlaces) {
       EXPECT_NE(words.find(placeWords), std::string::npos) << place;
     }
   }
+}
+
+// What --classic-keys keeps from the game is what the controls keep in that style, each key
+// by the name the table gives it; and the keys' paragraph says the game is silent.
+TEST(UsageText, NamesTheKeysTheClassicControlsKeep) {
+  const std::string text = usageText(placeCases[0]);
+  const auto from = text.find("  --classic-keys");
+  const auto to = text.find("  --modern-keys");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  std::string classic;
+  std::istringstream inOption(text.substr(from, to - from));
+  for (std::string word; inOption >> word;) classic += word + " ";
+  for (const std::string_view key : hostKeys()) {
+    EXPECT_NE(classic.find(key), std::string::npos) << key << " in: " << classic;
+  }
+  EXPECT_NE(text.find("The game is silent, as the old one was."), std::string::npos);
 }
 
 }  // namespace

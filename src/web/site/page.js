@@ -268,6 +268,12 @@ $('stage').addEventListener('pointerdown', () => {
   if (kestrum.title) answerTitle();
 });
 
+// Esc leaves fullscreen in every browser: while the page is fullscreen the key is the
+// browser's, and does not also end the game. Registered before the game's own listener.
+window.addEventListener('keydown', (event) => {
+  if (event.key === 'Escape' && document.fullscreenElement) event.stopImmediatePropagation();
+}, true);
+
 // Enter and Space on a focused control are its own, not the game's.
 document.addEventListener('keydown', (event) => {
   if ((event.key === 'Enter' || event.key === ' ') && event.target.closest?.('button')) {
@@ -322,6 +328,9 @@ var Module = {
     keyTaken(poll, bytes) {
       kestrum.takenKeys.push({ poll, text: Array.from(bytes) });
       if (kestrum.takenKeys.length > 1000) kestrum.takenKeys.shift();
+    },
+    showLegend(text) {
+      $('keys').textContent = text;
     },
     titleShown(shown) {
       kestrum.title = shown;
