@@ -42,10 +42,11 @@ for (const [name, options, names] of layouts) {
 
 test('a heading and the legend are text: the keys, the touch buttons, the missile\'s row', async () => {
   const { page, context } = await openPage(shared.browser, shared.server.url);
+  await page.waitForFunction(() => window.kestrum?.polls() > 0);
   assert.equal(await page.textContent('h1'), 'kestrum');
-  const legend = await page.textContent('#how');
-  for (const words of [/arrow keys/, /8 and 2/, /buttons/, /row where your craft stood/, /one step down, or two up/,
-    /J plays again/, /N ends/]) {
+  const legend = await page.textContent('#legend');
+  for (const words of [/8 or Up moves up/, /2 or Down moves down/, /Esc quits/, /buttons/,
+    /row where your craft stood/, /one step down, or two up/, /J plays again/, /N ends/, /silent/]) {
     assert.match(legend.replace(/\s+/g, ' '), words);
   }
   await context.close();

@@ -6,7 +6,8 @@ import { test } from 'node:test';
 import { openPage, sharedBrowser } from './support.mjs';
 
 // Key as the keyboard types it -> the key text a poll returns (character codes). None of them
-// answers the replay prompt, so the game keeps polling whatever it is doing.
+// ends the game, so the game keeps polling whatever it is doing (Y, which types J, plays again
+// at the question).
 const table = [
   ['a', [0x61]],
   ['Shift+A', [0x41]],
@@ -14,8 +15,12 @@ const table = [
   ['2', [0x32]],
   ['Space', [0x20]],
   ['Enter', [13]],
-  ['Escape', [27]],
   ['Backspace', [8]],
+  // The modern controls: Y answers the question as J does.
+  ['y', [0x4a]],
+  ['Shift+Y', [0x4a]],
+  [{ key: 'y', code: 'KeyZ' }, [0x4a]],
+  [{ key: 'z', code: 'KeyY' }, [0x7a]],
   // The modern controls: the arrows type the digits the craft moves by.
   ['ArrowUp', [0x38]],
   ['ArrowDown', [0x32]],
@@ -75,7 +80,12 @@ const classicTable = [
   [{ key: 'ArrowDown', code: 'Numpad2' }, [0, 0x50]],
   [{ key: '2', code: 'Numpad2' }, [0x32]],
   ['F10', [0, 0x44]],
-  ['F11', [0, 0x85]],
+  ['Escape', [27]],
+  ['y', [0x79]],
+  ['Shift+Y', [0x59]],
+  // F11 stays the page's, as in the modern controls: it toggles fullscreen and types nothing.
+  ['F11', null],
+  ['x', [0x78]],
 ];
 
 let page;
@@ -110,16 +120,18 @@ async function expectTable(rows, on) {
   const expected = [];
   // In groups that fit the keyboard queue, which also has to hold them while the game-over
   // pictures are shown and nothing polls.
+  // A key with no text (null) types nothing: the next key's text is the next one taken.
+  const typing = rows.filter(([, text]) => text !== null);
   for (let start = 0; start < rows.length; start += 10) {
     for (const [key, text] of rows.slice(start, start + 10)) {
       await press(key, on);
-      expected.push(text);
+      if (text !== null) expected.push(text);
     }
     await taken(before + expected.length, on);
   }
   const got = (await taken(before + expected.length, on)).slice(before);
-  for (let i = 0; i < rows.length; i++) {
-    assert.deepEqual(got[i], rows[i][1], `key ${JSON.stringify(rows[i][0])}`);
+  for (let i = 0; i < typing.length; i++) {
+    assert.deepEqual(got[i], typing[i][1], `key ${JSON.stringify(typing[i][0])}`);
   }
 }
 
@@ -131,8 +143,8 @@ test('with ?classic-keys each key yields its old text', async () => {
   await expectTable(classicTable, classicPage);
 });
 
-test('F10 and Ctrl+Q end the run in the modern controls', async () => {
-  for (const key of ['F10', 'Control+q']) {
+test('Esc, F10 and Ctrl+Q end the run in the modern controls', async () => {
+  for (const key of ['Escape', 'F10', 'Control+q']) {
     const { page: own, context } = await openPage(shared.browser, shared.server.url);
     await own.waitForFunction(() => window.kestrum?.polls() > 0);
     await own.keyboard.press(key);
@@ -166,8 +178,9 @@ test('the browser does not act on the keys the game or the page takes', async ()
   await own.waitForFunction(() => window.kestrum?.polls() > 0);
   // AltGr (Ctrl and Alt) types a character of the user's layout; Ctrl+Q ends the run.
   const keys = [{ key: ' ', code: 'Space' }, { key: 'ArrowDown', code: 'ArrowDown' },
-    { key: 'j', code: 'KeyJ' }, { key: 'Escape', code: 'Escape' },
-    { key: '@', code: 'KeyQ', ctrlKey: true, altKey: true }, { key: 'q', code: 'KeyQ', ctrlKey: true }];
+    { key: 'j', code: 'KeyJ' }, { key: 'y', code: 'KeyY' },
+    { key: '@', code: 'KeyQ', ctrlKey: true, altKey: true }, { key: 'Escape', code: 'Escape' },
+    { key: 'q', code: 'KeyQ', ctrlKey: true }];
   assert.deepEqual(await cancelled(own, keys), keys.map(() => true));
   await own.waitForFunction(() => window.kestrum.ended, null, { timeout: 20000 });
   await context.close();

@@ -331,6 +331,7 @@ var Module = {
     },
     showLegend(text) {
       $('keys').textContent = text;
+      setTimeout(layout);  // the legend may take a line from the stage; once the game waits
     },
     titleShown(shown) {
       kestrum.title = shown;
