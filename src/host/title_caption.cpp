@@ -2,6 +2,7 @@
 #include "host/title_caption.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -16,9 +17,10 @@ constexpr std::uint8_t lightGrey = 7;
 constexpr std::uint8_t yellow = 14;
 
 bool bandIsEmpty(const Screen& title) {
-  const auto begin = title.pixels.begin() + titleLegendTop * screenWidth;
-  return std::all_of(begin, begin + titleLegendRows * screenWidth,
-                     [](std::uint8_t pixel) { return pixel == 0; });
+  constexpr std::ptrdiff_t first = std::ptrdiff_t{titleLegendTop} * screenWidth;
+  constexpr std::ptrdiff_t count = std::ptrdiff_t{titleLegendRows} * screenWidth;
+  const auto begin = title.pixels.begin() + first;
+  return std::all_of(begin, begin + count, [](std::uint8_t pixel) { return pixel == 0; });
 }
 
 void writeLine(Screen& screen, std::string_view text, int top, std::uint8_t colour) {

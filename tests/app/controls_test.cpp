@@ -284,10 +284,12 @@ TEST(HostKeys, AreTheOnlyCommandsOfTheClassicStyle) {
     return std::to_string(static_cast<int>(place)) + "/" + std::to_string(modifiers);
   };
   // F11 with any modifier, Alt+Enter, PrintScreen with any modifier.
-  std::vector<std::string> expected;
-  for (int m = 0; m < 4; ++m) expected.push_back(named(KeyPlace::f11, m));
-  expected.push_back(named(KeyPlace::enter, 3));
-  for (int m = 0; m < 4; ++m) expected.push_back(named(KeyPlace::printScreen, m));
+  const std::vector<std::string> expected{
+      named(KeyPlace::f11, 0),         named(KeyPlace::f11, 1),
+      named(KeyPlace::f11, 2),         named(KeyPlace::f11, 3),
+      named(KeyPlace::enter, 3),       named(KeyPlace::printScreen, 0),
+      named(KeyPlace::printScreen, 1), named(KeyPlace::printScreen, 2),
+      named(KeyPlace::printScreen, 3)};
   EXPECT_EQ(commands, expected);
   // Ctrl+Q, the letters' only command of the modern style, types its control code.
   EXPECT_EQ(translateKeyPress(at(KeyPlace::character).letter('q').ctrl().press, KeyStyle::classic),
