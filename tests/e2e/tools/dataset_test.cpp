@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/picture_file.h"
+#include "host/title_caption.h"
 #include "png/png_image.h"
 #include "runtime/screen.h"
 #include "runtime/standard_palette.h"
@@ -131,6 +132,17 @@ TEST(DataSet, TheTitlesLegendAndStarsKeepClearOfEverySprite) {
       }
     }
   }
+}
+
+TEST(DataSet, TheTitleLeavesItsLegendsRowsBlackForTheHostsToWriteOn) {
+  Screen title;
+  title.pixels = picturePixels("da5.dat");
+  for (int y = titleLegendTop; y < titleLegendTop + titleLegendRows; ++y) {
+    for (int x = 0; x < screenWidth; ++x) {
+      ASSERT_EQ(title.at(x, y), 0) << "at (" << x << "," << y << ")";
+    }
+  }
+  EXPECT_NE(captionedTitle(title, KeyStyle::modern).pixels, title.pixels) << "no legend written";
 }
 
 TEST(DataSet, ThePromptsBandOnTheClosingPictureIsDarkInTheLoadedColours) {
