@@ -33,16 +33,18 @@ trap 'exit 129' HUP
 # Playing needs the compilers, CMake, SDL2, libpng and giflib (for clips); the tests need the
 # rest too (GoogleTest and Google Benchmark, a virtual X server and tools to drive it, clang for the fuzzers, setpriv
 # to run as another user, a window manager, clang-format, clang-tidy and Python for the layer
-# check, and the validators that distributions run on a package).
+# check, the validators that distributions run on a package, and rpm with rpmlint for the RPM).
 play_packages=(build-essential cmake ninja-build libsdl2-dev libpng-dev libgif-dev)
 test_packages=("${play_packages[@]}" pkg-config libgtest-dev libbenchmark-dev xvfb xauth
   imagemagick x11-utils xdotool openbox libxfixes-dev time clang-16 libclang-rt-16-dev
   util-linux
-  clang-format clang-tidy-16 python3 desktop-file-utils appstream lintian mandoc bash-completion)
+  clang-format clang-tidy-16 python3 desktop-file-utils appstream lintian mandoc bash-completion
+  rpm rpmlint)
 # The Windows edition: the MinGW-w64 cross compiler, Wine to run what it builds, dpkg-dev for
-# the source packages of SDL2 and libpng, and GoogleTest's sources for its tests.
+# the source packages of SDL2 and libpng, GoogleTest's sources for its tests, and NSIS for the
+# installer.
 windows_packages=(cmake ninja-build pkg-config g++-mingw-w64-x86-64-posix mingw-w64-tools
-  libz-mingw-w64-dev wine wine64 dpkg-dev googletest)
+  libz-mingw-w64-dev wine wine64 dpkg-dev googletest nsis)
 test_packages+=("${windows_packages[@]}")
 # The browser edition: Emscripten, and Chromium with Node for its tests. A Node of another
 # origin than Debian's brings its own npm, which Debian's npm package would conflict with.
