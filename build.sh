@@ -4,7 +4,8 @@
 #   ./build.sh web                install what is missing, build the browser edition into
 #                                 build-web/site and serve it on 127.0.0.1 (KESTRUM_WEB_PORT)
 #   ./build.sh windows            install what is missing, cross-build the Windows edition and
-#                                 pack it as a ZIP (build-windows/kestrum-*-windows-x64.zip)
+#                                 pack it as a ZIP (build-windows/kestrum-*-windows-x64.zip) and
+#                                 an installer (build-windows/kestrum-*-windows-x64-setup.exe)
 #   ./build.sh test               install what is missing, then run the whole test suite in a
 #                                 normal build, in the Windows build under Wine and in a
 #                                 sanitizer build, the fuzzers, and the browser edition's tests
@@ -355,8 +356,9 @@ case "$command" in
   windows)
     install_missing "${windows_packages[@]}"
     build_windows -DKESTRUM_TESTS=OFF
-    (cd build-windows && cpack -G ZIP >/dev/null)
-    echo "The Windows edition: $(ls build-windows/kestrum-*-windows-x64.zip)"
+    (cd build-windows && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
+    echo "The Windows edition: $(ls build-windows/kestrum-*-windows-x64.zip)" \
+      "$(ls build-windows/kestrum-*-windows-x64-setup.exe)"
     ;;
   test)
     install_missing "${test_packages[@]}" "${web_packages[@]}"
