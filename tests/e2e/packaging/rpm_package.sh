@@ -20,7 +20,7 @@ cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebIn
 cmake --build "$work/build" >/dev/null
 (cd "$work/build" && cpack -G RPM >cpack.log 2>&1) || { cat "$work/build/cpack.log" >&2; exit 1; }
 package=$(ls "$work"/build/kestrum-*.rpm)
-echo "$(basename "$package")"
+basename "$package"
 
 # Every message of rpmlint fails, but those packaging/rpmlint.toml explains.
 said=$(rpmlint -c "$source_dir/packaging/rpmlint.toml" "$package" 2>&1) || { echo "$said"; exit 1; }
