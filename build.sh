@@ -4,7 +4,8 @@
 #   ./build.sh web                install what is missing, build the browser edition into
 #                                 build-web/site and serve it on 127.0.0.1 (KESTRUM_WEB_PORT)
 #   ./build.sh windows            install what is missing, cross-build the Windows edition and
-#                                 pack it as a ZIP (build-windows/kestrum-*-windows-x64.zip)
+#                                 pack it as a ZIP (build-windows/kestrum-*-windows-x64.zip) and
+#                                 an installer (build-windows/kestrum-*-windows-x64-setup.exe)
 #   ./build.sh test               install what is missing, then run the whole test suite in a
 #                                 normal build, in the Windows build under Wine and in a
 #                                 sanitizer build, the fuzzers, and the browser edition's tests
@@ -33,16 +34,18 @@ trap 'exit 129' HUP
 # Playing needs the compilers, CMake, SDL2, libpng and giflib (for clips); the tests need the
 # rest too (GoogleTest and Google Benchmark, a virtual X server and tools to drive it, clang for the fuzzers, setpriv
 # to run as another user, a window manager, clang-format, clang-tidy and Python for the layer
-# check, and the validators that distributions run on a package).
+# check, the validators that distributions run on a package, and rpm with rpmlint for the RPM).
 play_packages=(build-essential cmake ninja-build libsdl2-dev libpng-dev libgif-dev)
 test_packages=("${play_packages[@]}" pkg-config libgtest-dev libbenchmark-dev xvfb xauth
   imagemagick x11-utils xdotool openbox libxfixes-dev time clang-16 libclang-rt-16-dev
   util-linux
-  clang-format clang-tidy-16 python3 desktop-file-utils appstream lintian mandoc bash-completion)
+  clang-format clang-tidy-16 python3 desktop-file-utils appstream lintian mandoc bash-completion
+  rpm rpmlint)
 # The Windows edition: the MinGW-w64 cross compiler, Wine to run what it builds, dpkg-dev for
-# the source packages of SDL2 and libpng, and GoogleTest's sources for its tests.
+# the source packages of SDL2 and libpng, GoogleTest's sources for its tests, and NSIS for the
+# installer.
 windows_packages=(cmake ninja-build pkg-config g++-mingw-w64-x86-64-posix mingw-w64-tools
-  libz-mingw-w64-dev wine wine64 dpkg-dev googletest)
+  libz-mingw-w64-dev wine wine64 dpkg-dev googletest nsis)
 test_packages+=("${windows_packages[@]}")
 # The browser edition: Emscripten, and Chromium with Node for its tests. A Node of another
 # origin than Debian's brings its own npm, which Debian's npm package would conflict with.
@@ -353,8 +356,9 @@ case "$command" in
   windows)
     install_missing "${windows_packages[@]}"
     build_windows -DKESTRUM_TESTS=OFF
-    (cd build-windows && cpack -G ZIP >/dev/null)
-    echo "The Windows edition: $(ls build-windows/kestrum-*-windows-x64.zip)"
+    (cd build-windows && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
+    echo "The Windows edition: $(ls build-windows/kestrum-*-windows-x64.zip)" \
+      "$(ls build-windows/kestrum-*-windows-x64-setup.exe)"
     ;;
   test)
     install_missing "${test_packages[@]}" "${web_packages[@]}"

@@ -1,0 +1,98 @@
+# The RPM package, for Fedora, openSUSE and Mageia: `cpack -G RPM` in a build configured with
+# -DCMAKE_INSTALL_PREFIX=/usr (and -DCMAKE_INSTALL_LIBDIR=lib64 where the system keeps 64-bit
+# libraries there), the game in /usr/bin and its data set in /usr/share/kestrum. Included by
+# packaging/CMakeLists.txt before CPack, after the Debian package's settings it shares.
+
+# CHANGELOG.md's releases as the package's %changelog, each release with the package's revision
+# `release`, signed by `packager`, newest first. A heading that is not a release ("## Unreleased")
+# is no entry of its own.
+function(kestrum_write_rpm_changelog changelog output release packager)
+  file(STRINGS ${changelog} lines ENCODING UTF-8)
+  set(text "")
+  set(entry "")
+  set(in_release FALSE)
+  list(APPEND lines "## ENDRELEASE")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^- " OR line MATCHES "^## " OR line STREQUAL "")
+      if(in_release AND NOT entry STREQUAL "")
+        string(REPLACE "`" "" entry "${entry}")
+        # A % in the changelog would be read as a macro.
+        string(REPLACE "%" "%%" entry "${entry}")
+        _kestrum_wrap("${entry}" 79 "- " "  " wrapped)
+        string(APPEND text "${wrapped}")
+      endif()
+      set(entry "")
+    endif()
+    if(line MATCHES "^## ")
+      set(in_release FALSE)
+      if(line MATCHES "^## ([0-9.]+) \\(([0-9]+)-([0-9]+)-([0-9]+)\\)$")
+        set(version ${CMAKE_MATCH_1})
+        set(year ${CMAKE_MATCH_2})
+        set(day ${CMAKE_MATCH_4})
+        math(EXPR month_index "${CMAKE_MATCH_3} - 1")
+        list(GET _kestrum_months ${month_index} month)
+        _kestrum_weekday(${CMAKE_MATCH_2}-${CMAKE_MATCH_3}-${CMAKE_MATCH_4} weekday)
+        if(NOT text STREQUAL "")
+          string(APPEND text "\n")
+        endif()
+        string(APPEND text "* ${weekday} ${month} ${day} ${year} ${packager} - ${version}-${release}\n")
+        set(in_release TRUE)
+      endif()
+    elseif(in_release AND line MATCHES "^- (.*)$")
+      set(entry "${CMAKE_MATCH_1}")
+    elseif(in_release AND NOT line STREQUAL "")
+      string(STRIP "${line}" words)
+      if(entry STREQUAL "")
+        set(entry "${words}")
+      else()
+        string(APPEND entry " ${words}")
+      endif()
+    endif()
+  endforeach()
+  file(WRITE ${output} "${text}")
+endfunction()
+
+# The package's own revision, after the version, as the Debian package counts its own.
+set(KESTRUM_RPM_RELEASE 1 CACHE STRING "The RPM package's release, after the version")
+
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELEASE ${KESTRUM_RPM_RELEASE})
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP Amusements/Games)
+set(CPACK_RPM_PACKAGE_URL ${KESTRUM_HOMEPAGE})
+# Fedora's summaries start with a capital, Debian's do not.
+set(CPACK_RPM_PACKAGE_SUMMARY "Dodge the missile in a small 320x200 arcade game")
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${KESTRUM_MAINTAINER}")
+# Not relocatable: the game looks for its data set in the directory it was built for (and beside
+# itself), and the window's module in its library directory.
+# (CPack makes every package relocatable unless told; only its RPM generator reads this.)
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+set(CPACK_RPM_PACKAGE_VENDOR "${CPACK_PACKAGE_VENDOR}")
+string(REPLACE "\n.\n" "\n\n" CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+# The libraries it needs come from the programs' and the module's links (libSDL2-2.0.so.0,
+# libpng16.so.16, libgif.so.7, libX11.so.6 and the C and C++ libraries, by soname). The window's
+# module is the game's own, loaded by path: nothing for other packages to require.
+set(CPACK_RPM_PACKAGE_AUTOREQ ON)
+set(CPACK_RPM_PACKAGE_AUTOPROV OFF)
+# The package owns its own folders only; the system's (the icon theme's, the manual's, the
+# completions') belong to the packages that make them.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications
+    ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/metainfo
+    ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/bash-completion
+    ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/icons
+    ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/icons/hicolor
+    ${CMAKE_INSTALL_FULL_MANDIR} ${CMAKE_INSTALL_FULL_MANDIR}/man1 ${CMAKE_INSTALL_FULL_MANDIR}/man6)
+foreach(size ${KESTRUM_ICON_SIZES})
+  set(icon_directory ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size})
+  list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION ${icon_directory} ${icon_directory}/apps)
+endforeach()
+# Modes set here, not taken from the umask of whoever packs it.
+set(CPACK_RPM_DEFAULT_DIR_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_RPM_DEFAULT_USER root)
+set(CPACK_RPM_DEFAULT_GROUP root)
+kestrum_write_rpm_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_BINARY_DIR}/changelog.rpm
+                            ${KESTRUM_RPM_RELEASE} "${KESTRUM_MAINTAINER}")
+set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/changelog.rpm)
