@@ -105,8 +105,8 @@ TypedKeys typedKeysOf(const ControlAction& action) {
   return typed;
 }
 
-TypedKeys translateKeyPress(const KeyPress& press, KeyStyle style,
-                            std::optional<KeyPlace> clipKey) {
+TypedKeys translateKeyPress(const KeyPress& press, KeyStyle style, std::optional<KeyPlace> clipKey,
+                            std::optional<KeyPlace> screenshotKey) {
   if (press.place == KeyPlace::modifier) return {};
   const bool control = press.ctrl && !press.altGr;
   const bool alt = press.alt && !press.altGr;
@@ -114,7 +114,8 @@ TypedKeys translateKeyPress(const KeyPress& press, KeyStyle style,
 
   const bool enter = press.place == KeyPlace::enter;
   if (enter && press.alt) return command(ControlCommand::toggleFullscreen, press, true);
-  if (press.place == KeyPlace::printScreen) {
+  const bool clipKeeps = style == KeyStyle::modern && clipKey == press.place;
+  if (press.place == KeyPlace::printScreen || (screenshotKey == press.place && !clipKeeps)) {
     return command(ControlCommand::saveScreenshot, press, drops);
   }
   if (press.place == KeyPlace::pause) return press.ctrl ? one(Key::breakKey(), drops) : TypedKeys{};

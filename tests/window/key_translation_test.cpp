@@ -161,10 +161,12 @@ const Case cases[] = {
     {"Delete's text is no second key",
      {keyDown(SDL_SCANCODE_DELETE, SDLK_DELETE), text("\x7f")},
      {ext(83)}},
+    // F12 is the window's second screenshot key beside PrintScreen, in this style too.
     {"function keys",
      {keyDown(SDL_SCANCODE_F1, SDLK_F1), keyDown(SDL_SCANCODE_F10, SDLK_F10),
       keyDown(SDL_SCANCODE_F11, SDLK_F11), keyDown(SDL_SCANCODE_F12, SDLK_F12)},
-     {ext(59), ext(68), ext(133), ext(134)}},
+     {ext(59), ext(68), ext(133)},
+     {ControlCommand::saveScreenshot}},
     {"F1 with Shift, Ctrl and Alt",
      {keyDown(SDL_SCANCODE_F1, SDLK_F1, shift), keyDown(SDL_SCANCODE_F1, SDLK_F1, ctrl),
       keyDown(SDL_SCANCODE_F1, SDLK_F1, alt)},
@@ -272,6 +274,10 @@ const Case modernCases[] = {
      {keyDown(SDL_SCANCODE_F9, SDLK_F9), keyDown(SDL_SCANCODE_F9, SDLK_F9, 0, true)},
      {},
      {ControlCommand::toggleClip}},
+    {"F12 saves a screenshot, once a press",
+     {keyDown(SDL_SCANCODE_F12, SDLK_F12), keyDown(SDL_SCANCODE_F12, SDLK_F12, 0, true)},
+     {},
+     {ControlCommand::saveScreenshot}},
     {"other function keys keep their old texts", {keyDown(SDL_SCANCODE_F8, SDLK_F8)}, {ext(0x42)}},
 };
 
