@@ -93,7 +93,7 @@ ScriptOptions withoutClip(ScriptOptions script) {
 class WindowHost final : public Host {
  public:
   WindowHost(const Options& options, ScriptOptions script, ScreenDumper dump,
-             std::filesystem::path startDirectory)
+             const std::filesystem::path& startDirectory)
       : settings_(windowSettings(options)),
         rememberWindow_(options.rememberWindow),
         gamepadsWanted_(options.gamepad),

@@ -33,7 +33,7 @@ std::string baseDirectory(const char* variable, const char* underHome) {
 }
 
 // The file is a few lines; one far larger is not that file.
-constexpr std::size_t largestUserDirsFile = 64 * 1024;
+constexpr std::size_t largestUserDirsFile = std::size_t{64} * 1024;
 
 // XDG_PICTURES_DIR="$HOME/Pictures" or ="/full/path", as xdg-user-dirs writes it: a shell
 // assignment in double quotes where a backslash keeps the next character as it is. Anything

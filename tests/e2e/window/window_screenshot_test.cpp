@@ -118,7 +118,8 @@ TEST_P(Screenshots, GoWhereThePlayerLooksInTheShapeTheWindowShows) {
   for (int y = 0; y < screenHeight; ++y) {
     const int row = (2 * y + 1) * c.height / (2 * screenHeight);
     for (int x = 0; x < screenWidth; ++x) {
-      const auto at = static_cast<std::size_t>(row) * c.width + x * across + across / 2;
+      const auto at = static_cast<std::size_t>(row) * c.width +
+                      static_cast<std::size_t>(x) * across + across / 2;
       wrong += shot.pixels[at] != screen.pixels[static_cast<std::size_t>(y) * screenWidth + x];
     }
   }
