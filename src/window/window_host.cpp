@@ -164,6 +164,8 @@ class WindowHost final : public Host {
   int apply(const TypedKeys& typed, const Screen& screen, KeyboardQueue* keys,
             Clock::time_point arrival);
   void takeScreenshot(const Screen& screen);
+  // F9: a clip begun or ended, and the title says so.
+  void toggleClip(const Screen& screen);
   // "Ok, ByE!" stays in the window a moment, unless a key or a stop ends it sooner.
   void showFarewell(const Screen& screen);
   // When a wait for `wake` must look again, with the terminal's keys watched.
@@ -406,6 +408,7 @@ int WindowHost::pumpEvents(const Screen& screen, KeyboardQueue* keys) {
     }
   }
   if (mouse_) mouse_->update(now, display_->fullscreen());
+  title_.setRecording(clip_.recording());  // a clip that failed meanwhile is no longer made
   if (const auto title = title_.change(now)) SDL_SetWindowTitle(display_->window(), title->c_str());
   return typed;
 }
@@ -448,7 +451,7 @@ int WindowHost::apply(const TypedKeys& typed, const Screen& screen, KeyboardQueu
                       Clock::time_point arrival) {
   if (typed.command == ControlCommand::toggleFullscreen) display_->toggleFullscreen();
   if (typed.command == ControlCommand::saveScreenshot) takeScreenshot(screen);
-  if (typed.command == ControlCommand::toggleClip) clip_.toggle(screen, Clock::now());
+  if (typed.command == ControlCommand::toggleClip) toggleClip(screen);
   if (typed.command == ControlCommand::quit) closed_ = true;  // as closing the window does
   int count = 0;
   for (const Key& key : typed.keys) {
@@ -457,6 +460,19 @@ int WindowHost::apply(const TypedKeys& typed, const Screen& screen, KeyboardQueu
     if (!key.ctrlBreak) ++count;
   }
   return count;
+}
+
+void WindowHost::toggleClip(const Screen& screen) {
+  const bool before = clip_.recording();
+  clip_.toggle(screen, Clock::now());
+  if (clip_.recording() == before) return;  // refused, as standard error says
+  const std::string name = utf8Name(nativePath(clip_.path()).filename());
+  std::error_code unknown;
+  const bool saved = before && std::filesystem::exists(nativePath(clip_.path()), unknown);
+  title_.notice(!before ? "recording " + name
+                : saved ? "saved " + name
+                        : "clip not saved",
+                Clock::now());
 }
 
 void WindowHost::takeScreenshot(const Screen& screen) {

@@ -5,7 +5,13 @@ namespace kestrum {
 
 std::string WindowTitle::text(Clock::time_point now) const {
   std::string title = windowName;
-  if (paused_) title += " (paused)";
+  if (paused_ && recording_) {
+    title += " (paused, recording)";
+  } else if (paused_) {
+    title += " (paused)";
+  } else if (recording_) {
+    title += " (recording)";
+  }
   if (!notice_.empty() && now < noticeEnd_) title += ": " + notice_;
   return title;
 }

@@ -1,5 +1,6 @@
-// The window's title: the game's name, "paused" while the game waits for the focus, and for a
-// few seconds a short notice such as the name of the screenshot just saved.
+// The window's title: the game's name, "paused" while the game waits for the focus, "recording"
+// while F9's clip runs, and for a few seconds a short notice such as the name of the screenshot
+// just saved.
 #pragma once
 
 #include <chrono>
@@ -20,6 +21,7 @@ class WindowTitle {
   static constexpr auto noticeTime = std::chrono::seconds(4);
 
   void setPaused(bool paused) { paused_ = paused; }
+  void setRecording(bool recording) { recording_ = recording; }
   void notice(std::string text, Clock::time_point now) {
     notice_ = std::move(text);
     noticeEnd_ = now + noticeTime;
@@ -32,6 +34,7 @@ class WindowTitle {
 
  private:
   bool paused_ = false;
+  bool recording_ = false;
   std::string notice_;
   Clock::time_point noticeEnd_{};
   std::string shown_ = windowName;

@@ -19,6 +19,13 @@ TEST(WindowTitle, SaysPausedAndANoticeUntilItsTimeIsUp) {
   const auto late = start + WindowTitle::noticeTime - std::chrono::milliseconds(1);
   EXPECT_EQ(title.change(late), "Kestrum: saved kestrum-20260101-120000.png");
   EXPECT_EQ(title.change(start + WindowTitle::noticeTime), "Kestrum");
+  // While F9's clip runs, paused or not.
+  title.setRecording(true);
+  EXPECT_EQ(title.change(start + WindowTitle::noticeTime), "Kestrum (recording)");
+  title.setPaused(true);
+  EXPECT_EQ(title.change(start + WindowTitle::noticeTime), "Kestrum (paused, recording)");
+  title.setPaused(false);
+  title.setRecording(false);
   // A second notice takes the place of the first, with its own time.
   title.notice("one", start);
   title.notice("two", start + std::chrono::seconds(3));

@@ -87,8 +87,20 @@ TEST_F(WindowClipKey, FromTheDesktopTheClipGoesToThePicturesFolder) {
   ChildProcess game(setup);
   const unsigned long window = windowOf(game);
   ASSERT_NE(window, 0u);
+  auto titleBecomes = [&](const std::regex& title) {
+    std::string said;
+    for (auto until = std::chrono::steady_clock::now() + milliseconds(3000);
+         std::chrono::steady_clock::now() < until;) {
+      said = display.tool("xdotool getwindowname " + std::to_string(window));
+      if (std::regex_match(said, title)) return ::testing::AssertionSuccess();
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    return ::testing::AssertionFailure() << "the title is " << said;
+  };
   display.type(window, "F9");  // at the title, which F9 does not end
-  std::this_thread::sleep_for(milliseconds(500));
+  EXPECT_TRUE(titleBecomes(
+      std::regex("Kestrum \\(recording\\): recording kestrum-[0-9]{8}-[0-9]{6}\\.gif\n")));
+  std::this_thread::sleep_for(milliseconds(300));
   display.type(window, "F9");
   const auto folder = home / "Pictures" / "kestrum";
   const auto deadline = std::chrono::steady_clock::now() + milliseconds(10000);
@@ -101,6 +113,7 @@ TEST_F(WindowClipKey, FromTheDesktopTheClipGoesToThePicturesFolder) {
   ASSERT_EQ(clips.size(), 1u) << game.err();
   EXPECT_FALSE(readClip(clips[0]).frames.empty());
   EXPECT_TRUE(clipsIn(home.path()).empty());
+  EXPECT_TRUE(titleBecomes(std::regex("Kestrum: saved " + clips[0].filename().string() + "\n")));
   game.signal(SIGTERM);
   EXPECT_EQ(game.waitFor(milliseconds(10000)), 128 + SIGTERM) << game.err();
 }
