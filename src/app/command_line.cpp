@@ -113,8 +113,9 @@ key starts.
 
 Keys: 8, Up or keypad 8 move the craft up; 2, Down or keypad 2 down. At the
 question "Will du Play again (J/N)", J or Y plays again and N ends. Esc, Ctrl+Q
-or F10 quits, F11 or Alt+Enter toggles fullscreen, PrintScreen saves a PNG and
-F9 starts and ends a GIF clip in the directory the game started in. Gamepad:
+or F10 quits, F11 or Alt+Enter toggles fullscreen, PrintScreen or F12 saves a
+PNG of the window's picture and F9 starts and ends a GIF clip, in the directory
+the game started in (started from the desktop: Pictures/kestrum). Gamepad:
 d-pad or left stick up and down, A or Start for J, B or Back for N, Guide (or
 Back and Start) quits. The game is silent, as the old one was.
 

@@ -33,9 +33,11 @@ struct Options {
   bool title = true;                                 // the sprite sheet waits for a key at start-up
   bool classicKeys = false;                          // every key gives the old machine's text
   std::optional<KeyPlace> clipKey = defaultClipKey;  // none: no key makes a clip
-  bool focusPause = true;                            // the game waits while the window has no focus
-  bool gamepad = true;                               // gamepads type the game's keys
-  bool rememberWindow = true;                        // size and fullscreen are kept between runs
+  std::optional<KeyPlace> screenshotKey = defaultScreenshotKey;  // none: PrintScreen alone
+  bool screenshotsAsShown = true;  // false: the screen's own 320x200 pixels
+  bool focusPause = true;          // the game waits while the window has no focus
+  bool gamepad = true;             // gamepads type the game's keys
+  bool rememberWindow = true;      // size and fullscreen are kept between runs
 };
 
 class UsageError : public std::runtime_error {

@@ -28,7 +28,7 @@ constexpr Key no = Key::ofCharacter('N');
 // The old machine gave the arrows and the keypad without Num Lock the texts of extended keys
 // (0 and a scan code), which the game ignores; here they type the digits the game moves by.
 // Play and the prompt ignore the old texts, so nothing changes but that the keys now work.
-constexpr std::array<ControlRow, 20> table{{
+constexpr std::array<ControlRow, 21> table{{
     {ControlInput::arrowUp, Kept::modern, {up, ControlCommand::none}},
     {ControlInput::arrowDown, Kept::modern, {down, ControlCommand::none}},
     {ControlInput::keypad8, Kept::modern, {up, ControlCommand::none}},
@@ -53,6 +53,11 @@ constexpr std::array<ControlRow, 20> table{{
      Kept::always,
      {std::nullopt, ControlCommand::saveScreenshot},
      "PrintScreen"},
+    // Many desktops take PrintScreen for their own tool; F12 is left to programs.
+    {ControlInput::screenshotKey,
+     Kept::always,
+     {std::nullopt, ControlCommand::saveScreenshot},
+     "F12"},
     {ControlInput::padUp, Kept::gamepad, {up, ControlCommand::none}},
     {ControlInput::padDown, Kept::gamepad, {down, ControlCommand::none}},
     {ControlInput::padA, Kept::gamepad, {yes, ControlCommand::none}},

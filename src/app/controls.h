@@ -24,7 +24,7 @@ enum class ControlInput {
   letterY,  // the key that stands for Y in the user's layout, without Ctrl or Alt
   altEnter,
   printScreen,
-  // A second screenshot key, kept in both styles as PrintScreen is, goes here and in the table.
+  screenshotKey,  // F12 unless the config file names another key (or none)
   padUp,  // the d-pad, or the left stick pushed up
   padDown,
   padA,

@@ -61,9 +61,15 @@ std::optional<PcKey> keypadCursor(KeyPlace place) {
 }
 
 // The keyboard's inputs of the modern controls.
-std::optional<ControlInput> controlInput(const KeyPress& press, bool control,
-                                         std::optional<KeyPlace> clipKey) {
-  if (clipKey && press.place == *clipKey) return ControlInput::clipKey;
+std::optional<ControlInput> controlInput(const KeyPress& press, bool control, KeyStyle style,
+                                         std::optional<KeyPlace> clipKey,
+                                         std::optional<KeyPlace> screenshotKey) {
+  const bool isClip = clipKey && press.place == *clipKey;
+  const bool isScreenshot = screenshotKey && press.place == *screenshotKey;
+  // A key named for both makes clips in the modern style, where clips are made, so that an
+  // old "clip-key = f12" keeps working.
+  if (isClip && (style == KeyStyle::modern || !isScreenshot)) return ControlInput::clipKey;
+  if (isScreenshot) return ControlInput::screenshotKey;
   switch (press.place) {
     case KeyPlace::enter:
       if (press.alt) return ControlInput::altEnter;
@@ -110,8 +116,8 @@ TypedKeys typedKeysOf(const ControlAction& action) {
   return typed;
 }
 
-TypedKeys translateKeyPress(const KeyPress& press, KeyStyle style,
-                            std::optional<KeyPlace> clipKey) {
+TypedKeys translateKeyPress(const KeyPress& press, KeyStyle style, std::optional<KeyPlace> clipKey,
+                            std::optional<KeyPlace> screenshotKey) {
   if (press.place == KeyPlace::modifier) return {};
   const bool control = press.ctrl && !press.altGr;
   const bool alt = press.alt && !press.altGr;
@@ -119,13 +125,14 @@ TypedKeys translateKeyPress(const KeyPress& press, KeyStyle style,
 
   const bool enter = press.place == KeyPlace::enter;
   if (press.place == KeyPlace::pause) return press.ctrl ? one(Key::breakKey(), drops) : TypedKeys{};
-  if (const auto input = controlInput(press, control, clipKey)) {
+  if (const auto input = controlInput(press, control, style, clipKey, screenshotKey)) {
     if (const auto action = controlAction(*input, style)) {
       TypedKeys typed = typedKeysOf(*action);
       if (press.repeat) typed.command = ControlCommand::none;
       // A digit the keypad, or the letter Y, may also send as text is typed once; PrintScreen
-      // sends none.
-      typed.dropsText = *input != ControlInput::printScreen || drops;
+      // and the screenshot key send none.
+      typed.dropsText =
+          (*input != ControlInput::printScreen && *input != ControlInput::screenshotKey) || drops;
       return typed;
     }
   }

@@ -89,11 +89,16 @@ struct TypedKeys {
 
 // The key that starts and ends a clip in the modern style when no setting names another.
 inline constexpr KeyPlace defaultClipKey = KeyPlace::f9;
+// The window's second screenshot key beside PrintScreen, which desktops often keep for their
+// own screenshot tool, when no setting names another.
+inline constexpr KeyPlace defaultScreenshotKey = KeyPlace::f12;
 
 // What the press types and does in this style; `clipKey` is the key of the clip command, or
-// none for no such key (then that key types its old text).
+// none for no such key (then that key types its old text). `screenshotKey` saves a screenshot
+// as PrintScreen does, in both styles, unless it is the clip key too: the clip key keeps it.
 TypedKeys translateKeyPress(const KeyPress& press, KeyStyle style,
-                            std::optional<KeyPlace> clipKey = defaultClipKey);
+                            std::optional<KeyPlace> clipKey = defaultClipKey,
+                            std::optional<KeyPlace> screenshotKey = std::nullopt);
 
 // What a control does, as keys and a command.
 TypedKeys typedKeysOf(const ControlAction& action);

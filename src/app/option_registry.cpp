@@ -83,9 +83,9 @@ ValueRule choice(std::string wanted, std::vector<std::pair<std::string_view, Val
           }};
 }
 
-// The keys that may start and end a clip: the function keys the controls leave free.
-// False for a name that is none of them.
-bool setClipKey(std::string_view name, std::optional<KeyPlace>& clipKey) {
+// The keys that may start and end a clip or take a screenshot: the function keys the controls
+// leave free. False for a name that is none of them.
+bool setFunctionKey(std::string_view name, std::optional<KeyPlace>& key) {
   static constexpr std::array<std::pair<std::string_view, KeyPlace>, 10> keys{{
       {"f1", KeyPlace::f1},
       {"f2", KeyPlace::f2},
@@ -99,12 +99,12 @@ bool setClipKey(std::string_view name, std::optional<KeyPlace>& clipKey) {
       {"f12", KeyPlace::f12},
   }};
   if (name == "none") {
-    clipKey.reset();
+    key.reset();
     return true;
   }
   for (const auto& [keyName, place] : keys) {
     if (name == keyName) {
-      clipKey = place;
+      key = place;
       return true;
     }
   }
@@ -157,8 +157,9 @@ const std::vector<OptionEntry>& gameOptions() {
       {"--classic-keys", "", "", G::window,
        "every key types what it typed on the old machine\n"
        "but the window's own: Alt+Enter and F11 (fullscreen),\n"
-       "PrintScreen (screenshot). Only 8 and 2 move, only J\n"
-       "plays again, and nothing quits but closing the window",
+       "PrintScreen and F12 (screenshot). Only 8 and 2 move,\n"
+       "only J plays again, and nothing quits but closing the\n"
+       "window",
        "controls", "classic"},
       {"--modern-keys", "", "", G::window,
        "the arrows and the keypad move, Y answers J, Esc, Ctrl+Q\n"
@@ -316,7 +317,20 @@ const std::vector<SettingEntry>& gameSettings() {
        "The key that starts and ends a clip in the window with the modern controls: f1 to f9 or\n"
        "f12 (F10 and F11 are taken), or none for no such key.",
        {"f1 to f9, f12 or none",
-        [](Options& o, std::string_view v) { return setClipKey(v, o.clipKey); }}},
+        [](Options& o, std::string_view v) { return setFunctionKey(v, o.clipKey); }}},
+      {"screenshot-key",
+       "f12",
+       "A key that saves a screenshot as PrintScreen does, which many desktops keep for\n"
+       "themselves: f1 to f9 or f12, or none for PrintScreen alone. Taken with the classic\n"
+       "controls too; a key that is also the clip-key makes clips instead.",
+       {"f1 to f9, f12 or none",
+        [](Options& o, std::string_view v) { return setFunctionKey(v, o.screenshotKey); }}},
+      {"screenshot-size", "window",
+       "window: screenshots in the shape the window shows, 320x240 a step (320x200 with square\n"
+       "pixels) at the whole-number scale of the window's picture, up to 8, every pixel of the\n"
+       "screen repeated whole; 320x200: the screen's own pixels, as the dumps have them.",
+       choice<bool>("window or 320x200", {{"window", true}, {"320x200", false}},
+                    &Options::screenshotsAsShown)},
       {"pause-when-unfocused", "yes",
        "Pause the game while its window has no focus or is minimised. (--focus-pause,\n"
        "--no-focus-pause)",

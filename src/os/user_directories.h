@@ -10,6 +10,13 @@ std::string configDirectory();
 // $XDG_STATE_HOME/kestrum, else ~/.local/state/kestrum; empty when neither is known.
 std::string stateDirectory();
 
+// The home folder; empty when it is not known as a full path.
+std::string homeDirectory();
+// Where this user keeps pictures, with kestrum under it: the XDG pictures directory named in
+// $XDG_CONFIG_HOME/user-dirs.dirs (by default ~/.config/user-dirs.dirs), else ~/Pictures;
+// empty when no home is known. The folder may not exist yet.
+std::string picturesDirectory();
+
 // A note for the user when a variable that would name these places is set but not usable (a
 // relative HOME would put them under whatever the current directory is); empty otherwise.
 std::string userDirectoriesNote();

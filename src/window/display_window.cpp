@@ -12,6 +12,7 @@
 #include "window/software_opengl.h"
 #include "window/window_icon.h"
 #include "window/window_placement.h"
+#include "window/window_title.h"
 #include "window/x11_display.h"
 
 namespace kestrum {
@@ -27,6 +28,17 @@ void useVisibleDriversOnly() {
     drivers += (drivers.empty() ? "" : ",") + name;
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+// The window's class, by which a dock matches it with the desktop entry's StartupWMClass
+// (under Wayland its app id, matched the same way). SDL would take the executable's name, so a
+// copy or a link under another name would be another program to the dock.
+constexpr const char* windowClass = "kestrum";
+
+void nameTheWindowsClass() {
+  // A user's own choice stands, as SDL documents these variables.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass, 0);
 }
 
 // Whether the renderer draws on a graphics card: not SDL's software renderer, and not an
@@ -57,6 +69,7 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
   // through an OpenGL texture, which SDL would otherwise make of it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   useVisibleDriversOnly();
+  nameTheWindowsClass();
 
   auto display = std::make_unique<DisplayWindow>();
   if (!display->video_.start()) {
@@ -75,11 +88,13 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
   const WindowSize size = placement.size;
   display->fourByThree_ = settings.fourByThree;
   display->windowedSize_ = size;
+  display->openedSize_ = size;
+  display->ownSize_ = placement.ownSize;
   // Hidden until the renderer is there: SDL may have to make the window again for it.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  display->window_.reset(SDL_CreateWindow("Kestrum", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          size.width, size.height, flags));
+  display->window_.reset(SDL_CreateWindow(windowName, SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, size.width, size.height, flags));
   if (!display->window_) {
     why = SDL_GetError();
     return nullptr;
@@ -170,6 +185,9 @@ void DisplayWindow::windowEvent(const SDL_WindowEvent& event) {
 RememberedWindow DisplayWindow::state() const {
   WindowSize size = windowedSize_;
   if (!fullscreen()) SDL_GetWindowSize(window_.get(), &size.width, &size.height);
+  // Not resized since it opened lowered to fit this desktop: the user's own size stays, for a
+  // larger desktop next time, rather than the one this desktop imposed.
+  if (ownSize_ && size == openedSize_) size = *ownSize_;
   return {size.width, size.height, scaleOfWindow(size, fourByThree_), fullscreen()};
 }
 

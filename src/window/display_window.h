@@ -38,6 +38,8 @@ class DisplayWindow {
   PresentationPath path() const { return presenter_->path(); }
   void invalidate() { presenter_->invalidate(); }
   bool showing(const Screen& screen) const { return presenter_->showing(screen); }
+  int shownWidth() const { return presenter_->shownWidth(); }
+  bool fourByThree() const { return fourByThree_; }
   // Whether waitForEvents() returns as soon as an event comes, rather than only at its time.
   bool wakesOnEvents() const { return eventDescriptor_ >= 0; }
   void contentLost() {
@@ -69,7 +71,9 @@ class DisplayWindow {
   [[maybe_unused]] int eventDescriptor_ = -1;
   bool fourByThree_ = true;
   WindowSize windowedSize_;
-  SDL_Rect windowedArea_{};  // where the window was before fullscreen, without a manager
+  WindowSize openedSize_;              // as the window opened, out of fullscreen
+  std::optional<WindowSize> ownSize_;  // the remembered size it was lowered from to fit
+  SDL_Rect windowedArea_{};            // where the window was before fullscreen, without a manager
 };
 
 }  // namespace kestrum

@@ -109,7 +109,7 @@ KeyPress keyPressOf(const SDL_KeyboardEvent& event) {
 TypedKeys KeyTranslator::translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN: {
-      TypedKeys typed = translateKeyPress(keyPressOf(event.key), style_, clipKey_);
+      TypedKeys typed = translateKeyPress(keyPressOf(event.key), style_, clipKey_, screenshotKey_);
       // A modifier alone leaves the text of the key before it as it was.
       if (placeOf(event.key.keysym) != KeyPlace::modifier) dropText_ = typed.dropsText;
       return typed;

@@ -16,8 +16,9 @@ namespace kestrum {
 class KeyTranslator {
  public:
   explicit KeyTranslator(KeyStyle style = KeyStyle::modern,
-                         std::optional<KeyPlace> clipKey = defaultClipKey)
-      : style_(style), clipKey_(clipKey) {}
+                         std::optional<KeyPlace> clipKey = defaultClipKey,
+                         std::optional<KeyPlace> screenshotKey = defaultScreenshotKey)
+      : style_(style), clipKey_(clipKey), screenshotKey_(screenshotKey) {}
   TypedKeys translate(const SDL_Event& event);
 
  private:
@@ -25,6 +26,7 @@ class KeyTranslator {
 
   KeyStyle style_;
   std::optional<KeyPlace> clipKey_;
+  std::optional<KeyPlace> screenshotKey_;
   bool dropText_ = false;
 };
 

@@ -39,6 +39,8 @@ class Presenter {
     stale_ = true;
     failed_ = false;
   }
+  // How wide the window last showed the screen, in pixels; 0 before it was first drawn.
+  int shownWidth() const { return layout_.target.width; }
   // Whether `screen` is what the window shows, so that presenting it would draw nothing.
   bool showing(const Screen& screen) const { return unchanged(screen); }
   // The renderer lost its textures' contents (a device reset): upload again.

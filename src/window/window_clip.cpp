@@ -85,6 +85,8 @@ void WindowClip::toggle(const Screen& screen, Clock::time_point now) {
   };
   OutputRules newOnly = rules_;
   newOnly.newOnly = true;
+  std::error_code notMade;
+  std::filesystem::create_directories(directory_, notMade);  // the pictures folder, the first time
   try {
     for (;;) {
       const auto path = screenshotPath(directory_, stamp, taken, ".gif");

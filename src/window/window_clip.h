@@ -25,6 +25,9 @@ class WindowClip {
 
   // F9: starts a clip with this screen, or ends the one that runs; says so on standard error.
   void toggle(const Screen& screen, Clock::time_point now);
+  // Whether an F9 clip is being made, and the file it goes to (or went to, once ended).
+  bool recording() const { return clip_ != nullptr && !named_; }
+  const std::string& path() const { return path_; }
   // The screen as the window shows it from `now` on.
   void shown(const Screen& screen, Clock::time_point now);
   // The graphics screen is about to be cleared: a --clip of the last game begins anew.

@@ -31,6 +31,7 @@
 #include "window/screenshot.h"
 #include "window/window_clip.h"
 #include "window/window_focus.h"
+#include "window/window_title.h"
 #include "window/x11_display.h"
 
 namespace kestrum {
@@ -62,6 +63,10 @@ constexpr auto pausedSleep = milliseconds(50);
 // The longest sleep of a window with nothing due: a stop signal that does not cut the wait short
 // is seen this late at most.
 constexpr auto quietSleep = milliseconds(250);
+// How often a wait looks at the terminal too: its keys do not wake the window's wait.
+constexpr auto terminalLook = milliseconds(50);
+// How long "Ok, ByE!" stays in the window after the last answer: time to read two words.
+constexpr auto farewellTime = milliseconds(1000);
 
 WindowSettings windowSettings(const Options& options) {
   WindowSettings settings{options.scale, !options.noAspect, false, pathOf(options.drawing), {}};
@@ -74,6 +79,12 @@ WindowSettings windowSettings(const Options& options) {
   return settings;
 }
 
+// Screenshots and F9's clips go where the player looks for pictures.
+std::filesystem::path picturesPlace(const std::filesystem::path& startDirectory) {
+  return screenshotDirectory(startDirectory, startedInTerminal(), nativePath(homeDirectory()),
+                             nativePath(picturesDirectory()));
+}
+
 // The window makes a --clip itself, at its own time: the scripted run only counts polls.
 ScriptOptions withoutClip(ScriptOptions script) {
   script.clip.file.reset();
@@ -83,24 +94,28 @@ ScriptOptions withoutClip(ScriptOptions script) {
 class WindowHost final : public Host {
  public:
   WindowHost(const Options& options, ScriptOptions script, ScreenDumper dump,
-             std::filesystem::path startDirectory)
+             const std::filesystem::path& startDirectory)
       : settings_(windowSettings(options)),
         rememberWindow_(options.rememberWindow),
         gamepadsWanted_(options.gamepad),
         // Before script_ takes `script`.
         titleWanted_(titleHolds(options.title, options.keysFile.has_value(), script)),
         scripted_(scriptDriven(options.keysFile.has_value(), script)),
-        clip_(script.clip, script.outputRules, startDirectory),
+        screenshotsAsShown_(options.screenshotsAsShown),
+        shotDirectory_(picturesPlace(startDirectory)),
+        clip_(script.clip, script.outputRules, shotDirectory_),
         script_(withoutClip(std::move(script)), std::move(dump)),
-        startDirectory_(std::move(startDirectory)),
         pacing_(options.fps),
         keyStyle_(options.classicKeys ? KeyStyle::classic : KeyStyle::modern),
-        translator_(keyStyle_, options.clipKey),
+        translator_(keyStyle_, options.clipKey, options.screenshotKey),
         focus_(options.focusPause) {
     if (options.stats) stats_.emplace();
   }
 
-  void clearTextScreen() override { clearTerminal(); }
+  // The old program cleared the text screen it was started from. A window leaves the terminal
+  // as it was: what is there (a build's log, the commands typed) is the user's, and the game
+  // is shown elsewhere.
+  void clearTextScreen() override {}
   bool openGraphicsDisplay() override;
   void beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) override;
   void afterPoll(std::uint64_t poll, const KeyText& taken) override {
@@ -116,6 +131,9 @@ class WindowHost final : public Host {
   bool outputIsConsole() const override { return outputIsTerminal(); }
   void writeConsole(std::string_view text) override {
     report_ += text;  // only the run-time error report goes to the console
+    // From the report on, a key typed on the terminal is the answer to its question, not text
+    // for the terminal to show: no echo, in the pause before the question too.
+    if (display_ && !terminalKeys_ && consoleIsTerminal()) terminalKeys_.emplace();
     // A Windows program started from the desktop has no standard output: the box shows it.
     if (outputGoesNowhere()) return;
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -146,7 +164,15 @@ class WindowHost final : public Host {
   // Carries out what a key or a gamepad typed; how many keys that was.
   int apply(const TypedKeys& typed, const Screen& screen, KeyboardQueue* keys,
             Clock::time_point arrival);
-  void takeScreenshot(const Screen& screen) const;
+  void takeScreenshot(const Screen& screen);
+  // F9: a clip begun or ended, and the title says so.
+  void toggleClip(const Screen& screen);
+  // "Ok, ByE!" stays in the window a moment, unless a key or a stop ends it sooner.
+  void showFarewell(const Screen& screen);
+  // When a wait for `wake` must look again, with the terminal's keys watched.
+  Clock::time_point withTerminalLook(Clock::time_point wake) const {
+    return terminalKeys_ ? std::min(wake, Clock::now() + terminalLook) : wake;
+  }
   // The sprite sheet waits as the title until a key, which the game never sees.
   void showTitle(const Screen& screen);
   // While the window has no focus or is minimised, the game waits here, at its key poll.
@@ -164,10 +190,11 @@ class WindowHost final : public Host {
   bool rememberWindow_;
   bool gamepadsWanted_;
   bool titleWanted_;
-  bool scripted_;    // nobody is there to close a box
+  bool scripted_;  // nobody is there to close a box
+  bool screenshotsAsShown_;
+  std::filesystem::path shotDirectory_;  // empty when the start directory is gone
   WindowClip clip_;  // --clip's or F9's; before script_ takes the options it is made from
   ScriptedRun script_;
-  std::filesystem::path startDirectory_;
   StopSignals signals_;
   HostPacing pacing_;  // the frame schedule starts at the first present
   KeyStyle keyStyle_;
@@ -179,6 +206,8 @@ class WindowHost final : public Host {
   // After the display: they are let go before SDL is.
   std::optional<Gamepads> gamepads_;
   std::optional<MouseArrow> mouse_;
+  WindowTitle title_;
+  std::optional<TerminalKeys> terminalKeys_;  // the report's question, asked on a terminal
   std::string report_;
   bool closed_ = false;
 };
@@ -221,6 +250,7 @@ void WindowHost::waitForKey(const Screen& screen, KeyboardQueue&) {
     return;
   }
   pumpEvents(screen, nullptr);  // a key typed before the question does not answer it
+  if (terminalKeys_) terminalKeys_->dropTyped();
   waitForAnswer(screen);
 }
 
@@ -229,9 +259,13 @@ void WindowHost::waitForAnswer(const Screen& screen) {
   // X connection that can hit a window already gone, and Xlib then ends the process.
   endIfStopping();
   kestrum::waitForAnswer(
-      pacing_, [&] { presentFrame(screen); }, [&] { return pumpEvents(screen, nullptr) > 0; },
+      pacing_, [&] { presentFrame(screen); },
+      [&] {
+        const bool windowKey = pumpEvents(screen, nullptr) > 0;
+        return windowKey || (terminalKeys_ && terminalKeys_->keyTyped());
+      },
       [&](Clock::time_point wake) {
-        display_->waitForEvents(quietUntil(wake, screen));
+        display_->waitForEvents(withTerminalLook(quietUntil(wake, screen)));
         endIfStopping();
       });
 }
@@ -267,12 +301,14 @@ void WindowHost::waitWhilePaused(const Screen& screen) {
   if (!focus_.paused()) return;
   // The old machine played on whatever else happened on it. Here the game's time stops at this
   // poll: nothing is drawn while the window is hidden, keys typed meanwhile are dropped.
+  title_.setPaused(true);
   while (focus_.paused()) {
     pumpEvents(screen, nullptr);
     endIfStopping();
     if (!focus_.hidden()) display_->present(screen);  // uncovered while unfocused: drawn again
     display_->waitForEvents(quietUntil(Clock::now() + pausedSleep, screen));
   }
+  title_.setPaused(false);
   display_->invalidate();
   pacing_.startAgain();  // on from here, without catching up the time away
 }
@@ -284,6 +320,8 @@ void WindowHost::endOfProgram(const Screen& screen) {
                            card ? "graphics card" : "processor")
               << std::flush;
   }
+  // Ended by the game itself, after its farewell; not by a stop, a quit key or an error.
+  if (display_ && !scripted_ && report_.empty() && !stopping()) showFarewell(screen);
   script_.atEnd(screen, StopSignals::requested());
   clip_.end(screen, Clock::now(), StopSignals::requested());
   if (windowDestroyedFromOutside()) {
@@ -296,8 +334,23 @@ void WindowHost::endOfProgram(const Screen& screen) {
     }
     if (rememberWindow_) saveWindowState();
   }
+  terminalKeys_.reset();
   gamepads_.reset();
   display_.reset();  // the window closes; the terminal keeps what was printed there
+}
+
+void WindowHost::showFarewell(const Screen& screen) {
+  // The old program gave the display back right after "Ok, ByE!", which wiped it at once: the
+  // farewell was never seen. The window keeps it up for a moment; any key closes it sooner.
+  const auto until = Clock::now() + farewellTime;
+  pumpEvents(screen, nullptr);  // the answer's own events are not a key to skip with
+  for (;;) {
+    if (pacing_.frameDue(Clock::now())) presentFrame(screen);
+    if (pumpEvents(screen, nullptr) > 0 || stopping()) return;
+    const auto now = Clock::now();
+    if (now >= until) return;
+    display_->waitForEvents(std::min(HostPacing::nextLook(now, pacing_.frameDeadline()), until));
+  }
 }
 
 void WindowHost::saveWindowState() const {
@@ -359,6 +412,8 @@ int WindowHost::pumpEvents(const Screen& screen, KeyboardQueue* keys) {
     }
   }
   if (mouse_) mouse_->update(now, display_->fullscreen());
+  title_.setRecording(clip_.recording());  // a clip that failed meanwhile is no longer made
+  if (const auto title = title_.change(now)) SDL_SetWindowTitle(display_->window(), title->c_str());
   return typed;
 }
 
@@ -400,7 +455,7 @@ int WindowHost::apply(const TypedKeys& typed, const Screen& screen, KeyboardQueu
                       Clock::time_point arrival) {
   if (typed.command == ControlCommand::toggleFullscreen) display_->toggleFullscreen();
   if (typed.command == ControlCommand::saveScreenshot) takeScreenshot(screen);
-  if (typed.command == ControlCommand::toggleClip) clip_.toggle(screen, Clock::now());
+  if (typed.command == ControlCommand::toggleClip) toggleClip(screen);
   if (typed.command == ControlCommand::quit) closed_ = true;  // as closing the window does
   int count = 0;
   for (const Key& key : typed.keys) {
@@ -411,17 +466,35 @@ int WindowHost::apply(const TypedKeys& typed, const Screen& screen, KeyboardQueu
   return count;
 }
 
-void WindowHost::takeScreenshot(const Screen& screen) const {
-  if (startDirectory_.empty()) {
+void WindowHost::toggleClip(const Screen& screen) {
+  const bool before = clip_.recording();
+  clip_.toggle(screen, Clock::now());
+  if (clip_.recording() == before) return;  // refused, as standard error says
+  const std::string name = utf8Name(nativePath(clip_.path()).filename());
+  std::error_code unknown;
+  const bool saved = before && std::filesystem::exists(nativePath(clip_.path()), unknown);
+  title_.notice(!before ? "recording " + name
+                : saved ? "saved " + name
+                        : "clip not saved",
+                Clock::now());
+}
+
+void WindowHost::takeScreenshot(const Screen& screen) {
+  if (shotDirectory_.empty()) {
     std::cerr << "kestrum: cannot save a screenshot: the directory kestrum was started in is "
                  "gone\n";
     return;
   }
   try {
-    const auto path = saveScreenshot(screen, startDirectory_);
+    const ScreenshotShape shape =
+        screenshotsAsShown_ ? shapeAsShown(display_->shownWidth(), display_->fourByThree())
+                            : ScreenshotShape{};
+    const auto path = saveScreenshot(screen, shotDirectory_, shape);
     std::cerr << "kestrum: screenshot saved to " << kestrum::inQuotes(utf8Name(path), 400) << "\n";
+    title_.notice("saved " + utf8Name(path.filename()), Clock::now());
   } catch (const std::exception& error) {
     std::cerr << "kestrum: cannot save a screenshot: " << error.what() << "\n";
+    title_.notice("screenshot not saved", Clock::now());
   }
 }
 

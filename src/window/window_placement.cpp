@@ -28,17 +28,20 @@ WindowPlacement placeWindow(std::optional<int> requestedScale, const RememberedW
   const int largest = largestFittingScale(usable, fourByThree);
   const std::string area = std::to_string(usable.width) + "x" + std::to_string(usable.height);
   if (requestedScale) {
-    if (*requestedScale <= largest) return {windowSizeAtScale(*requestedScale, fourByThree), {}};
+    if (*requestedScale <= largest) {
+      return {windowSizeAtScale(*requestedScale, fourByThree), {}, std::nullopt};
+    }
     return {windowSizeAtScale(largest, fourByThree),
             "scale " + std::to_string(*requestedScale) + " does not fit the desktop's usable " +
-                "area of " + area + "; using scale " + std::to_string(largest)};
+                "area of " + area + "; using scale " + std::to_string(largest),
+            std::nullopt};
   }
   // A window left at a whole scale of the other shape (the aspect setting changed since) comes
   // back at that scale in this shape, rather than the same size with black bars.
   if (remembered.scale && remembered.width && remembered.height &&
       windowSizeAtScale(*remembered.scale, !fourByThree) ==
           WindowSize{*remembered.width, *remembered.height}) {
-    return {windowSizeAtScale(std::min(*remembered.scale, largest), fourByThree), {}};
+    return {windowSizeAtScale(std::min(*remembered.scale, largest), fourByThree), {}, std::nullopt};
   }
   if (remembered.width && remembered.height) {
     const WindowSize smallest = windowSizeAtScale(1, fourByThree);
@@ -46,10 +49,13 @@ WindowPlacement placeWindow(std::optional<int> requestedScale, const RememberedW
         std::clamp(*remembered.width, smallest.width, std::max(usable.width, smallest.width)),
         std::clamp(*remembered.height, smallest.height,
                    std::max(usable.height - titleBarAllowance, smallest.height))};
-    return {size, {}};  // a desktop that shrank since is no news worth a note
+    // A desktop that shrank since is no news worth a note; the size asked for is kept.
+    const WindowSize own{*remembered.width, *remembered.height};
+    const bool lowered = size.width < own.width || size.height < own.height;
+    return {size, {}, lowered ? std::optional<WindowSize>(own) : std::nullopt};
   }
   const int scale = std::min(defaultScale(desktop.width, desktop.height, fourByThree), largest);
-  return {windowSizeAtScale(scale, fourByThree), {}};
+  return {windowSizeAtScale(scale, fourByThree), {}, std::nullopt};
 }
 
 WindowSize surfaceLimit(std::span<const WindowSize> displays) {

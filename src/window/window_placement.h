@@ -18,6 +18,9 @@ inline constexpr int titleBarAllowance = 40;
 struct WindowPlacement {
   WindowSize size;
   std::string note;  // why the window is smaller than asked, for stderr; empty when it is not
+  // The remembered size when `size` is that size lowered to fit this desktop: the user's own
+  // choice, to be remembered again unless the user resizes the window.
+  std::optional<WindowSize> ownSize;
 };
 
 // `desktop` is the whole display, `usable` what panels and docks leave of it.

@@ -234,6 +234,43 @@ std::string keyCaseName(const ::testing::TestParamInfo<KeyCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyPresses, ::testing::ValuesIn(keyCases), keyCaseName);
 
+// The second screenshot key saves as PrintScreen does, in both styles, once a press; a clip key
+// on the same key keeps it in the modern style, where clips are made.
+TEST(ScreenshotKey, SavesAsPrintScreenDoesUnlessItIsTheClipKey) {
+  const auto shot = command(ControlCommand::saveScreenshot, false);
+  struct ShotKeyCase {
+    const char* name;
+    std::optional<KeyPlace> clipKey;
+    std::optional<KeyPlace> screenshotKey;
+    Press press;
+    TypedKeys modern;
+    TypedKeys classic;
+  };
+  const ShotKeyCase cases[] = {
+      {"F12 by default", defaultClipKey, defaultScreenshotKey, at(KeyPlace::f12), shot, shot},
+      {"F12 held", defaultClipKey, defaultScreenshotKey, at(KeyPlace::f12).repeat(), nothing,
+       nothing},
+      {"Shift+F12", defaultClipKey, defaultScreenshotKey, at(KeyPlace::f12).shift(), shot, shot},
+      {"F5 named", defaultClipKey, KeyPlace::f5, at(KeyPlace::f5), shot, shot},
+      {"F12 when F5 is named", defaultClipKey, KeyPlace::f5, at(KeyPlace::f12), keys({ext(0x86)}),
+       keys({ext(0x86)})},
+      {"F12 with none named", defaultClipKey, std::nullopt, at(KeyPlace::f12), keys({ext(0x86)}),
+       keys({ext(0x86)})},
+      {"F12 named for both", KeyPlace::f12, KeyPlace::f12, at(KeyPlace::f12),
+       command(ControlCommand::toggleClip), shot},
+      {"PrintScreen still", defaultClipKey, KeyPlace::f5, at(KeyPlace::printScreen),
+       command(ControlCommand::saveScreenshot, false),
+       command(ControlCommand::saveScreenshot, false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(translateKeyPress(c.press.press, KeyStyle::modern, c.clipKey, c.screenshotKey),
+              c.modern);
+    EXPECT_EQ(translateKeyPress(c.press.press, KeyStyle::classic, c.clipKey, c.screenshotKey),
+              c.classic);
+  }
+}
+
 // The clip key is F9 unless the config file names another; the key it leaves types its old
 // text, and the classic style has no clip key at all.
 TEST(ClipKey, StartsAndEndsAClipAtTheKeyNamed) {
@@ -265,7 +302,7 @@ TEST(ClipKey, StartsAndEndsAClipAtTheKeyNamed) {
 // Every key the classic style keeps from the game is one the help names; the rest type their
 // old texts, alone and with Shift, Ctrl or Alt.
 TEST(HostKeys, AreTheOnlyCommandsOfTheClassicStyle) {
-  EXPECT_EQ(hostKeys(), (std::vector<std::string_view>{"Alt+Enter", "F11", "PrintScreen"}));
+  EXPECT_EQ(hostKeys(), (std::vector<std::string_view>{"Alt+Enter", "F11", "PrintScreen", "F12"}));
   std::vector<std::string> commands;
   for (int place = static_cast<int>(KeyPlace::f1); place <= static_cast<int>(KeyPlace::pause);
        ++place) {

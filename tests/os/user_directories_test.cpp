@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
 
 namespace kestrum {
 namespace {
@@ -70,6 +74,57 @@ TEST(UserDirectories, OnlyAbsolutePlacesAreUsedAndARelativeHomeIsNoted) {
     EXPECT_EQ(stateDirectory(), c.stateDirectory);
     EXPECT_EQ(!userDirectoriesNote().empty(), c.noted) << userDirectoriesNote();
   }
+}
+
+struct PicturesCase {
+  const char* what;
+  std::optional<std::string> userDirs;  // the file's text; none: no file
+  std::string expected;                 // under the home folder
+};
+
+// xdg-user-dirs' file names the pictures folder under $HOME or as a full path; anything else
+// in it is passed over, and without it the pictures are in ~/Pictures.
+TEST(UserDirectories, PicturesAreWhereUserDirsSaysElseInPictures) {
+  const PicturesCase cases[] = {
+      {"no file", std::nullopt, "/Pictures/kestrum"},
+      {"under HOME", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/Bilder/kestrum"},
+      {"among the others, with comments",
+       "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+       "XDG_PICTURES_DIR=\"$HOME/Images\"\nXDG_MUSIC_DIR=\"$HOME/Music\"\n",
+       "/Images/kestrum"},
+      {"quoted characters", "XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\" \\$1\"\n",
+       "/My \"Pics\" $1/kestrum"},
+      {"HOME itself: the folder turned off", "XDG_PICTURES_DIR=\"$HOME\"\n", "/kestrum"},
+      {"a relative path", "XDG_PICTURES_DIR=\"Pictures2\"\n", "/Pictures/kestrum"},
+      {"another variable", "XDG_PICTURES_DIR=\"$HOMEDIR/x\"\n", "/Pictures/kestrum"},
+      {"no closing quote", "XDG_PICTURES_DIR=\"$HOME/Open\n", "/Pictures/kestrum"},
+      {"a trailing slash", "XDG_PICTURES_DIR=\"$HOME/Photos/\"\n", "/Photos/kestrum"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::TempDir home;
+    const Environment environment(home.path().string(), (home / "config").string(), {});
+    if (c.userDirs) {
+      std::filesystem::create_directories(home / "config");
+      test_support::writeTextFile(home / "config" / "user-dirs.dirs", *c.userDirs);
+    }
+    EXPECT_EQ(picturesDirectory(), home.path().string() + c.expected);
+    EXPECT_EQ(homeDirectory(), home.path().string());
+  }
+}
+
+TEST(UserDirectories, AFullPathNamedIsTakenAndNoHomeIsNoPlace) {
+  test_support::TempDir home;
+  {
+    const Environment environment(home.path().string(), {}, {});
+    std::filesystem::create_directories(home / ".config");
+    test_support::writeTextFile(home / ".config" / "user-dirs.dirs",
+                                "XDG_PICTURES_DIR=\"/srv/shared/pictures\"\n");
+    EXPECT_EQ(picturesDirectory(), "/srv/shared/pictures/kestrum") << "~/.config by default";
+  }
+  const Environment noHome({}, {}, {});
+  EXPECT_EQ(picturesDirectory(), "");
+  EXPECT_EQ(homeDirectory(), "");
 }
 
 }  // namespace

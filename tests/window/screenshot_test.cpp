@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "runtime/colour.h"
+#include "support/file_bytes.h"
 #include "support/screen_dump.h"
 #include "support/temp_dir.h"
 
@@ -88,9 +90,106 @@ TEST(SaveScreenshot, WritesTheScreenAsAnIndexedPngInTheDirectory) {
   EXPECT_TRUE(std::filesystem::exists(second));
 }
 
-TEST(SaveScreenshot, AMissingDirectoryIsAnError) {
+TEST(SaveScreenshot, AMissingDirectoryIsMadeAndOneThatCannotBeIsAnError) {
   TempDir dir;
-  EXPECT_ANY_THROW(saveScreenshot(patternedScreen(), dir / "gone"));
+  const auto saved = saveScreenshot(patternedScreen(), dir / "Pictures" / "kestrum");
+  EXPECT_EQ(saved.parent_path(), dir / "Pictures" / "kestrum");
+  EXPECT_TRUE(std::filesystem::is_regular_file(saved));
+  test_support::writeTextFile(dir / "file", "not a folder");
+  EXPECT_ANY_THROW(saveScreenshot(patternedScreen(), dir / "file" / "kestrum"));
+}
+
+// A screen whose every row has a value of its own, with columns told apart too.
+Screen rowsAndColumns() {
+  Screen screen;
+  for (int y = 0; y < screenHeight; ++y) {
+    for (int x = 0; x < screenWidth; ++x) {
+      screen.pixels[y * screenWidth + x] = static_cast<std::uint8_t>(x % 2 == 0 ? y : 255 - y);
+    }
+  }
+  return screen;
+}
+
+struct ShapeCase {
+  ScreenshotShape shape;
+  int width, height;
+  int shortestRow, tallestRow;  // how many picture rows each screen row takes
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* out) {
+  *out << c.width << "x" << c.height;
+}
+
+class ScreenshotShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+// Every screen pixel is repeated whole: each column `scale` times, each row as often as the
+// shape asks, in order, with the screen's own indices.
+TEST_P(ScreenshotShapes, RepeatEveryPixelWholeInTheShapeAsked) {
+  const ShapeCase& c = GetParam();
+  const Screen screen = rowsAndColumns();
+  const IndexedImage image = screenshotImage(screen, c.shape);
+  ASSERT_EQ(image.width, c.width);
+  ASSERT_EQ(image.height, c.height);
+  ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(c.width) * c.height);
+  ASSERT_EQ(image.palette.size(), 256u);
+  std::vector<int> rowsOf(screenHeight, 0);
+  int lastScreenRow = 0;
+  for (int row = 0; row < image.height; ++row) {
+    const std::uint8_t* line = image.pixels.data() + static_cast<std::size_t>(row) * c.width;
+    const int screenRow = line[0];
+    ASSERT_GE(screenRow, lastScreenRow) << "picture row " << row;
+    lastScreenRow = screenRow;
+    ++rowsOf[screenRow];
+    for (int column = 0; column < c.width; ++column) {
+      ASSERT_EQ(line[column], screen.pixels[screenRow * screenWidth + column / c.shape.scale])
+          << "picture row " << row << ", column " << column;
+    }
+  }
+  EXPECT_EQ(*std::min_element(rowsOf.begin(), rowsOf.end()), c.shortestRow);
+  EXPECT_EQ(*std::max_element(rowsOf.begin(), rowsOf.end()), c.tallestRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenshotShapes,
+                         ::testing::Values(ShapeCase{{1, false}, 320, 200, 1, 1},
+                                           ShapeCase{{3, false}, 960, 600, 3, 3},
+                                           ShapeCase{{1, true}, 320, 240, 1, 2},
+                                           ShapeCase{{2, true}, 640, 480, 2, 3},
+                                           // Six rows each, as the old display's 1.2 makes 5.
+                                           ShapeCase{{5, true}, 1600, 1200, 6, 6}));
+
+TEST(ScreenshotShape, IsTheWholeScaleTheWindowShowsWithinTheLimits) {
+  EXPECT_EQ(shapeAsShown(0, true), (ScreenshotShape{1, true}));  // not drawn yet
+  EXPECT_EQ(shapeAsShown(639, false), (ScreenshotShape{1, false}));
+  EXPECT_EQ(shapeAsShown(640, true), (ScreenshotShape{2, true}));
+  EXPECT_EQ(shapeAsShown(1440, true), (ScreenshotShape{4, true}));  // 1920x1080 in fullscreen
+  EXPECT_EQ(shapeAsShown(16 * 320, true), (ScreenshotShape{largestScreenshotScale, true}));
+}
+
+struct PlaceCase {
+  const char* what;
+  std::filesystem::path start;
+  bool fromTerminal;
+  std::filesystem::path pictures;
+  std::filesystem::path expected;
+};
+
+TEST(ScreenshotDirectory, FromTheDesktopThePicturesFolderElseTheStartDirectory) {
+  TempDir home;
+  const std::filesystem::path pictures = home / "Pictures" / "kestrum";
+  std::filesystem::create_directory(home / "games");
+  const PlaceCase cases[] = {
+      {"the desktop's start in the home folder", home.path(), false, pictures, pictures},
+      {"the home folder with a slash", home.path() / "", false, pictures, pictures},
+      {"the desktop's start in /", "/", false, pictures, pictures},
+      {"a terminal in the home folder", home.path(), true, pictures, home.path()},
+      {"a launcher's own directory", home / "games", false, pictures, home / "games"},
+      {"no pictures folder known", home.path(), false, "", home.path()},
+      {"a start directory that is gone", "", false, pictures, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(screenshotDirectory(c.start, c.fromTerminal, home.path(), c.pictures), c.expected);
+  }
 }
 
 // Links for the names of this second and the next few, each to a file that must not be made.

@@ -45,6 +45,33 @@ TEST(WindowPlacement, TheRememberedSizeComesBackWithinTheDesktop) {
   EXPECT_EQ(placeWindow(1, remembered, fullHd, fullHdWithPanel, true).size, (WindowSize{320, 240}));
 }
 
+// A size lowered to fit this desktop is not the user's: the one it came from is kept with it.
+TEST(WindowPlacement, ARememberedSizeLoweredToFitKeepsTheUsersOwn) {
+  struct OwnCase {
+    const char* what;
+    RememberedWindow remembered;
+    WindowSize usable;
+    WindowSize size;
+    std::optional<WindowSize> own;
+  };
+  const OwnCase cases[] = {
+      {"fits", {1000, 777, 3, false}, {1920, 1040}, {1000, 777}, std::nullopt},
+      {"too tall", {1300, 800, 3, false}, {1024, 600}, {1024, 560}, WindowSize{1300, 800}},
+      {"too wide only", {1300, 500, 2, false}, {1024, 600}, {1024, 500}, WindowSize{1300, 500}},
+      // Raised to the smallest window: nothing of the user's worth keeping.
+      {"too small", {100, 100, 1, false}, {1920, 1040}, {320, 240}, std::nullopt},
+      {"a scale asked for", {}, {1024, 600}, {640, 480}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<int> scale =
+        c.remembered.width ? std::nullopt : std::optional<int>(2);  // the last case asks for 2
+    const auto placed = placeWindow(scale, c.remembered, c.usable, c.usable, true);
+    EXPECT_EQ(placed.size, c.size);
+    EXPECT_EQ(placed.ownSize, c.own);
+  }
+}
+
 TEST(WindowPlacement, AWholeScaleOfTheOtherShapeKeepsItsScale) {
   // Left at scale 3 in the 4:3 shape, started with square pixels: scale 3 of those.
   const RememberedWindow fourByThree{960, 720, 3, false};

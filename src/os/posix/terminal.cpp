@@ -7,10 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -129,13 +126,8 @@ bool outputIsTerminal() {
   return ::isatty(STDOUT_FILENO);
 }
 
-void clearTerminal() {
-  if (!::isatty(STDOUT_FILENO)) return;
-  // A dumb terminal (an editor's shell, a serial line) shows the sequence as text.
-  const char* kind = std::getenv("TERM");
-  if (kind != nullptr && std::string_view(kind) == "dumb") return;
-  std::fputs("\x1b[H\x1b[2J", stdout);
-  std::fflush(stdout);
+bool startedInTerminal() {
+  return ::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO) || ::isatty(STDERR_FILENO);
 }
 
 void waitForTerminalKey(const std::function<bool()>& stopping) {
@@ -147,6 +139,27 @@ void waitForTerminalKey(const std::function<bool()>& stopping) {
     if (::read(STDIN_FILENO, &key, 1) == 1) discardRestOfKey();
     return;  // a key, or the end of the input, which no key will follow
   }
+}
+
+struct TerminalKeys::Raw {
+  RawInput input;
+};
+
+TerminalKeys::TerminalKeys() {
+  if (::isatty(STDIN_FILENO)) raw_ = std::make_unique<Raw>();
+}
+
+TerminalKeys::~TerminalKeys() = default;
+
+void TerminalKeys::dropTyped() {
+  if (raw_) ::tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+bool TerminalKeys::keyTyped() {
+  if (!raw_ || !inputWaiting(0)) return false;
+  char key = 0;
+  if (::read(STDIN_FILENO, &key, 1) == 1) discardRestOfKey();
+  return true;
 }
 
 }  // namespace kestrum

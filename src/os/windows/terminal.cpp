@@ -39,15 +39,8 @@ bool outputIsTerminal() {
   return isConsole(STD_OUTPUT_HANDLE);
 }
 
-void clearTerminal() {
-  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  CONSOLE_SCREEN_BUFFER_INFO screen{};
-  if (!::GetConsoleScreenBufferInfo(output, &screen)) return;
-  const DWORD cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
-  DWORD written = 0;
-  ::FillConsoleOutputCharacterW(output, L' ', cells, COORD{0, 0}, &written);
-  ::FillConsoleOutputAttribute(output, screen.wAttributes, cells, COORD{0, 0}, &written);
-  ::SetConsoleCursorPosition(output, COORD{0, 0});
+bool startedInTerminal() {
+  return isConsole(STD_INPUT_HANDLE) || isConsole(STD_OUTPUT_HANDLE) || isConsole(STD_ERROR_HANDLE);
 }
 
 void waitForTerminalKey(const std::function<bool()>& stopping) {
@@ -70,6 +63,38 @@ void waitForTerminalKey(const std::function<bool()>& stopping) {
       return;  // read from the input record by record, so nothing is echoed
     }
   }
+}
+
+// The console's input is read record by record, which echoes nothing: no mode to change.
+struct TerminalKeys::Raw {
+  HANDLE input = nullptr;
+};
+
+TerminalKeys::TerminalKeys() {
+  if (isConsole(STD_INPUT_HANDLE)) {
+    raw_ = std::make_unique<Raw>();
+    raw_->input = ::GetStdHandle(STD_INPUT_HANDLE);
+  }
+}
+
+TerminalKeys::~TerminalKeys() = default;
+
+void TerminalKeys::dropTyped() {
+  if (raw_) ::FlushConsoleInputBuffer(raw_->input);
+}
+
+bool TerminalKeys::keyTyped() {
+  if (!raw_) return false;
+  while (::WaitForSingleObject(raw_->input, 0) == WAIT_OBJECT_0) {
+    INPUT_RECORD record{};
+    DWORD got = 0;
+    if (!::ReadConsoleInputW(raw_->input, &record, 1, &got) || got == 0) return true;
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+        !onlyModifies(record.Event.KeyEvent.wVirtualKeyCode)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace kestrum

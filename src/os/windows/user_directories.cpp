@@ -10,7 +10,8 @@
 namespace kestrum {
 namespace {
 
-std::string underVariable(const wchar_t* name) {
+// The variable's value when it is a full path; empty otherwise.
+std::string fullPathIn(const wchar_t* name) {
   const DWORD size = ::GetEnvironmentVariableW(name, nullptr, 0);
   if (size == 0) return {};
   std::wstring value(size, L'\0');
@@ -19,7 +20,12 @@ std::string underVariable(const wchar_t* name) {
   const bool full =
       value.size() >= 3 && value[1] == L':' && (value[2] == L'\\' || value[2] == L'/');
   const bool shared = value.size() >= 2 && value[0] == L'\\' && value[1] == L'\\';
-  return full || shared ? narrow(value) + "\\kestrum" : std::string();
+  return full || shared ? narrow(value) : std::string();
+}
+
+std::string underVariable(const wchar_t* name) {
+  const std::string folder = fullPathIn(name);
+  return folder.empty() ? folder : folder + "\\kestrum";
 }
 
 }  // namespace
@@ -30,6 +36,16 @@ std::string configDirectory() {
 
 std::string stateDirectory() {
   return underVariable(L"LOCALAPPDATA");
+}
+
+std::string homeDirectory() {
+  return fullPathIn(L"USERPROFILE");
+}
+
+// The profile's Pictures folder by its usual name; a folder moved elsewhere is not looked up.
+std::string picturesDirectory() {
+  const std::string home = homeDirectory();
+  return home.empty() ? home : home + "\\Pictures\\kestrum";
 }
 
 std::string userDirectoriesNote() {

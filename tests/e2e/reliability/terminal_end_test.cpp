@@ -158,13 +158,14 @@ TEST(TerminalEnd, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
   EXPECT_TRUE(run.echoing());
 }
 
-TEST(TerminalEnd, ADumbTerminalGetsNoEscapeSequences) {
+// Nothing is cleared or moved: a dumb terminal would show the sequences as text, and any other
+// would lose what it held.
+TEST(TerminalEnd, NoTerminalGetsEscapeSequences) {
   for (const char* kind : {"dumb", "xterm"}) {
     SCOPED_TRACE(kind);
     TerminalRun run(kind);
     ASSERT_TRUE(run.waitForTheQuestion());
-    const bool escaped = run.shown().find("\x1b[") != std::string::npos;
-    EXPECT_EQ(escaped, std::string(kind) != "dumb") << run.shown();
+    EXPECT_EQ(run.shown().find('\x1b'), std::string::npos) << run.shown();
     run.type("x");
     run.end();
   }

@@ -1,5 +1,7 @@
 // F9's clip in the real window: the screens as the window showed them, at its own time, from
 // the first F9 to the second.
+#include <signal.h>
+
 #include <regex>
 #include <sstream>
 
@@ -75,6 +77,45 @@ TEST_F(WindowClipKey, AClipStillRunningIsPutInPlaceWhenTheGameEnds) {
   const auto clips = clipsIn(start.path());
   ASSERT_EQ(clips.size(), 1u) << game->err();
   EXPECT_FALSE(readClip(clips[0]).frames.empty());
+}
+
+// Clips go where screenshots go: from the desktop, in the pictures folder, which is made.
+TEST_F(WindowClipKey, FromTheDesktopTheClipGoesToThePicturesFolder) {
+  ProcessSetup setup = windowSetup({"--no-aspect", "--scale", "1"});
+  setup.environment.push_back({"HOME", home.path().string()});
+  setup.directory = home.path();  // as a desktop starts it, with no terminal
+  ChildProcess game(setup);
+  const unsigned long window = windowOf(game);
+  ASSERT_NE(window, 0u);
+  auto titleBecomes = [&](const std::regex& title) {
+    std::string said;
+    for (auto until = std::chrono::steady_clock::now() + milliseconds(3000);
+         std::chrono::steady_clock::now() < until;) {
+      said = display.tool("xdotool getwindowname " + std::to_string(window));
+      if (std::regex_match(said, title)) return ::testing::AssertionSuccess();
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    return ::testing::AssertionFailure() << "the title is " << said;
+  };
+  display.type(window, "F9");  // at the title, which F9 does not end
+  EXPECT_TRUE(titleBecomes(
+      std::regex("Kestrum \\(recording\\): recording kestrum-[0-9]{8}-[0-9]{6}\\.gif\n")));
+  std::this_thread::sleep_for(milliseconds(300));
+  display.type(window, "F9");
+  const auto folder = home / "Pictures" / "kestrum";
+  const auto deadline = std::chrono::steady_clock::now() + milliseconds(10000);
+  while (std::chrono::steady_clock::now() < deadline &&
+         (!std::filesystem::is_directory(folder) || clipsIn(folder).empty())) {
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << game.err();
+  const auto clips = clipsIn(folder);
+  ASSERT_EQ(clips.size(), 1u) << game.err();
+  EXPECT_FALSE(readClip(clips[0]).frames.empty());
+  EXPECT_TRUE(clipsIn(home.path()).empty());
+  EXPECT_TRUE(titleBecomes(std::regex("Kestrum: saved " + clips[0].filename().string() + "\n")));
+  game.signal(SIGTERM);
+  EXPECT_EQ(game.waitFor(milliseconds(10000)), 128 + SIGTERM) << game.err();
 }
 
 TEST_F(WindowClipKey, ClipOptionInTheWindowKeepsThePausesAsTheyWereSeen) {

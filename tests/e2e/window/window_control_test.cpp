@@ -91,6 +91,9 @@ class HostKeys : public WindowTest {};
 
 TEST_F(HostKeys, AltEnterAndPrintScreenNeverReachTheGame) {
   const IndexedImage prompt = promptScreen();
+  // The screen's own pixels, as the dumps have them.
+  std::filesystem::create_directories(home / "config" / "kestrum");
+  writeTextFile(home / "config" / "kestrum" / "kestrum.conf", "screenshot-size = 320x200\n");
   auto game = launch(
       {"--no-title", "--no-aspect", "--scale", "2", "--record", (start / "keys.rec").string()});
   const unsigned long window = windowOf(*game);

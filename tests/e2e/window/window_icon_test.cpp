@@ -1,5 +1,7 @@
-// The window carries the game's icon, as the desktop's launcher shows it.
+// The window carries the game's icon, as the desktop's launcher shows it, and the class that
+// the desktop entry names, by which a dock knows the window for the entry's.
 #include <csignal>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +13,25 @@ namespace kestrum::test_support {
 namespace {
 
 class WindowIcon : public WindowTest {};
+
+TEST_F(WindowIcon, TheWindowsClassIsTheDesktopEntrysStartupWMClass) {
+  std::ifstream entry(KESTRUM_DESKTOP_ENTRY);
+  ASSERT_TRUE(entry) << KESTRUM_DESKTOP_ENTRY;
+  std::string named;
+  for (std::string line; std::getline(entry, line);) {
+    if (line.starts_with("StartupWMClass=")) named = line.substr(line.find('=') + 1);
+  }
+  ASSERT_FALSE(named.empty()) << "the desktop entry names no StartupWMClass";
+
+  auto game = launch({"--scale", "1", "--keys", keys(holdThePrompt)});
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  // WM_CLASS holds the instance's name and the class's; docks match either, GNOME the class.
+  EXPECT_EQ(display.tool("xprop -id " + std::to_string(window) + " WM_CLASS"),
+            "WM_CLASS(STRING) = \"" + named + "\", \"" + named + "\"\n");
+  game->signal(SIGTERM);
+  EXPECT_EQ(game->waitFor(milliseconds(10000)), 128 + SIGTERM) << game->err();
+}
 
 TEST_F(WindowIcon, IsTheDesktopIconAt64Pixels) {
   auto game = launch({"--scale", "1", "--keys", keys(holdThePrompt)});

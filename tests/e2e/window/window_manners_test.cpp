@@ -66,6 +66,11 @@ class Manners : public WindowTest {
     }
     return false;
   }
+  std::string titleOf(unsigned long window) {
+    std::string title = display.tool("xdotool getwindowname " + std::to_string(window));
+    if (title.ends_with('\n')) title.pop_back();
+    return title;
+  }
   std::string sizeOf(unsigned long window) {
     const auto size = display.geometry(window);
     return std::to_string(size.width) + "x" + std::to_string(size.height);
@@ -287,6 +292,49 @@ TEST_F(Manners, SizeAndFullscreenAreRememberedAndTheCommandLineWins) {
   }
 }
 
+// A remembered size that this screen is too small for opens lowered to fit, and the user's own
+// size is remembered again, for a larger screen next time; a size the user gives is kept.
+TEST_F(Manners, ASizeLoweredToFitASmallScreenKeepsTheUsersOwn) {
+  VirtualDisplay small(1024, 600);
+  KESTRUM_REQUIRE_DISPLAY(small);
+  std::filesystem::create_directories(stateFile().parent_path());
+  writeTextFile(stateFile(), "width = 1300\nheight = 800\nfullscreen = no\n");
+  auto runOnTheSmallScreen = [&](std::optional<VirtualDisplay::Geometry> resizeTo) {
+    ProcessSetup setup = windowSetup({"--no-aspect", "--keys", keys(holdThePrompt)});
+    setup.environment = small.environment();
+    setup.environment.push_back({"XDG_CONFIG_HOME", (home / "config").string()});
+    setup.environment.push_back({"XDG_STATE_HOME", (home / "state").string()});
+    ChildProcess game(setup);
+    const auto window = small.findWindow("Kestrum", milliseconds(20000));
+    ASSERT_TRUE(window) << game.err();
+    auto hasSize = [&](int width, int height) {
+      const auto deadline = Clock::now() + milliseconds(5000);
+      while (Clock::now() < deadline) {
+        const auto size = small.geometry(*window);
+        if (size.width == width && size.height == height) return true;
+        std::this_thread::sleep_for(milliseconds(50));
+      }
+      return false;
+    };
+    // 600 less the room kept for a title bar.
+    EXPECT_TRUE(hasSize(1024, 560));
+    if (resizeTo) {
+      small.resize(*window, resizeTo->width, resizeTo->height);
+      EXPECT_TRUE(hasSize(resizeTo->width, resizeTo->height));
+      std::this_thread::sleep_for(milliseconds(300));  // the game hears of it
+    }
+    endWith(game);
+  };
+  auto remembered = [&] {
+    const Bytes state = readFile(stateFile());
+    return std::string(state.begin(), state.end());
+  };
+  runOnTheSmallScreen(std::nullopt);
+  EXPECT_NE(remembered().find("width = 1300\nheight = 800\n"), std::string::npos) << remembered();
+  runOnTheSmallScreen(VirtualDisplay::Geometry{900, 500});
+  EXPECT_NE(remembered().find("width = 900\nheight = 500\n"), std::string::npos) << remembered();
+}
+
 TEST_F(Manners, TheConfigFileSetsTheWindowUnderTheCommandLine) {
   writeConfig("# small and square\nscale = 1\naspect = square\n");
   {
@@ -335,6 +383,7 @@ TEST_P(FocusPause, TimeStopsAtThePollAndKeysTypedElsewhereNeverArrive) {
   PlainWindow other(display);
   display.tool("xdotool windowfocus --sync " + std::to_string(other.id()));
   std::this_thread::sleep_for(milliseconds(500));  // the poll where the focus was lost
+  EXPECT_EQ(titleOf(window), pauses ? "Kestrum (paused)" : "Kestrum");
   const RgbImage before = display.capture(window);
   const double cpuBefore = game->cpuSeconds();
   display.tool("xdotool key --delay 100 8 8 2");  // into the other window
@@ -356,6 +405,7 @@ TEST_P(FocusPause, TimeStopsAtThePollAndKeysTypedElsewhereNeverArrive) {
     moved = !sameImage(after, display.capture(window));
   }
   EXPECT_TRUE(moved) << "on again";
+  EXPECT_EQ(titleOf(window), "Kestrum");
   endWith(*game);
   EXPECT_EQ(recordedKeys(start / "keys.rec"), std::vector<std::string>{})
       << "the keys typed in the other window";
@@ -427,6 +477,54 @@ TEST_F(Manners, MinimisedWithoutThePauseTheGamePlaysOnButNothingIsDrawn) {
   EXPECT_GE(presented, 25) << "the game played on while minimised";
   EXPECT_LE(drawn, presented - 15) << "about 20 frames fell while it was minimised";
 }
+
+enum class Farewell { readFully, skippedByAKey };
+
+class FarewellInTheWindow : public Manners, public ::testing::WithParamInterface<Farewell> {};
+
+// The old program's "Ok, ByE!" vanished with the display it gave back; the window keeps it up
+// for a second, or until a key.
+TEST_P(FarewellInTheWindow, StaysASecondUnlessAKeyEndsItSooner) {
+  const IndexedImage prompt = promptScreen();
+  TempDir run;
+  writeTextFile(run / "keys", std::to_string(promptPoll) + " n\n");
+  const RunResult headless =
+      runKestrum({"--headless", "--data", data.path().string(), "--keys", (run / "keys").string(),
+                  "--dump-end", (run / "farewell.png").string()},
+                 run.path());
+  ASSERT_EQ(headless.exitCode, 0) << headless.err;
+  const IndexedImage farewell = readDump(run / "farewell.png");
+  ASSERT_FALSE(farewell.pixels == prompt.pixels) << "the farewell is written over the prompt";
+
+  auto game = launch({"--no-title", "--no-aspect", "--scale", "1"});
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitUntilShown(window, prompt, 1));
+  const bool skipped = GetParam() == Farewell::skippedByAKey;
+  display.type(window, "n");
+  const auto answered = Clock::now();
+  if (skipped) {
+    std::this_thread::sleep_for(milliseconds(200));
+    display.type(window, "space");
+  } else {
+    EXPECT_TRUE(waitUntilShown(window, farewell, 1, milliseconds(800)));
+  }
+  ASSERT_EQ(game->waitFor(milliseconds(10000)), 0) << game->err();
+  const auto shown = Clock::now() - answered;
+  if (skipped) {
+    EXPECT_LT(shown, milliseconds(900)) << "the key ended it";
+  } else {
+    EXPECT_GE(shown, milliseconds(950));
+    EXPECT_LT(shown, milliseconds(3000));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FarewellInTheWindow,
+                         ::testing::Values(Farewell::readFully, Farewell::skippedByAKey),
+                         [](const auto& info) {
+                           return info.param == Farewell::readFully ? std::string("ReadFully")
+                                                                    : std::string("SkippedByAKey");
+                         });
 
 TEST_F(Manners, TheMouseArrowHidesAfterASecondAndInFullscreen) {
   auto game = launch({"--no-aspect", "--scale", "2", "--keys", keys(holdThePrompt)});

@@ -102,27 +102,30 @@ TEST(WindowWithoutDisplay, ReportsError5AndPointsToHeadless) {
   EXPECT_EQ(err.find('\n', line), err.size() - 1) << err;
 }
 
-enum class Answer { key, closeWindow };
+enum class Answer { key, closeWindow, terminalKey };
 
 void PrintTo(Answer answer, std::ostream* out) {
-  *out << (answer == Answer::key ? "a key" : "window closed");
+  *out << (answer == Answer::key           ? "a key"
+           : answer == Answer::closeWindow ? "window closed"
+                                           : "a key on the terminal");
 }
 
 class ErrorOnTheConsole : public WindowTest, public ::testing::WithParamInterface<Answer> {};
 
-TEST_P(ErrorOnTheConsole, ShowsTheReportInTheWindowAndWaitsForTheWindow) {
+TEST_P(ErrorOnTheConsole, ShowsTheReportInTheWindowAndWaitsForTheWindowOrTheTerminal) {
   std::filesystem::remove(data / "da5.dat");  // the first picture the game loads
   PseudoTerminal terminal;
   auto game = launch({"--no-title", "--no-aspect", "--scale", "2"}, &terminal);
   const std::string hitAnyKey = "Hit any key to return to system";
   ASSERT_TRUE(terminal.waitFor(hitAnyKey, milliseconds(20000))) << terminal.read(milliseconds(0));
+  // In the half second before the wait: neither shown on the terminal nor taken as the answer,
+  // as the old machine emptied its keyboard after that pause.
+  terminal.type("@");
   const unsigned long window = windowOf(*game);
   ASSERT_NE(window, 0u);
 
-  const std::string clear = "\x1b[H\x1b[2J";
-  const std::string output = terminal.read(milliseconds(0));
-  ASSERT_TRUE(output.starts_with(clear)) << "the start-up clears the terminal";
-  const std::string report = output.substr(clear.size());
+  // Nothing of the terminal was cleared: the report is the first the game wrote there.
+  const std::string report = terminal.read(milliseconds(0));
   EXPECT_TRUE(
       std::regex_match(report, std::regex("\r\nFile not found in module KESTRUM  at address "
                                           "[0-9A-F]{4}:[0-9A-F]{4}\r\n\r\n" +
@@ -140,22 +143,37 @@ TEST_P(ErrorOnTheConsole, ShowsTheReportInTheWindowAndWaitsForTheWindow) {
 
   EXPECT_FALSE(game->waitFor(milliseconds(1500))) << "it waits for a key";
   const auto asked = Clock::now();
-  if (GetParam() == Answer::key) {
-    display.type(window, "space");
-  } else {
-    display.closeWindow(window);
+  switch (GetParam()) {
+    case Answer::key:
+      display.type(window, "space");
+      break;
+    case Answer::closeWindow:
+      display.closeWindow(window);
+      break;
+    case Answer::terminalKey:
+      terminal.type("#");
+      break;
   }
   ASSERT_EQ(game->waitFor(milliseconds(5000)), 0) << game->err();
   EXPECT_LT(Clock::now() - asked, milliseconds(2000));
-  if (GetParam() == Answer::key) {
-    EXPECT_TRUE(terminal.read(milliseconds(100)).ends_with(hitAnyKey + "\r\n"));
+  const std::string output = terminal.read(milliseconds(100));
+  if (GetParam() != Answer::closeWindow) {
+    EXPECT_TRUE(output.ends_with(hitAnyKey + "\r\n")) << output;
   }
+  EXPECT_EQ(output.find_first_of("@#"), std::string::npos) << "echoed: " << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ErrorOnTheConsole,
-                         ::testing::Values(Answer::key, Answer::closeWindow), [](const auto& info) {
-                           return info.param == Answer::key ? std::string("KeyInTheWindow")
-                                                            : std::string("WindowClosed");
+                         ::testing::Values(Answer::key, Answer::closeWindow, Answer::terminalKey),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Answer::key:
+                               return std::string("KeyInTheWindow");
+                             case Answer::closeWindow:
+                               return std::string("WindowClosed");
+                             default:
+                               return std::string("KeyOnTheTerminal");
+                           }
                          });
 
 TEST(WindowWithoutDisplay, OnTheConsoleWaitsForAKeyOnTheTerminal) {
