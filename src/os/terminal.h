@@ -9,6 +9,9 @@ namespace kestrum {
 bool consoleIsTerminal();
 // Whether standard output is a terminal.
 bool outputIsTerminal();
+// Whether neither standard input nor standard error is a terminal: started from the desktop (or
+// by another program), nobody reads the messages where they are written.
+bool noTerminalAtAll();
 
 // Blanks the terminal and homes its cursor, only when standard output is one.
 void clearTerminal();

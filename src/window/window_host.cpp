@@ -94,7 +94,8 @@ class WindowHost final : public Host {
         startDirectory_(std::move(startDirectory)),
         pacing_(options.fps),
         translator_(options.classicKeys ? KeyStyle::classic : KeyStyle::modern, options.clipKey),
-        focus_(options.focusPause) {
+        focus_(options.focusPause),
+        failureHelp_(options.failureHelp) {
     if (options.stats) stats_.emplace();
   }
 
@@ -150,6 +151,9 @@ class WindowHost final : public Host {
   // While the window has no focus or is minimised, the game waits here, at its key poll.
   void waitWhilePaused(const Screen& screen);
   void saveWindowState() const;
+  // The run-time error's report in a box over the window, which is kept drawn meanwhile; closing
+  // the window, the quit key or a stop signal closes the box too.
+  void showReportInBox(const Screen& screen);
 
   bool stopping() const {
     return closed_ || StopSignals::requested() || windowDestroyedFromOutside();
@@ -176,6 +180,7 @@ class WindowHost final : public Host {
   // After the display: they are let go before SDL is.
   std::optional<Gamepads> gamepads_;
   std::optional<MouseArrow> mouse_;
+  std::string failureHelp_;
   std::string report_;
   bool closed_ = false;
 };
@@ -286,13 +291,23 @@ void WindowHost::endOfProgram(const Screen& screen) {
   } else if (display_) {
     // Started from the desktop, nobody sees standard output: the report also goes in a box.
     // A scripted run has nobody to close the box, and would wait for ever.
-    if (!report_.empty() && !outputIsTerminal() && !scripted_) {
-      showErrorBox(display_->window(), report_);
-    }
+    if (!report_.empty() && !outputIsTerminal() && !scripted_) showReportInBox(screen);
     if (rememberWindow_) saveWindowState();
   }
   gamepads_.reset();
   display_.reset();  // the window closes; the terminal keeps what was printed there
+}
+
+void WindowHost::showReportInBox(const Screen& screen) {
+  // Drawn before the box, even when the game failed before its first frame: a window never
+  // drawn shows whatever lay beneath it. The screen is black until the game draws on it.
+  display_->invalidate();
+  if (!focus_.hidden()) display_->present(screen);
+  showMessageBox(display_->window(), errorBoxTitle, errorBoxText(failureHelp_, report_), [&] {
+    pumpEvents(screen, nullptr);
+    if (!focus_.hidden()) display_->present(screen);  // uncovered, resized: drawn again
+    return !stopping();
+  });
 }
 
 void WindowHost::saveWindowState() const {

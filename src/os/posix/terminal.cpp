@@ -129,6 +129,10 @@ bool outputIsTerminal() {
   return ::isatty(STDOUT_FILENO);
 }
 
+bool noTerminalAtAll() {
+  return !::isatty(STDIN_FILENO) && !::isatty(STDERR_FILENO);
+}
+
 void clearTerminal() {
   if (!::isatty(STDOUT_FILENO)) return;
   // A dumb terminal (an editor's shell, a serial line) shows the sequence as text.

@@ -39,6 +39,10 @@ bool outputIsTerminal() {
   return isConsole(STD_OUTPUT_HANDLE);
 }
 
+bool noTerminalAtAll() {
+  return !isConsole(STD_INPUT_HANDLE) && !isConsole(STD_ERROR_HANDLE);
+}
+
 void clearTerminal() {
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO screen{};
