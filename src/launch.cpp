@@ -287,8 +287,8 @@ Options withConfigFile(const std::vector<std::string>& arguments, bool inBox) {
           message += "kestrum: " + lines.substr(at, end - at);
           at = end;
         }
-        message += "kestrum: " + printable(path, 200) + ": those lines are left out; the others " +
-                   "apply\n";
+        message +=
+            "kestrum: those lines of " + printable(path, 200) + " are left out; the others apply\n";
         tell(message, title,
              "kestrum left out these lines of its settings file:\n\n" + lines +
                  "\nThe game starts with the file's other lines. kestrum --print-config\n"
