@@ -210,11 +210,11 @@ TEST_P(EachFailure, IsExplainedInABoxThatIsReadableUntilClosed) {
 INSTANTIATE_TEST_SUITE_P(Failures, EachFailure, ::testing::ValuesIn(failures),
                          [](const auto& info) { return std::string(info.param.name); });
 
-enum class Stop { terminate, interrupt, closeTheWindow, quitKey };
+// SIGTERM, which the program takes as it takes SIGINT, is window_ends_test.cpp's.
+enum class Stop { interrupt, closeTheWindow, quitKey };
 
 void PrintTo(Stop stop, std::ostream* out) {
-  *out << (stop == Stop::terminate        ? "SIGTERM"
-           : stop == Stop::interrupt      ? "SIGINT"
+  *out << (stop == Stop::interrupt        ? "SIGINT"
            : stop == Stop::closeTheWindow ? "the window closed"
                                           : "F10");
 }
@@ -229,10 +229,6 @@ TEST_P(StopWhileTheBoxWaits, EndsTheProgramAndTheBox) {
   ASSERT_TRUE(window);
   int expected = 0;
   switch (GetParam()) {
-    case Stop::terminate:
-      game->signal(SIGTERM);
-      expected = 128 + SIGTERM;
-      break;
     case Stop::interrupt:
       game->signal(SIGINT);
       expected = 128 + SIGINT;
@@ -249,12 +245,9 @@ TEST_P(StopWhileTheBoxWaits, EndsTheProgramAndTheBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, StopWhileTheBoxWaits,
-                         ::testing::Values(Stop::terminate, Stop::interrupt, Stop::closeTheWindow,
-                                           Stop::quitKey),
+                         ::testing::Values(Stop::interrupt, Stop::closeTheWindow, Stop::quitKey),
                          [](const auto& info) {
                            switch (info.param) {
-                             case Stop::terminate:
-                               return std::string("Sigterm");
                              case Stop::interrupt:
                                return std::string("Sigint");
                              case Stop::closeTheWindow:
