@@ -275,17 +275,16 @@ Options withConfigFile(const std::vector<std::string>& arguments, bool inBox) {
     } else if (read.found) {
       const ConfigOutcome outcome = applyConfigText(read.text, path, base);
       if (!outcome.everyLineUsed()) {
-        std::string lines;
+        std::string message;  // for standard error
+        std::string lines;    // for the box
+        auto add = [&](const std::string& line) {
+          message += "kestrum: " + line + "\n";
+          lines += line + "\n";
+        };
         const std::size_t shown = std::min(outcome.messages.size(), mostConfigMessages);
-        for (std::size_t i = 0; i < shown; ++i) lines += outcome.messages[i] + "\n";
+        for (std::size_t i = 0; i < shown; ++i) add(outcome.messages[i]);
         if (outcome.messages.size() > shown) {
-          lines += "... and " + std::to_string(outcome.messages.size() - shown) + " more\n";
-        }
-        std::string message;
-        for (std::size_t at = 0; at < lines.size();) {
-          const std::size_t end = lines.find('\n', at) + 1;
-          message += "kestrum: " + lines.substr(at, end - at);
-          at = end;
+          add("... and " + std::to_string(outcome.messages.size() - shown) + " more");
         }
         message +=
             "kestrum: those lines of " + printable(path, 200) + " are left out; the others apply\n";
@@ -372,8 +371,8 @@ int launchRun(const std::vector<std::string>& arguments) {
          boxWanted(parsed ? &*parsed : nullptr, arguments));
     return usageFailure;
   } catch (const std::exception& error) {
-    tell("kestrum: " + std::string(error.what()) + "\n", "Kestrum: cannot start",
-         "kestrum cannot start:\n" + std::string(error.what()),
+    tell("kestrum: " + std::string(error.what()) + "\n", "Kestrum: error",
+         "kestrum cannot go on:\n" + std::string(error.what()),
          boxWanted(parsed ? &*parsed : nullptr, arguments));
     return 1;
   }
