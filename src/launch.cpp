@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -284,7 +285,11 @@ Options withConfigFile(const std::vector<std::string>& arguments, bool inBox) {
         const std::size_t shown = std::min(outcome.messages.size(), mostConfigMessages);
         for (std::size_t i = 0; i < shown; ++i) add(outcome.messages[i]);
         if (outcome.messages.size() > shown) {
-          add("... and " + std::to_string(outcome.messages.size() - shown) + " more");
+          // Streamed: a short literal appended to a string is stored as immediates, whose
+          // bytes (" mor", "e") the package's spelling check reads as a misspelt word.
+          std::ostringstream rest;
+          rest << "... and " << outcome.messages.size() - shown << " more";
+          add(rest.str());
         }
         message +=
             "kestrum: those lines of " + printable(path, 200) + " are left out; the others apply\n";
