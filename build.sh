@@ -37,7 +37,8 @@ trap 'exit 129' HUP
 # check, the validators that distributions run on a package, and rpm with rpmlint for the RPM).
 play_packages=(build-essential cmake ninja-build libsdl2-dev libpng-dev libgif-dev)
 test_packages=("${play_packages[@]}" pkg-config libgtest-dev libbenchmark-dev xvfb xauth
-  imagemagick x11-utils xdotool openbox libxfixes-dev time clang-16 libclang-rt-16-dev
+  imagemagick x11-utils x11-xserver-utils xdotool openbox libxfixes-dev time clang-16
+  libclang-rt-16-dev
   util-linux
   clang-format clang-tidy-16 python3 desktop-file-utils appstream lintian mandoc bash-completion
   rpm rpmlint)

@@ -1,7 +1,8 @@
 // Config files of any bytes, read from a file as the game reads them: what is read is the file's
-// bytes; a file is used whole or not at all; every message names a line the file has, in line
-// order, short and printable; a file that is used reads the same when read again.
+// bytes; every message names a line the file has, in line order, short and printable; the file
+// gives the settings its lines without the ones told of give, and reads the same again.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -39,6 +40,19 @@ auto settings(const Options& options) {
                     options.gamepad, options.stats, options.drawing);
 }
 
+// The file with the lines `left` (numbered from 1) blanked, so that the others keep their place.
+std::string without(std::string_view text, const std::set<std::size_t>& left) {
+  std::string kept;
+  std::size_t line = 1;
+  for (std::size_t at = 0; at <= text.size(); ++line) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    if (!left.contains(line)) kept.append(text.substr(at, end - at));
+    if (end < text.size()) kept += '\n';
+    at = end + 1;
+  }
+  return kept;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,14 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(read.text == given, "what was read is not the file's bytes");
 
   Options options;
-  const auto before = settings(options);
   const ConfigOutcome outcome = applyConfigText(read.text, fileName, options);
-  check(outcome.applied == outcome.messages.empty(), "used with messages, or refused without");
-  if (!outcome.applied) check(settings(options) == before, "a refused file changed settings");
   const auto lines = static_cast<std::size_t>(std::count(given.begin(), given.end(), '\n')) + 1;
   std::size_t previous = 0;
+  std::set<std::size_t> told;
   for (const auto& message : outcome.messages) {
     const std::size_t line = lineOf(message);
+    told.insert(line);
     check(line >= 1 && line <= lines, "a message names a line the file lacks");
     check(line >= previous, "messages out of line order");
     previous = line;
@@ -75,10 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        }),
           "a message holds a byte that is not printable");
   }
-  if (outcome.applied) {
-    Options again;
-    check(applyConfigText(read.text, fileName, again).applied, "a used file is refused again");
-    check(settings(again) == settings(options), "the same file gives other settings");
+  Options again;
+  applyConfigText(read.text, fileName, again);
+  check(settings(again) == settings(options), "the same file gives other settings");
+  // A line told of is left out whole: the other lines alone say the same, and say it all.
+  if (!outcome.everyLineUsed()) {
+    Options good;
+    const ConfigOutcome rest = applyConfigText(without(read.text, told), fileName, good);
+    check(rest.everyLineUsed(), "the good lines alone are refused");
+    check(settings(good) == settings(options), "a line told of changed the settings");
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/command_line.h"
 #include "app/config_file.h"
 #include "app/config_file_reader.h"
+#include "app/failure_help.h"
 #include "app/headless_host.h"
 #include "app/key_script_file.h"
 #include "app/protected_output.h"
@@ -21,6 +23,7 @@
 #include "app/version_text.h"
 #include "clip_making.h"
 #include "game/game.h"
+#include "host/title_hold.h"
 #include "os/data_directory.h"
 #include "os/native_path.h"
 #include "os/output_file.h"
@@ -57,10 +60,17 @@ HelpPlaces helpPlaces() {
   return {dataSearchInWords(), configFileInWords(), stateFileInWords()};
 }
 
+// A data directory that cannot be entered: a usage error, whose box says what to do.
+class DataDirectoryError : public UsageError {
+ public:
+  using UsageError::UsageError;
+};
+
 void enter(const std::string& directory) {
   std::string why;
   if (!enterDirectory(directory, why)) {
-    throw UsageError("cannot use data directory " + kestrum::inQuotes(directory) + ": " + why);
+    throw DataDirectoryError("cannot use data directory " + kestrum::inQuotes(directory) + ": " +
+                             why);
   }
 }
 
@@ -90,10 +100,23 @@ void noteOtherDataSet(const std::string& directory, bool stats) {
   }
 }
 
-void enterDataDirectory(const Options& options) {
+// What the error box says of the data set entered, should the run fail: which of its files are
+// missing, and where it is.
+std::string dataSetHelpHere(const std::string& given) {
+  const std::string directory = currentDirectory().value_or(given);
+  std::vector<std::string> missing;
+  std::error_code ignored;
+  for (const char* name : dataFileNames) {
+    if (!std::filesystem::exists(nativePath(directory) / name, ignored)) missing.emplace_back(name);
+  }
+  return dataSetHelp(directory, missing);
+}
+
+// Enters the data directory; returns the words for the error box on it.
+std::string enterDataDirectory(const Options& options) {
   if (options.dataDirectory) {
     enter(*options.dataDirectory);
-    return;
+    return dataSetHelpHere(*options.dataDirectory);
   }
   const DataSearch search = findDataDirectory(
       {{KESTRUM_BUILD_DATA_FROM_EXECUTABLE, KESTRUM_DATA_FROM_EXECUTABLE}, KESTRUM_DATA_DIR});
@@ -103,10 +126,12 @@ void enterDataDirectory(const Options& options) {
       places += (places.empty() ? "" : ", ") + printable(place);
     }
     showFailure("kestrum: no data set found (looked for da5.dat in " + places + ")\n");
-  } else {
-    noteOtherDataSet(search.directory, options.stats);
+    enter(search.directory);
+    return noDataSetHelp(search.tried);
   }
+  noteOtherDataSet(search.directory, options.stats);
   enter(search.directory);
+  return dataSetHelpHere(search.directory);
 }
 
 // Paths given on the command line are taken from where the program was started. When that
@@ -204,14 +229,36 @@ int finish(int status) {
   return status == 0 ? 1 : status;
 }
 
+// Started from the desktop for a window: nobody reads standard error, so what goes wrong is also
+// shown in a box. A headless or scripted run is another program's, which nobody would close a box
+// for; without options to go by (they were wrong), only --headless says so.
+bool boxWanted(const Options* options, const std::vector<std::string>& arguments) {
+  if (!noTerminalAtAll()) return false;
+  if (options == nullptr) {
+    return std::find(arguments.begin(), arguments.end(), "--headless") == arguments.end();
+  }
+  return !options->headless && !scriptDriven(options->keysFile.has_value(), options->script);
+}
+
+// Written to standard error as always, and then in a box when nobody reads that. A stop request
+// that closes the box ends the program.
+void tell(const std::string& message, const std::string& boxTitle, const std::string& boxText,
+          bool inBox) {
+  showFailure(message);
+  if (!inBox) return;
+  showDesktopBox(boxTitle, boxText);
+  StopSignals::endAsRequested();
+}
+
 // At most this many of the config file's messages are shown, then how many more there are: a
 // file of half a million bad lines would otherwise flood the terminal.
 constexpr std::size_t mostConfigMessages = 10;
 
 // The config file's settings under the command line's; a file that is missing is no news, one
-// that is wrong is told, line by line, and the game starts with the defaults. The old program
-// had no settings at all; these are the window's and the controls', never the game's.
-Options withConfigFile(const std::vector<std::string>& arguments) {
+// that cannot be read is told and the defaults apply, and each bad line is told and left out
+// while the others apply. The old program had no settings at all; these are the window's and
+// the controls', never the game's.
+Options withConfigFile(const std::vector<std::string>& arguments, bool inBox) {
   Options base;
   const std::string note = userDirectoriesNote();
   if (!note.empty()) std::cerr << "kestrum: " << note << "\n";
@@ -220,19 +267,37 @@ Options withConfigFile(const std::vector<std::string>& arguments) {
     // Joined with the system's own separator, as messages show the name.
     const std::string path = utf8Name(nativePath(directory) / "kestrum.conf");
     const ConfigFileRead read = readConfigFile(path);
+    const std::string title = "Kestrum: settings";
     if (!read.problem.empty()) {
-      std::cerr << "kestrum: cannot read " << kestrum::inQuotes(path, 200) << ": " << read.problem
-                << "; the defaults apply\n";
+      const std::string problem =
+          "cannot read " + kestrum::inQuotes(path, 200) + ": " + read.problem;
+      tell("kestrum: " + problem + "; the defaults apply\n", title,
+           "kestrum " + problem + ".\n\nThe game starts with the default settings.", inBox);
     } else if (read.found) {
       const ConfigOutcome outcome = applyConfigText(read.text, path, base);
-      const std::size_t shown = std::min(outcome.messages.size(), mostConfigMessages);
-      for (std::size_t i = 0; i < shown; ++i)
-        std::cerr << "kestrum: " << outcome.messages[i] << "\n";
-      if (outcome.messages.size() > shown) {
-        std::cerr << "kestrum: ... and " << outcome.messages.size() - shown << " more\n";
-      }
-      if (!outcome.applied) {
-        std::cerr << "kestrum: " << printable(path, 200) << " not used; the defaults apply\n";
+      if (!outcome.everyLineUsed()) {
+        std::string message;  // for standard error
+        std::string lines;    // for the box
+        auto add = [&](const std::string& line) {
+          message += "kestrum: " + line + "\n";
+          lines += line + "\n";
+        };
+        const std::size_t shown = std::min(outcome.messages.size(), mostConfigMessages);
+        for (std::size_t i = 0; i < shown; ++i) add(outcome.messages[i]);
+        if (outcome.messages.size() > shown) {
+          // Streamed: a short literal appended to a string is stored as immediates, whose
+          // bytes (" mor", "e") the package's spelling check reads as a misspelt word.
+          std::ostringstream rest;
+          rest << "... and " << outcome.messages.size() - shown << " more";
+          add(rest.str());
+        }
+        message +=
+            "kestrum: those lines of " + printable(path, 200) + " are left out; the others apply\n";
+        tell(message, title,
+             "kestrum left out these lines of its settings file:\n\n" + lines +
+                 "\nThe game starts with the file's other lines. kestrum --print-config\n"
+                 "in a terminal writes a settings file with every key explained.",
+             inBox);
       }
     }
   }
@@ -248,6 +313,7 @@ int runGame(Host& host) {
 }
 
 int launchRun(const std::vector<std::string>& arguments) {
+  std::optional<Options> parsed;  // for how to tell a failure: set once the options are known
   try {
     Options options = parseCommandLine(arguments);
     if (options.printConfig) {
@@ -256,8 +322,9 @@ int launchRun(const std::vector<std::string>& arguments) {
     }
     // The config file holds the window's and the controls' settings: a headless run has none.
     if (!options.headless && !options.help && !options.version) {
-      options = withConfigFile(arguments);
+      options = withConfigFile(arguments, boxWanted(&options, arguments));
     }
+    parsed = options;
     if (options.help) {
       std::cout << usageText(helpPlaces());
       return 0;
@@ -282,7 +349,7 @@ int launchRun(const std::vector<std::string>& arguments) {
     takeFrom(startDirectory, script);
     std::optional<std::string> keysFile = options.keysFile;
     if (keysFile && startDirectory) keysFile = pathFrom(*startDirectory, *keysFile);
-    enterDataDirectory(options);
+    options.failureHelp = enterDataDirectory(options);
     script.outputRules.inputs = filesRead(keysFile);
     checkOutputs(script);
     // Also when the name only comes to be one of them during the run.
@@ -299,11 +366,19 @@ int launchRun(const std::vector<std::string>& arguments) {
     auto host = openWindowHost(options, std::move(script), dump, startDirectory.value_or(""));
     return runGame(*host);
   } catch (const UsageError& error) {
-    showFailure("kestrum: " + std::string(error.what()) +
-                "\nTry 'kestrum --help' for more information.\n");
+    const bool data = dynamic_cast<const DataDirectoryError*>(&error) != nullptr;
+    tell("kestrum: " + std::string(error.what()) + "\nTry 'kestrum --help' for more information.\n",
+         "Kestrum: cannot start",
+         "kestrum cannot start:\n" + std::string(error.what()) + "\n\n" +
+             (data ? dataSetRemedy()
+                   : "The options come from what started it (a launcher's command, say);\n"
+                     "kestrum --help in a terminal lists them."),
+         boxWanted(parsed ? &*parsed : nullptr, arguments));
     return usageFailure;
   } catch (const std::exception& error) {
-    showFailure("kestrum: " + std::string(error.what()) + "\n");
+    tell("kestrum: " + std::string(error.what()) + "\n", "Kestrum: error",
+         "kestrum cannot go on:\n" + std::string(error.what()),
+         boxWanted(parsed ? &*parsed : nullptr, arguments));
     return 1;
   }
 }

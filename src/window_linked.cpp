@@ -11,4 +11,9 @@ std::unique_ptr<Host> openWindowHost(const Options& options, ScriptOptions scrip
   return makeWindowHost(options, std::move(script), std::move(dump), startDirectory);
 }
 
+// Windows shows a failure in its own box when the program has no console (os/program_start.h).
+bool showDesktopBox(const std::string&, const std::string&) {
+  return false;
+}
+
 }  // namespace kestrum

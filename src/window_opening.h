@@ -14,4 +14,8 @@ namespace kestrum {
 std::unique_ptr<Host> openWindowHost(const Options& options, ScriptOptions script,
                                      ScreenDumper dump, const std::string& startDirectory);
 
+// A message in a box on the desktop, for a player with no terminal; false where none is shown
+// (no display, no window module, or a system that boxes its failures itself).
+bool showDesktopBox(const std::string& title, const std::string& text);
+
 }  // namespace kestrum

@@ -38,6 +38,9 @@ struct Options {
   bool focusPause = true;          // the game waits while the window has no focus
   bool gamepad = true;             // gamepads type the game's keys
   bool rememberWindow = true;      // size and fullscreen are kept between runs
+  // Not an option: the program's own words on its data set, put before a run-time error's
+  // report where a box shows it (what was searched, what is missing, what to do).
+  std::string failureHelp;
 };
 
 class UsageError : public std::runtime_error {

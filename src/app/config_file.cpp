@@ -59,14 +59,17 @@ ConfigOutcome applyConfigText(std::string_view text, const std::string& fileName
     complaints.emplace_back(line, message);
   };
   for (const auto& problem : settings.problems) complain(problem.line, problem.message);
-  Options changed = options;
   for (const auto& setting : settings.lines) {
     const SettingEntry* entry = findSetting(setting.key);
+    // Tried on a copy: a value refused half-way leaves nothing of itself behind.
+    Options changed = options;
     if (entry == nullptr) {
       complain(setting.line, "unknown key " + inQuotes(setting.key));
     } else if (!applySetting(*entry, setting.value, changed)) {
       complain(setting.line,
                setting.key + " wants " + entry->rule.wanted + ", not " + inQuotes(setting.value));
+    } else {
+      options = std::move(changed);
     }
   }
   std::stable_sort(complaints.begin(), complaints.end(),
@@ -74,10 +77,6 @@ ConfigOutcome applyConfigText(std::string_view text, const std::string& fileName
   for (const auto& [line, message] : complaints) {
     outcome.messages.push_back(printable(fileName, 200) + ":" + std::to_string(line) + ": " +
                                message);
-  }
-  if (outcome.messages.empty()) {
-    options = std::move(changed);
-    outcome.applied = true;
   }
   return outcome;
 }

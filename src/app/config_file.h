@@ -30,14 +30,15 @@ struct SettingLines {
 // "#" starts a comment, anywhere on a line; blanks around keys and values do not count.
 SettingLines splitSettings(std::string_view text);
 
-// What reading the config file came to: each message names the file and the line.
+// What reading the config file came to: each message names the file and a line left out.
 struct ConfigOutcome {
   std::vector<std::string> messages;
-  bool applied = false;  // false: something was wrong, and none of the file was used
+  bool everyLineUsed() const { return messages.empty(); }
 };
 
-// Applies the file's settings to `options`. One unknown key or bad value and the whole file is
-// set aside, so that a half-read file never gives a mix nobody asked for.
+// Applies the file's settings to `options`, line by line: a line that is not "key = value", an
+// unknown key or a bad value is left out and told, and the good lines apply all the same, so that
+// one slip does not lose the scale and the rate set on the lines around it.
 ConfigOutcome applyConfigText(std::string_view text, const std::string& fileName, Options& options);
 
 // The text of a config file that sets every option to its default, each one explained.

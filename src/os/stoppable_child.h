@@ -7,8 +7,11 @@ namespace kestrum {
 
 // Runs `work` in a child process of its own and waits for it to end. A stop request
 // (os/stop_signals.h) meanwhile ends that child and everything it started, and this returns at
-// once, so that the program can end as asked. Where there are no child processes to make, or
-// making one fails, `work` runs here.
-void runAsStoppableChild(const std::function<void()>& work);
+// once, so that the program can end as asked. `whileWaiting`, when given, is called every few
+// milliseconds of the wait (to keep a window drawn and see it closed); when it returns false the
+// child is ended as by a stop request. Where there are no child processes to make, or making one
+// fails, `work` runs here and `whileWaiting` is not called.
+void runAsStoppableChild(const std::function<void()>& work,
+                         const std::function<bool()>& whileWaiting = {});
 
 }  // namespace kestrum

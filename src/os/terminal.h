@@ -10,6 +10,9 @@ namespace kestrum {
 bool consoleIsTerminal();
 // Whether standard output is a terminal.
 bool outputIsTerminal();
+// Whether neither standard input nor standard error is a terminal: started from the desktop (or
+// by another program), nobody reads the messages where they are written.
+bool noTerminalAtAll();
 
 // Whether any of the three standard streams is a terminal: false for a program started from
 // the desktop, whose streams go to a log or nowhere.

@@ -1,14 +1,39 @@
-// SDL's message box over the window.
+// SDL's message box, in a child process that a stop request or a closed window ends.
 #include "window/error_box.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 
+#include "os/stop_signals.h"
 #include "os/stoppable_child.h"
 
 namespace kestrum {
+namespace {
 
-std::string errorBoxText(std::string_view report) {
-  std::string text;
+// SDL's own colours on X11 are light grey on dark grey; these are a desktop's usual dialog,
+// dark text on a light ground. Windows draws its own box and ignores them.
+constexpr SDL_MessageBoxColorScheme readableColours{{
+    {246, 245, 244},  // background
+    {0, 0, 0},        // text
+    {120, 120, 120},  // button border
+    {225, 223, 221},  // button background
+    {190, 210, 240},  // button under the mouse
+}};
+
+// The window tests read what a box says from this file: SDL draws the text into the box, where
+// no tool can read it back.
+void copyForTests(const char* title, const std::string& text) {
+  const char* copy = std::getenv("KESTRUM_MESSAGE_BOX_COPY");
+  if (copy == nullptr || *copy == '\0') return;
+  std::ofstream(copy, std::ios::app) << title << "\n" << text << "\n\f\n";
+}
+
+}  // namespace
+
+std::string errorBoxText(std::string_view help, std::string_view report) {
+  std::string text(help);
+  if (!text.empty()) text += "\n\nThe game's report:";
   for (std::size_t start = 0; start < report.size();) {
     const auto end = std::min(report.find('\n', start), report.size());
     std::string_view line = report.substr(start, end - start);
@@ -19,15 +44,36 @@ std::string errorBoxText(std::string_view report) {
   return text + "\n\nThe game has ended.";
 }
 
-void showErrorBox(SDL_Window* window, std::string_view report) {
-  const std::string text = errorBoxText(report);
+void showMessageBox(SDL_Window* window, const char* title, const std::string& text,
+                    const std::function<bool()>& whileWaiting) {
+  copyForTests(title, text);
+  const SDL_MessageBoxButtonData button{
+      SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, window, title, text.c_str(), 1, &button,
+                               &readableColours};
+  // SDL shows the mouse arrow for its box; shown here first, the child has nothing to change on
+  // the display connection it shares with this process.
+  if (window != nullptr) SDL_ShowCursor(SDL_ENABLE);
   // SDL waits for its box with the stop signals held off (and leaves a helper of its own on the
   // screen when killed): in a child process that a stop request ends, the box goes with it.
-  runAsStoppableChild([&] {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, errorBoxTitle, text.c_str(), window) != 0) {
-      std::cerr << "kestrum: cannot show the error in a message box: " << SDL_GetError() << "\n";
-    }
-  });
+  runAsStoppableChild(
+      [&] {
+        int pressed = 0;
+        if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+          std::cerr << "kestrum: cannot show the message in a box: " << SDL_GetError() << "\n";
+        }
+      },
+      whileWaiting);
+}
+
+bool showDesktopMessage(const std::string& title, const std::string& text) {
+  // Without a display SDL has nowhere to show it, and says so in a message of its own.
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    return false;
+  }
+  const StopSignals signals;
+  showMessageBox(nullptr, title.c_str(), text);
+  return true;
 }
 
 }  // namespace kestrum

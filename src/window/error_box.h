@@ -1,9 +1,10 @@
-// The run-time error report in a message box, for a player who started the game from the
-// desktop and has no terminal to read it in.
+// Messages in a box, for a player who started the game from the desktop and has no terminal to
+// read them in: the run-time error report, a mistake in the options or the config file.
 #pragma once
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,9 +12,19 @@ namespace kestrum {
 
 inline constexpr const char* errorBoxTitle = "Kestrum: run-time error";
 
-// The report as the box shows it: without the carriage returns and empty lines of the console.
-std::string errorBoxText(std::string_view report);
-// Waits until the player closes it, or a stop signal comes, which closes it.
-void showErrorBox(SDL_Window* window, std::string_view report);
+// What the box says of a run-time error: the program's own explanation (`help`, may be empty)
+// first, then the report as the game wrote it, without the carriage returns and empty lines of
+// the console.
+std::string errorBoxText(std::string_view help, std::string_view report);
+
+// Shows the box over `window` (nullptr: on its own) and waits until the player closes it, or a
+// stop signal comes, or `whileWaiting` (called every few milliseconds of the wait, to keep the
+// window drawn) returns false; each of these closes it.
+void showMessageBox(SDL_Window* window, const char* title, const std::string& text,
+                    const std::function<bool()>& whileWaiting = {});
+
+// A box on its own, for a failure before any window opens, with the stop signals heard while it
+// waits. False when there is no display to show it on.
+bool showDesktopMessage(const std::string& title, const std::string& text);
 
 }  // namespace kestrum

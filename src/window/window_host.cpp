@@ -108,7 +108,8 @@ class WindowHost final : public Host {
         pacing_(options.fps),
         keyStyle_(options.classicKeys ? KeyStyle::classic : KeyStyle::modern),
         translator_(keyStyle_, options.clipKey, options.screenshotKey),
-        focus_(options.focusPause) {
+        focus_(options.focusPause),
+        failureHelp_(options.failureHelp) {
     if (options.stats) stats_.emplace();
   }
 
@@ -178,6 +179,9 @@ class WindowHost final : public Host {
   // While the window has no focus or is minimised, the game waits here, at its key poll.
   void waitWhilePaused(const Screen& screen);
   void saveWindowState() const;
+  // The run-time error's report in a box over the window, which is kept drawn meanwhile; closing
+  // the window, the quit key or a stop signal closes the box too.
+  void showReportInBox(const Screen& screen);
 
   bool stopping() const {
     return closed_ || StopSignals::requested() || windowDestroyedFromOutside();
@@ -208,6 +212,7 @@ class WindowHost final : public Host {
   std::optional<MouseArrow> mouse_;
   WindowTitle title_;
   std::optional<TerminalKeys> terminalKeys_;  // the report's question, asked on a terminal
+  std::string failureHelp_;
   std::string report_;
   bool closed_ = false;
 };
@@ -329,9 +334,7 @@ void WindowHost::endOfProgram(const Screen& screen) {
   } else if (display_) {
     // Started from the desktop, nobody sees standard output: the report also goes in a box.
     // A scripted run has nobody to close the box, and would wait for ever.
-    if (!report_.empty() && !outputIsTerminal() && !scripted_) {
-      showErrorBox(display_->window(), report_);
-    }
+    if (!report_.empty() && !outputIsTerminal() && !scripted_) showReportInBox(screen);
     if (rememberWindow_) saveWindowState();
   }
   terminalKeys_.reset();
@@ -351,6 +354,18 @@ void WindowHost::showFarewell(const Screen& screen) {
     if (now >= until) return;
     display_->waitForEvents(std::min(HostPacing::nextLook(now, pacing_.frameDeadline()), until));
   }
+}
+
+void WindowHost::showReportInBox(const Screen& screen) {
+  // Drawn before the box, even when the game failed before its first frame: a window never
+  // drawn shows whatever lay beneath it. The screen is black until the game draws on it.
+  display_->invalidate();
+  if (!focus_.hidden()) display_->present(screen);
+  showMessageBox(display_->window(), errorBoxTitle, errorBoxText(failureHelp_, report_), [&] {
+    pumpEvents(screen, nullptr);
+    if (!focus_.hidden()) display_->present(screen);  // uncovered, resized: drawn again
+    return !stopping();
+  });
 }
 
 void WindowHost::saveWindowState() const {

@@ -21,4 +21,9 @@ inline constexpr const char* windowHostEntry = "kestrumMakeWindowHost";
 using WindowHostEntry = void (*)(const Options& options, ScriptOptions script, ScreenDumper dump,
                                  const std::string& startDirectory, std::unique_ptr<Host>& host);
 
+// The module's other entry, by this name: a message in a box of its own, before any window
+// opens (error_box.h's showDesktopMessage); false when there is no display for it.
+inline constexpr const char* messageBoxEntry = "kestrumShowDesktopMessage";
+using MessageBoxEntry = bool (*)(const std::string& title, const std::string& text);
+
 }  // namespace kestrum

@@ -1,4 +1,5 @@
 // The entry point of the window module (kestrum-window.so).
+#include "window/error_box.h"
 #include "window/window_host.h"
 
 extern "C" __attribute__((visibility("default"))) void kestrumMakeWindowHost(
@@ -9,3 +10,10 @@ extern "C" __attribute__((visibility("default"))) void kestrumMakeWindowHost(
 
 // The executable finds the entry by name: the type it calls through must be this one.
 static_assert(std::is_same_v<decltype(&kestrumMakeWindowHost), kestrum::WindowHostEntry>);
+
+extern "C" __attribute__((visibility("default"))) bool kestrumShowDesktopMessage(
+    const std::string& title, const std::string& text) {
+  return kestrum::showDesktopMessage(title, text);
+}
+
+static_assert(std::is_same_v<decltype(&kestrumShowDesktopMessage), kestrum::MessageBoxEntry>);

@@ -48,7 +48,7 @@ TEST(ConfigFile, EveryKeyAndItsValues) {
     SCOPED_TRACE(c.text);
     Options options;
     const ConfigOutcome outcome = applyConfigText(c.text, "k.conf", options);
-    EXPECT_TRUE(outcome.applied);
+    EXPECT_TRUE(outcome.everyLineUsed());
     EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.front();
     EXPECT_TRUE(c.holds(options));
   }
@@ -58,7 +58,7 @@ TEST(ConfigFile, CommentsAndBlankLinesAreNothing) {
   Options options;
   const auto outcome =
       applyConfigText("# a comment\n\n   \n\t# indented\r\nfps = 50\r\n", "k", options);
-  EXPECT_TRUE(outcome.applied);
+  EXPECT_TRUE(outcome.everyLineUsed());
   EXPECT_EQ(options.fps, 50);
 }
 
@@ -68,58 +68,68 @@ TEST(ConfigFile, AByteOrderMarkAtTheStartIsNothing) {
                            "fps = 50\n"}) {
     Options options;
     const auto outcome = applyConfigText(text, "k", options);
-    EXPECT_TRUE(outcome.applied) << text;
+    EXPECT_TRUE(outcome.everyLineUsed()) << text;
     EXPECT_EQ(options.fps, 50) << text;
   }
   Options options;
   EXPECT_FALSE(applyConfigText("fps = 50\n\xEF\xBB\xBF"
                                "fps = 60\n",
                                "k", options)
-                   .applied)
+                   .everyLineUsed())
       << "only at the very start";
+  EXPECT_EQ(options.fps, 50);
 }
 
 struct BadCase {
-  const char* text;
-  const char* message;  // the whole message, with the file and the line
+  const char* line;
+  const char* message;  // what is said of it, after the file and the line
 };
 
-TEST(ConfigFile, AnUnknownKeyOrBadValueNamesTheFileAndLineAndTheDefaultsStay) {
+TEST(ConfigFile, ABadLineIsToldByFileAndLineAndTheGoodLinesAroundItApply) {
   const BadCase cases[] = {
-      {"fps = 50\nzoom = 2\n", "/home/p/kestrum.conf:2: unknown key 'zoom'"},
-      {"scale = 17",
-       "/home/p/kestrum.conf:1: scale wants auto or a whole number from 1 to 16, "
-       "not '17'"},
-      {"\n\nfps = fast",
-       "/home/p/kestrum.conf:3: fps wants a whole number from 1 to 1000, "
-       "not 'fast'"},
-      {"title = maybe", "/home/p/kestrum.conf:1: title wants yes or no, not 'maybe'"},
-      {"controls = retro", "/home/p/kestrum.conf:1: controls wants modern or classic, not 'retro'"},
-      {"fullscreen", "/home/p/kestrum.conf:1: 'fullscreen' is not \"key = value\""},
-      {"= yes", "/home/p/kestrum.conf:1: a value without a key"},
-      {"fps =", "/home/p/kestrum.conf:1: fps wants a whole number from 1 to 1000, not ''"},
-      {"Fps = 50", "/home/p/kestrum.conf:1: unknown key 'Fps'"},
-      {"draw-with = opengl",
-       "/home/p/kestrum.conf:1: draw-with wants auto, cpu or gpu, not 'opengl'"},
-      {"clip-key = f10", "/home/p/kestrum.conf:1: clip-key wants f1 to f9, f12 or none, not 'f10'"},
-      {"clip-key = f13", "/home/p/kestrum.conf:1: clip-key wants f1 to f9, f12 or none, not 'f13'"},
+      {"zoom = 2", "unknown key 'zoom'"},
+      {"scale = 17", "scale wants auto or a whole number from 1 to 16, not '17'"},
+      {"fps = fast", "fps wants a whole number from 1 to 1000, not 'fast'"},
+      {"title = maybe", "title wants yes or no, not 'maybe'"},
+      {"controls = retro", "controls wants modern or classic, not 'retro'"},
+      {"fullscreen", "'fullscreen' is not \"key = value\""},
+      {"= yes", "a value without a key"},
+      {"fps =", "fps wants a whole number from 1 to 1000, not ''"},
+      {"Fps = 50", "unknown key 'Fps'"},
+      {"draw-with = opengl", "draw-with wants auto, cpu or gpu, not 'opengl'"},
+      {"clip-key = f10", "clip-key wants f1 to f9, f12 or none, not 'f10'"},
+      {"clip-key = f13", "clip-key wants f1 to f9, f12 or none, not 'f13'"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.line);
     Options options;
-    const ConfigOutcome outcome = applyConfigText(c.text, "/home/p/kestrum.conf", options);
-    EXPECT_FALSE(outcome.applied);
+    const std::string text = "# mine\nscale = 3\n" + std::string(c.line) + "\nfps = 50\n";
+    const ConfigOutcome outcome = applyConfigText(text, "/home/p/kestrum.conf", options);
+    EXPECT_FALSE(outcome.everyLineUsed());
     ASSERT_EQ(outcome.messages.size(), 1u);
-    EXPECT_EQ(outcome.messages[0], c.message);
-    EXPECT_EQ(options.fps, 70) << "a good line before the bad one is not used either";
+    EXPECT_EQ(outcome.messages[0], "/home/p/kestrum.conf:3: " + std::string(c.message));
+    EXPECT_EQ(options.scale, 3) << "the good line before it";
+    EXPECT_EQ(options.fps, 50) << "the good line after it";
   }
 }
 
-TEST(ConfigFile, EveryBadLineIsTold) {
+TEST(ConfigFile, ABadValueLeavesTheSettingAsTheLinesBeforeItMadeIt) {
   Options options;
-  const auto outcome = applyConfigText("a = 1\nfps = 20\nb = 2\n", "k", options);
+  const auto outcome =
+      applyConfigText("fps = 50\nfps = fast\nscale = 2\nscale = 99\n", "k", options);
+  EXPECT_EQ(outcome.messages.size(), 2u);
+  EXPECT_EQ(options.fps, 50);
+  EXPECT_EQ(options.scale, 2);
+}
+
+TEST(ConfigFile, EveryBadLineIsToldInTheOrderOfTheLines) {
+  Options options;
+  const auto outcome = applyConfigText("a = 1\nfps = 20\nnot a setting\nb = 2\n", "k", options);
   EXPECT_EQ(outcome.messages,
-            (std::vector<std::string>{"k:1: unknown key 'a'", "k:3: unknown key 'b'"}));
+            (std::vector<std::string>{"k:1: unknown key 'a'",
+                                      "k:3: 'not a setting' is not \"key = value\"",
+                                      "k:4: unknown key 'b'"}));
+  EXPECT_EQ(options.fps, 20);
 }
 
 TEST(ConfigFile, TheCommandLineWinsOverTheFile) {
@@ -127,7 +137,7 @@ TEST(ConfigFile, TheCommandLineWinsOverTheFile) {
   ASSERT_TRUE(applyConfigText("scale = 3\nfullscreen = yes\ntitle = no\ncontrols = classic\n"
                               "pause-when-unfocused = no\ngamepad = no\naspect = square\n",
                               "k", fromFile)
-                  .applied);
+                  .everyLineUsed());
   const Options o = parseCommandLine({"--scale", "2", "--windowed", "--title", "--modern-keys",
                                       "--focus-pause", "--gamepad", "--aspect"},
                                      fromFile);
@@ -154,7 +164,7 @@ TEST(ConfigFile, ThePrintedDefaultsReadBackAsTheDefaults) {
   options.fullscreen = true;
   options.drawing = Drawing::processor;
   const ConfigOutcome outcome = applyConfigText(defaultConfigText(places), "defaults", options);
-  ASSERT_TRUE(outcome.applied) << outcome.messages.front();
+  ASSERT_TRUE(outcome.everyLineUsed()) << outcome.messages.front();
   const Options defaults;
   EXPECT_EQ(options.fps, defaults.fps);
   EXPECT_EQ(options.title, defaults.title);

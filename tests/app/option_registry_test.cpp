@@ -90,13 +90,13 @@ TEST(OptionRegistry, AnOptionThatSetsASettingMeansWhatTheFileSays) {
         option.argument.empty() ? std::string(option.settingValue) : sampleValue(option);
     Options fromFile;
     const std::string line = std::string(option.setting) + " = " + value;
-    ASSERT_TRUE(applyConfigText(line, "k", fromFile).applied) << line;
+    ASSERT_TRUE(applyConfigText(line, "k", fromFile).everyLineUsed()) << line;
     EXPECT_EQ(settingsOf(parseCommandLine(given(option))), settingsOf(fromFile)) << line;
     // The command line wins, whatever the file said: over the file's default line too.
     Options overDefault;
     const std::string defaultLine =
         std::string(option.setting) + " = " + std::string(setting->defaultValue);
-    ASSERT_TRUE(applyConfigText(defaultLine, "k", overDefault).applied);
+    ASSERT_TRUE(applyConfigText(defaultLine, "k", overDefault).everyLineUsed());
     EXPECT_EQ(settingsOf(parseCommandLine(given(option), overDefault)), settingsOf(fromFile));
     // --print-config names the option beside the setting.
     EXPECT_NE(setting->comment.find(option.name), std::string_view::npos)
@@ -111,7 +111,7 @@ TEST(OptionRegistry, EverySettingIsWrittenByPrintConfigAndReadBack) {
     const std::string line = std::string(setting.key) + " = " + std::string(setting.defaultValue);
     EXPECT_NE(printed.find("\n" + line + "\n"), std::string::npos);
     Options options;
-    EXPECT_TRUE(applyConfigText(line, "k", options).applied);
+    EXPECT_TRUE(applyConfigText(line, "k", options).everyLineUsed());
     EXPECT_EQ(settingsOf(options), settingsOf(Options{})) << "the default is the default";
     // Every option the comment names sets this very setting.
     const std::string_view comment = setting.comment;

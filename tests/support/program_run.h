@@ -28,19 +28,29 @@ inline RunResult runChild(const std::string& program, const std::vector<std::str
 }
 
 #ifdef KESTRUM_BINARY
-// The kestrum binary with these options, in `directory`.
+// The kestrum binary with these options, in `directory`. Off the desktop the tests were started
+// from (a window test names its own display): a game started there with no terminal would show
+// its failures in a box on the user's screen and wait for it to be closed.
 inline ProcessSetup kestrumSetup(const std::vector<std::string>& options,
                                  const std::filesystem::path& directory) {
   ProcessSetup setup;
   setup.argv.push_back(KESTRUM_BINARY);
   setup.argv.insert(setup.argv.end(), options.begin(), options.end());
   setup.directory = directory;
+#ifndef _WIN32
+  setup.environment = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+#endif
   return setup;
 }
 
 inline RunResult runKestrum(const std::vector<std::string>& arguments,
                             const std::filesystem::path& directory, int timeoutSeconds = 60) {
-  return runChild(KESTRUM_BINARY, arguments, directory, timeoutSeconds);
+  RunResult result =
+      runProcess(kestrumSetup(arguments, directory), std::chrono::seconds(timeoutSeconds));
+  if (result.timedOut) {
+    ADD_FAILURE() << KESTRUM_BINARY << " did not finish within " << timeoutSeconds << " s";
+  }
+  return result;
 }
 #endif
 

@@ -13,7 +13,8 @@
 
 namespace kestrum {
 
-void runAsStoppableChild(const std::function<void()>& work) {
+void runAsStoppableChild(const std::function<void()>& work,
+                         const std::function<bool()>& whileWaiting) {
   std::fflush(nullptr);  // nothing buffered is written twice
   const pid_t child = ::fork();
   if (child < 0) {
@@ -33,7 +34,7 @@ void runAsStoppableChild(const std::function<void()>& work) {
     int status = 0;
     const pid_t ended = ::waitpid(child, &status, WNOHANG);
     if (ended == child || (ended < 0 && errno != EINTR)) return;
-    if (StopSignals::requested()) {
+    if (StopSignals::requested() || (whileWaiting && !whileWaiting())) {
       ::kill(-child, SIGKILL);
       while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }

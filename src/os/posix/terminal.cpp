@@ -130,6 +130,10 @@ bool startedInTerminal() {
   return ::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO) || ::isatty(STDERR_FILENO);
 }
 
+bool noTerminalAtAll() {
+  return !::isatty(STDIN_FILENO) && !::isatty(STDERR_FILENO);
+}
+
 void waitForTerminalKey(const std::function<bool()>& stopping) {
   RawInput raw;
   ::tcflush(STDIN_FILENO, TCIFLUSH);  // keys typed before the question do not answer it

@@ -43,6 +43,10 @@ bool startedInTerminal() {
   return isConsole(STD_INPUT_HANDLE) || isConsole(STD_OUTPUT_HANDLE) || isConsole(STD_ERROR_HANDLE);
 }
 
+bool noTerminalAtAll() {
+  return !isConsole(STD_INPUT_HANDLE) && !isConsole(STD_ERROR_HANDLE);
+}
+
 void waitForTerminalKey(const std::function<bool()>& stopping) {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;

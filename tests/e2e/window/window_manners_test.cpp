@@ -354,17 +354,16 @@ TEST_F(Manners, TheConfigFileSetsTheWindowUnderTheCommandLine) {
   }
 }
 
-TEST_F(Manners, ABadConfigFileIsToldByLineAndTheDefaultsApply) {
-  writeConfig("scale = 1\naspect = square\nzoom = 3\n");
+TEST_F(Manners, ABadConfigLineIsToldByLineAndTheOthersApply) {
+  writeConfig("scale = 1\nzoom = 3\naspect = square\n");
   auto game = launch({"--keys", keys(holdThePrompt)});
   const unsigned long window = windowOf(*game);
   ASSERT_NE(window, 0u);
-  // The default: the largest 4:3 scale within 80% of 1280x1024 is 3.
-  EXPECT_TRUE(waitForSize(window, 960, 720)) << sizeOf(window);
+  EXPECT_TRUE(waitForSize(window, 320, 200)) << sizeOf(window);
   endWith(*game);
   const std::string path = configFile().string();
-  EXPECT_EQ(game->err(), "kestrum: " + path + ":3: unknown key 'zoom'\nkestrum: " + path +
-                             " not used; the defaults apply\n");
+  EXPECT_EQ(game->err(), "kestrum: " + path + ":2: unknown key 'zoom'\nkestrum: those lines of " +
+                             path + " are left out; the others apply\n");
 }
 
 // The focus goes to another program's window, and comes back.

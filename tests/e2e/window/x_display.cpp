@@ -52,7 +52,7 @@ std::optional<std::string> missingPrograms(const std::vector<std::string>& progr
 }
 
 VirtualDisplay::VirtualDisplay(int width, int height)
-    : unavailable_(missingPrograms({"Xvfb", "xdotool", "xwininfo", "xprop"})) {
+    : unavailable_(missingPrograms({"Xvfb", "xdotool", "xwininfo", "xprop", "xsetroot"})) {
   if (unavailable_) return;
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   // -displayfd: Xvfb picks a free display number and writes it once it accepts clients.

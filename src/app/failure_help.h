@@ -1,0 +1,24 @@
+// The program's own words on its data set, which the desktop's error box puts before the game's
+// report: what went wrong, where it looked, what the player can do.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kestrum {
+
+// The data files of a whole data set.
+inline constexpr const char* dataFileNames[] = {"da1.dat", "da2.dat", "da3.dat",
+                                                "da4.dat", "da5.dat", "da6.dat"};
+
+// What to do about a data set that is not there: install it, or name it with --data.
+std::string dataSetRemedy();
+
+// No place held the data set: every place looked in, one a line.
+std::string noDataSetHelp(const std::vector<std::string>& placesTried);
+
+// The data set in `directory`, which lacks the files `missing` (none: it is whole, and the
+// failure had another cause, such as a damaged file).
+std::string dataSetHelp(const std::string& directory, const std::vector<std::string>& missing);
+
+}  // namespace kestrum
