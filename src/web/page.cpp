@@ -22,6 +22,9 @@ EM_JS(void, pageProgramStarted, (), { Module.page.programStarted(); });
 EM_JS(void, pageTitleShown, (int shown), { Module.page.titleShown(shown !== 0); });
 EM_JS(void, pageToggleFullscreen, (), { Module.page.toggleFullscreen(); });
 EM_JS(void, pageSaveScreenshot, (), { Module.page.saveScreenshot(); });
+EM_JS(void, pageClipReady, (int ready), { Module.page.clipReady(ready !== 0); });
+EM_JS(void, pageSaveClip, (), { Module.page.saveClip(); });
+EM_JS(int, pageControlFocused, (), { return Module.page.controlFocused() ? 1 : 0; });
 EM_JS(void, pageStoppedAt, (double poll), { Module.page.stoppedAt(poll); });
 EM_JS(char*, pageOption, (const char* name), {
   const value = Module.page.option(UTF8ToString(name));
@@ -42,6 +45,10 @@ struct FreeText {
 std::string option(const char* name) {
   const std::unique_ptr<char, FreeText> text(pageOption(name));
   return text.get();
+}
+
+bool controlFocused() {
+  return pageControlFocused() != 0;
 }
 
 bool flag(const char* name) {
@@ -82,6 +89,14 @@ void toggleFullscreen() {
 
 void saveScreenshot() {
   pageSaveScreenshot();
+}
+
+void clipReady(bool ready) {
+  pageClipReady(ready ? 1 : 0);
+}
+
+void saveClip() {
+  pageSaveClip();
 }
 
 }  // namespace kestrum::page
