@@ -93,3 +93,26 @@ test('Save clip saves the last game as the desktop\'s clip of it, frame for fram
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// Played in real time and ended with F10 in the middle of the game: the game so far is kept,
+// timed by the page's clock, its pauses and all, and its last screen stays two seconds.
+test('a game played in real time and ended with F10 is saved at its own pace', async () => {
+  const { page, context, errors } = await openPage(shared.browser, shared.server.url);
+  await page.waitForFunction(() => window.kestrum?.polls() > 0);
+  assert.equal(await page.isDisabled('#clip'), true);
+  await page.waitForFunction(() => window.kestrum.polls() > 140);
+  const [firstFrame, pressed] = await page.evaluate(() => [window.kestrum.firstFrameMs, performance.now()]);
+  await page.keyboard.press('F10');
+  await page.waitForFunction(() => window.kestrum.ended);
+  assert.equal(await page.isDisabled('#clip'), false);
+  const saved = await download(page, () => page.click('#clip'));
+  const gif = decodeGif(saved.bytes);
+  assert.ok(gif.frames.length > 20, `${gif.frames.length} frames`);
+  assert.equal(gif.frames.at(-1).delay, 200);
+  const played = gif.frames.slice(0, -1).reduce((sum, frame) => sum + frame.delay, 0);
+  // From the first frame to F10, less the palette load before the game (about 1.2 s of 8.5).
+  const shown = (pressed - firstFrame) / 10;
+  assert.ok(played > shown * 0.75 && played <= shown + 5, `${played} hundredths of ${shown} shown`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
