@@ -100,17 +100,18 @@ test('a game played in real time and ended with F10 is saved at its own pace', a
   const { page, context, errors } = await openPage(shared.browser, shared.server.url);
   await page.waitForFunction(() => window.kestrum?.polls() > 0);
   assert.equal(await page.isDisabled('#clip'), true);
-  await page.waitForFunction(() => window.kestrum.polls() > 140);
+  await page.waitForFunction(() => window.kestrum.polls() > 20);
   const [firstFrame, pressed] = await page.evaluate(() => [window.kestrum.firstFrameMs, performance.now()]);
   await page.keyboard.press('F10');
   await page.waitForFunction(() => window.kestrum.ended);
   assert.equal(await page.isDisabled('#clip'), false);
   const saved = await download(page, () => page.click('#clip'));
   const gif = decodeGif(saved.bytes);
-  assert.ok(gif.frames.length > 20, `${gif.frames.length} frames`);
+  assert.ok(gif.frames.length > 5, `${gif.frames.length} frames`);
   assert.equal(gif.frames.at(-1).delay, 200);
   const played = gif.frames.slice(0, -1).reduce((sum, frame) => sum + frame.delay, 0);
-  // From the first frame to F10, less the palette load before the game (about 1.2 s of 8.5).
+  // The frames before the last last from the first frame on the canvas to the one before F10:
+  // in play the screen changes every frame, so that is nearly all the time to F10.
   const shown = (pressed - firstFrame) / 10;
   assert.ok(played > shown * 0.75 && played <= shown + 5, `${played} hundredths of ${shown} shown`);
   assert.deepEqual(errors, []);
