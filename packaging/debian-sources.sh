@@ -1,5 +1,7 @@
+# shellcheck shell=bash
 # Debian source packages for the cross builds' libraries (sourced, not run). The caller sets
 # $deps, the folder whose src/ receives them.
+: "${deps:?the folder for the source packages}"
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
