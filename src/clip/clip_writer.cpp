@@ -43,9 +43,9 @@ struct ClipOutput {
   static int write(GifFileType* gif, const GifByteType* bytes, int length) {
     auto* writer = static_cast<ClipWriter*>(gif->UserData);
     if (writer->givenUp_) return length;
-    writer->buffer_.insert(writer->buffer_.end(), bytes, bytes + length);
-    if (!writer->file_ || writer->buffer_.size() < bufferSize) return length;
     try {
+      writer->buffer_.insert(writer->buffer_.end(), bytes, bytes + length);
+      if (!writer->file_ || writer->buffer_.size() < bufferSize) return length;
       writer->flushBuffer();
     } catch (...) {
       writer->writeFailure_ = std::current_exception();
@@ -64,8 +64,9 @@ ClipWriter::ClipWriter(const std::string& path, const ClipOptions& options,
   open();
 }
 
-ClipWriter::ClipWriter(const ClipOptions& options)
+ClipWriter::ClipWriter(const ClipOptions& options, std::size_t expectedSize)
     : options_(options), picture_(options), encoder_(std::make_unique<Encoder>()) {
+  buffer_.reserve(expectedSize);
   open();
 }
 

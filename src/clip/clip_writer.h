@@ -35,7 +35,8 @@ class ClipError : public std::runtime_error {
 class ClipWriter final : public ClipRecorder {
  public:
   ClipWriter(const std::string& path, const ClipOptions& options, const OutputRules& rules);
-  explicit ClipWriter(const ClipOptions& options);
+  // In memory, with room for `expectedSize` bytes made at once.
+  explicit ClipWriter(const ClipOptions& options, std::size_t expectedSize = 0);
   ClipWriter(const ClipWriter&) = delete;
   ClipWriter& operator=(const ClipWriter&) = delete;
   ~ClipWriter() override;
@@ -48,6 +49,8 @@ class ClipWriter final : public ClipRecorder {
   void finish(std::uint64_t endPoll, std::uint64_t longestHold = UINT64_MAX) override;
   // The whole file of a clip kept in memory, once finished; empty before, and for a file.
   const std::vector<std::uint8_t>& bytes() const { return finished_ ? buffer_ : noBytes_; }
+  // The bytes of a clip in memory so far.
+  std::size_t size() const { return file_ ? 0 : buffer_.size(); }
 
  private:
   struct Frame {

@@ -12,6 +12,11 @@ namespace {
 // The last screen, the question, stays two seconds, as a scripted run's clip that ran out of
 // keys holds its wait.
 constexpr std::uint64_t questionHold = std::uint64_t{2} * defaultFramesPerSecond;
+// The page's memory is fixed: a game's clip ends at about 3 MB (several minutes of play), and
+// its room is made at once, so that growing never needs twice as much. One frame at scale 1 is
+// far under the margin.
+constexpr std::size_t longestClip = std::size_t{3} << 20;
+constexpr std::size_t clipRoom = longestClip + (std::size_t{512} << 10);
 
 }  // namespace
 
@@ -20,6 +25,7 @@ void PageClip::shown(std::uint64_t frame, const Screen& screen) {
   try {
     clip_->show(frame, screen.pixels, screen.palette);
     anyShown_ = true;
+    if (clip_->size() > longestClip) keep();  // the game so far, and no more of it
   } catch (const std::exception& error) {
     giveUp(error);
   }
@@ -35,7 +41,7 @@ void PageClip::beforeScreenClear() {
   anyShown_ = false;
   overShown_ = false;
   try {
-    clip_ = std::make_unique<ClipWriter>(ClipOptions{});
+    clip_ = std::make_unique<ClipWriter>(ClipOptions{}, clipRoom);
   } catch (const std::exception& error) {
     giveUp(error);
   }
@@ -63,7 +69,7 @@ void PageClip::keep() {
   if (!clip_ || !anyShown_) return;
   try {
     clip_->finish(UINT64_MAX, questionHold);
-    kept_ = clip_->bytes();
+    kept_ = clip_->bytes();  // a copy of its size: the clip's room goes with the clip
   } catch (const std::exception& error) {
     giveUp(error);
   }
