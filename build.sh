@@ -48,9 +48,10 @@ test_packages=("${play_packages[@]}" pkg-config libgtest-dev libbenchmark-dev xv
 windows_packages=(cmake ninja-build pkg-config g++-mingw-w64-x86-64-posix mingw-w64-tools
   libz-mingw-w64-dev wine wine64 dpkg-dev googletest nsis)
 test_packages+=("${windows_packages[@]}")
-# The browser edition: Emscripten, and Chromium with Node for its tests. A Node of another
-# origin than Debian's brings its own npm, which Debian's npm package would conflict with.
-web_packages=(emscripten chromium brotli)
+# The browser edition: Emscripten, dpkg-dev for giflib's source package, and Chromium with
+# Node for its tests. A Node of another origin than Debian's brings its own npm, which Debian's
+# npm package would conflict with.
+web_packages=(emscripten dpkg-dev chromium brotli)
 command -v npm >/dev/null || web_packages+=(nodejs npm)
 
 install_missing() {  # install_missing PACKAGE...
@@ -109,11 +110,15 @@ sanitized_tests() {
 # through NODE_PATH when the machine's Node is not Debian's.
 build_web() {  # build_web [CMAKE OPTION]...
   # The data set comes from the desktop build; a new one is configured for the game alone.
+  # giflib's encoder, for the page's clips, is compiled from Debian's source package.
+  local giflib
   { [ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF >/dev/null; } &&
     cmake --build build --parallel --target dataset &&
+    giflib=$(packaging/web/fetch-giflib build-web) &&
     NODE_PATH=${NODE_PATH:-/usr/share/nodejs} emcmake cmake -S . -B build-web -G Ninja \
-      -DCMAKE_BUILD_TYPE=MinSizeRel -DKESTRUM_WEB_DATA="$PWD/build/data" "$@" >/dev/null &&
+      -DCMAKE_BUILD_TYPE=MinSizeRel -DKESTRUM_WEB_DATA="$PWD/build/data" \
+      -DKESTRUM_WEB_GIFLIB="$giflib" "$@" >/dev/null &&
     NODE_PATH=${NODE_PATH:-/usr/share/nodejs} cmake --build build-web --parallel
 }
 

@@ -9,7 +9,9 @@
 namespace kestrum {
 
 HeadlessHost::HeadlessHost(ScriptOptions options, ScreenDumper dump)
-    : script_(std::move(options), std::move(dump)) {
+    : speaker_(options.speaker),
+      waitHint_(options.waitHint),
+      script_(std::move(options), std::move(dump)) {
   if (script_.clipping()) signals_.emplace();
 }
 
@@ -21,9 +23,9 @@ void HeadlessHost::beforePoll(std::uint64_t poll, const Screen& screen, Keyboard
         next ? "the key script's next key is at poll " + std::to_string(*next) + ", and the game"
         : script_.hasKeys() ? std::string("the key script was used up and the game")
                             : std::string("with no key script, the game");
-    const std::string message = "kestrum: " + why + " waited " + std::to_string(idlePollLimit) +
-                                " polls for a key; stopped at poll " + std::to_string(poll) +
-                                " (--stop-after N chooses the end)\n";
+    const std::string message = speaker_ + ": " + why + " waited " + std::to_string(idlePollLimit) +
+                                " polls for a key; stopped at poll " + std::to_string(poll) + " (" +
+                                waitHint_ + ")\n";
     std::fputs(message.c_str(), stderr);
     script_.endForWantOfKeys();
     throw ProgramEnd{};

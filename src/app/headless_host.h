@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "app/scripted_run.h"
 #include "os/stop_signals.h"
@@ -34,6 +35,8 @@ class HeadlessHost final : public Host {
   }
 
  private:
+  std::string speaker_;
+  std::string waitHint_;
   ScriptedRun script_;
   std::uint64_t idlePolls_ = 0;
   // Only while a clip is made: a stop request then ends the run at the next poll, so that the

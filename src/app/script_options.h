@@ -23,6 +23,10 @@ struct ScriptOptions {
   ClipRequest clip;
   // What the dumps and the recording may not overwrite: the data files and the key script.
   OutputRules outputRules;
+  // Who speaks in the run's own messages, and what its user can do about a run that waits for
+  // a key no one types: the game's by default; a tool that runs the game says its own.
+  std::string speaker = "kestrum";
+  std::string waitHint = "--stop-after N chooses the end";
 };
 
 }  // namespace kestrum

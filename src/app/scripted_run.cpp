@@ -126,7 +126,7 @@ void ScriptedRun::atEnd(const Screen& screen, bool stoppedBySignal) {
     clip_.reset();
     // Through stdio, not iostreams: the browser edition links this file, and iostreams would
     // more than double its size.
-    const std::string message = "kestrum: stopped by a signal; the clip " +
+    const std::string message = options_.speaker + ": stopped by a signal; the clip " +
                                 kestrum::inQuotes(clipFile_) + " is not written\n";
     std::fputs(message.c_str(), stderr);
   } else if (clip_) {

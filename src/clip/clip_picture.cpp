@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "host/screen_layout.h"
 #include "runtime/colour.h"

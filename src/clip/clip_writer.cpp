@@ -43,9 +43,9 @@ struct ClipOutput {
   static int write(GifFileType* gif, const GifByteType* bytes, int length) {
     auto* writer = static_cast<ClipWriter*>(gif->UserData);
     if (writer->givenUp_) return length;
-    writer->buffer_.insert(writer->buffer_.end(), bytes, bytes + length);
-    if (writer->buffer_.size() < bufferSize) return length;
     try {
+      writer->buffer_.insert(writer->buffer_.end(), bytes, bytes + length);
+      if (!writer->file_ || writer->buffer_.size() < bufferSize) return length;
       writer->flushBuffer();
     } catch (...) {
       writer->writeFailure_ = std::current_exception();
@@ -59,8 +59,18 @@ ClipWriter::ClipWriter(const std::string& path, const ClipOptions& options,
                        const OutputRules& rules)
     : options_(options),
       picture_(options),
-      file_(path, rules),
+      file_(std::in_place, path, rules),
       encoder_(std::make_unique<Encoder>()) {
+  open();
+}
+
+ClipWriter::ClipWriter(const ClipOptions& options, std::size_t expectedSize)
+    : options_(options), picture_(options), encoder_(std::make_unique<Encoder>()) {
+  buffer_.reserve(expectedSize);
+  open();
+}
+
+void ClipWriter::open() {
   int error = 0;
   encoder_->gif = EGifOpen(this, &ClipOutput::write, &error);
   if (encoder_->gif == nullptr) {
@@ -87,7 +97,8 @@ void ClipWriter::check(int result) {
 }
 
 void ClipWriter::flushBuffer() {
-  file_.write(buffer_);
+  if (!file_) return;  // kept in memory
+  file_->write(buffer_);
   buffer_.clear();
 }
 
@@ -236,8 +247,9 @@ void ClipWriter::finish(std::uint64_t endPoll, std::uint64_t longestHold) {
     if (writeFailure_) std::rethrow_exception(writeFailure_);
     throw ClipError(std::string("the clip could not be encoded: ") + GifErrorString(error));
   }
+  if (!file_) return;
   flushBuffer();
-  file_.commit();
+  file_->commit();
 }
 
 }  // namespace kestrum

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,10 +30,13 @@ class ClipError : public std::runtime_error {
 //
 // The file is written as the run goes, through the output writer, and is put in place only by
 // finish(): a clip given up (an error, a stop signal) leaves nothing behind. Throws FileError,
-// ProtectedFileError or ClipError.
+// ProtectedFileError or ClipError. A clip kept in memory instead (the browser's, which has no
+// files) is all in bytes() once finished.
 class ClipWriter final : public ClipRecorder {
  public:
   ClipWriter(const std::string& path, const ClipOptions& options, const OutputRules& rules);
+  // In memory, with room for `expectedSize` bytes made at once.
+  explicit ClipWriter(const ClipOptions& options, std::size_t expectedSize = 0);
   ClipWriter(const ClipWriter&) = delete;
   ClipWriter& operator=(const ClipWriter&) = delete;
   ~ClipWriter() override;
@@ -43,6 +47,10 @@ class ClipWriter final : public ClipRecorder {
   // The last screen stays until poll `endPoll` (at least one poll after it was shown) or for
   // `longestHold` polls; the file is then complete and put in place. Nothing can be shown after.
   void finish(std::uint64_t endPoll, std::uint64_t longestHold = UINT64_MAX) override;
+  // The whole file of a clip kept in memory, once finished; empty before, and for a file.
+  const std::vector<std::uint8_t>& bytes() const { return finished_ ? buffer_ : noBytes_; }
+  // The bytes of a clip in memory so far.
+  std::size_t size() const { return file_ ? 0 : buffer_.size(); }
 
  private:
   struct Frame {
@@ -52,6 +60,7 @@ class ClipWriter final : public ClipRecorder {
   };
   struct Encoder;
 
+  void open();
   void take(std::uint64_t sample);
   void start();
   void writeShown(std::uint64_t until, std::uint32_t shortest);
@@ -62,9 +71,10 @@ class ClipWriter final : public ClipRecorder {
 
   ClipOptions options_;
   ClipPicture picture_;
-  OutputFile file_;
+  std::optional<OutputFile> file_;  // none for a clip kept in memory
   std::unique_ptr<Encoder> encoder_;
-  std::vector<std::uint8_t> buffer_;  // bytes on their way to the file
+  std::vector<std::uint8_t> buffer_;  // bytes on their way to the file, or the clip in memory
+  std::vector<std::uint8_t> noBytes_;
   std::exception_ptr writeFailure_;
 
   bool anyShown_ = false;

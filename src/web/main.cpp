@@ -18,6 +18,7 @@
 #include "runtime/program_end.h"
 #include "web/browser_keys.h"
 #include "web/page.h"
+#include "web/page_clip.h"
 #include "web/page_input.h"
 #include "web/screen_png.h"
 #include "web/web_host.h"
@@ -28,6 +29,7 @@ namespace {
 // The page has one input, one screenshot and one data set on its way in: the browser's event
 // handlers reach them here.
 PageInput input;
+PageClip clip;                         // the last game's, kept from one run to the next
 KeyStyle keyStyle = KeyStyle::modern;  // "?classic-keys" gives the classic one
 std::vector<std::uint8_t> screenshot;
 // The screen as it was when the page began to compress a screenshot of it.
@@ -48,7 +50,8 @@ void apply(const TypedKeys& typed) {
     case ControlCommand::saveScreenshot:
       page::saveScreenshot();
       break;
-    case ControlCommand::toggleClip:  // the page makes no clips
+    case ControlCommand::toggleClip:  // the page's clip is always of the last game: saved
+      page::saveClip();
       break;
     case ControlCommand::quit:
       if (input.running) input.quitRequested = true;  // the run ends, as at its own end
@@ -66,6 +69,8 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
                        event->repeat != 0};
   const TypedKeys typed = translateBrowserKey(key, keyStyle);
   if (leftToBrowser(key, typed)) return EM_FALSE;
+  // Enter and Space on a focused button press the button, even while the game runs.
+  if ((key.key == "Enter" || key.key == " ") && page::controlFocused()) return EM_FALSE;
   // Once the game is over the keys are the page's again, for its "play again" button; only
   // fullscreen and the screenshot stay the page's.
   if (typed.command != ControlCommand::none && typed.command != ControlCommand::quit) {
@@ -122,7 +127,7 @@ std::string legendSentences(KeyStyle style) {
 }
 
 void runOnce(const std::optional<ScriptOptions>& script, bool title) {
-  WebHost host(input, script, title, keyStyle);
+  WebHost host(input, clip, script, title, keyStyle);
   Runtime runtime(host);
   runProgram(runtime, [&] {
     Game game(runtime);
@@ -223,6 +228,14 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* kestrum_screenshot_of_rows(const std::u
 }
 EMSCRIPTEN_KEEPALIVE int kestrum_screenshot_size() {
   return static_cast<int>(kestrum::screenshot.size());
+}
+// The last game's clip as a GIF file: its bytes, whose count kestrum_clip_size gives; none
+// before a game has been played.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kestrum_clip() {
+  return kestrum::clip.save().data();
+}
+EMSCRIPTEN_KEEPALIVE int kestrum_clip_size() {
+  return static_cast<int>(kestrum::clip.save().size());
 }
 // Where the screen goes on a stage of this many device pixels, by the window's rule in the 4:3
 // shape: six numbers, the enlargement's width and height, then the shown rectangle's x, y,

@@ -25,6 +25,9 @@ EM_JS(void, pageShowLegend, (const char* text, int length), {
 });
 EM_JS(void, pageToggleFullscreen, (), { Module.page.toggleFullscreen(); });
 EM_JS(void, pageSaveScreenshot, (), { Module.page.saveScreenshot(); });
+EM_JS(void, pageClipReady, (int ready), { Module.page.clipReady(ready !== 0); });
+EM_JS(void, pageSaveClip, (), { Module.page.saveClip(); });
+EM_JS(int, pageControlFocused, (), { return Module.page.controlFocused() ? 1 : 0; });
 EM_JS(void, pageStoppedAt, (double poll), { Module.page.stoppedAt(poll); });
 EM_JS(char*, pageOption, (const char* name), {
   const value = Module.page.option(UTF8ToString(name));
@@ -45,6 +48,10 @@ struct FreeText {
 std::string option(const char* name) {
   const std::unique_ptr<char, FreeText> text(pageOption(name));
   return text.get();
+}
+
+bool controlFocused() {
+  return pageControlFocused() != 0;
 }
 
 bool flag(const char* name) {
@@ -89,6 +96,14 @@ void toggleFullscreen() {
 
 void saveScreenshot() {
   pageSaveScreenshot();
+}
+
+void clipReady(bool ready) {
+  pageClipReady(ready ? 1 : 0);
+}
+
+void saveClip() {
+  pageSaveClip();
 }
 
 }  // namespace kestrum::page

@@ -24,8 +24,14 @@ void toggleFullscreen();
 void showLegend(std::string_view text);
 // The title waits for an answer (`shown`), or has had it.
 void titleShown(bool shown);
+// Whether the last game's clip can be saved.
+void clipReady(bool ready);
+// Downloads the last game's clip, as the "Save clip" button does.
+void saveClip();
 // Downloads the screen as it is shown, as a PNG file named as the desktop names its screenshots.
 void saveScreenshot();
+// Whether one of the page's buttons has the keyboard's focus.
+bool controlFocused();
 // An option of the page's address ("?keys=...&stops=..."), or the page's own setting; empty
 // when there is none.
 std::string option(const char* name);

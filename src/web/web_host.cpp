@@ -29,9 +29,10 @@ constexpr int stoppedLook = 5;      // ms between two looks at a run stopped for
 
 }  // namespace
 
-WebHost::WebHost(PageInput& input, std::optional<ScriptOptions> script, bool title,
-                 KeyStyle keyStyle)
+WebHost::WebHost(PageInput& input, PageClip& clip, std::optional<ScriptOptions> script,
+                 bool title, KeyStyle keyStyle)
     : input_(input),
+      clip_(clip),
       pacing_(framesPerSecond),
       rgba_(std::size_t{pixelCount} * 4),
       titleWanted_(title),
@@ -48,6 +49,7 @@ void WebHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue
   input_.poll = poll;
   if (script_) {
     script_->beforePoll(poll, screen, keys);
+    clip_.shown(poll, screen);  // by the polls, as a headless run's clip
     if (Clock::now() - lastYield_ > longestWithoutYield) yieldToPage(0);
     input_.typed.clear();  // the script alone types
     return;
@@ -90,6 +92,8 @@ void WebHost::waitForKey(const Screen& screen, KeyboardQueue& keys) {
 }
 
 void WebHost::beforeScreenClear(const Screen& screen, KeyboardQueue&) {
+  clip_.beforeScreenClear();
+  page::clipReady(clip_.ready());
   if (!titleWanted_) return;
   titleWanted_ = false;  // the first picture of the run only
   // The old machine cleared the sprite sheet before any frame could show it. Here it stays
@@ -126,6 +130,8 @@ void WebHost::endOfProgram(const Screen& screen) {
     // The last screen stays readable through the page, as the desktop's --dump-end writes it.
     draw(screen, true);
   }
+  clip_.end(input_.restartRequested);
+  page::clipReady(clip_.ready());
   if (!input_.restartRequested) page::programEnded();
 }
 
@@ -160,6 +166,7 @@ void WebHost::sitOutHiddenTab(Clock::time_point& until) {
   const auto hiddenAt = Clock::now();
   while (input_.hidden) yieldToPage(hiddenTabLook);
   const auto away = Clock::now() - hiddenAt;
+  away_ += away;
   until += away;
   pacing_.timeAway(away);
   pacing_.startAgain();
@@ -168,6 +175,14 @@ void WebHost::sitOutHiddenTab(Clock::time_point& until) {
 void WebHost::presentFrame(const Screen& screen) {
   draw(screen, false);
   pacing_.frameShown(Clock::now());
+  clip_.shown(clipFrame(), screen);
+}
+
+// As the window's clips: the frames of 70 a second the page showed, whatever its rate; a hidden
+// tab's time, when the game stood still, is left out.
+std::uint64_t WebHost::clipFrame() const {
+  const auto frame = std::chrono::duration<double>(1.0 / framesPerSecond);
+  return static_cast<std::uint64_t>((Clock::now() - started_ - away_) / frame);
 }
 
 void WebHost::draw(const Screen& screen, bool evenIfUnchanged) {

@@ -9,6 +9,7 @@
 #include "app/scripted_run.h"
 #include "host/host_pacing.h"
 #include "runtime/host.h"
+#include "web/page_clip.h"
 #include "web/page_input.h"
 
 namespace kestrum {
@@ -19,8 +20,10 @@ class WebHost final : public Host {
   // as fast as the page allows, like the headless host, and stops at the script's dump polls
   // until the page says to go on.
   // With `title` the first picture waits as the title until a key, a tap or a gamepad button,
-  // with the legend of the controls in `keyStyle`.
-  WebHost(PageInput& input, std::optional<ScriptOptions> script, bool title, KeyStyle keyStyle);
+  // with the legend of the controls in `keyStyle`. The last game's clip is made in `clip`, at
+  // the page's time, or a scripted run's polls.
+  WebHost(PageInput& input, PageClip& clip, std::optional<ScriptOptions> script, bool title,
+          KeyStyle keyStyle);
 
   void clearTextScreen() override {}
   bool openGraphicsDisplay() override { return true; }
@@ -49,11 +52,16 @@ class WebHost final : public Host {
   // While the tab is hidden, time stands still: the schedule goes on from where it stopped.
   void sitOutHiddenTab(Clock::time_point& until);
   void stopForPage(std::uint64_t poll, const Screen& screen);
+  // The clip's frame now: 70 a second of the time the page was shown.
+  std::uint64_t clipFrame() const;
 
   PageInput& input_;
+  PageClip& clip_;
   std::optional<ScriptedRun> script_;
   HostPacing pacing_;
   Clock::time_point lastYield_ = Clock::now();
+  Clock::time_point started_ = Clock::now();
+  Clock::duration away_{};  // the time the tab was hidden
   std::uint64_t poll_ = 0;
   std::vector<std::uint8_t> rgba_;
   bool drawnOnce_ = false;

@@ -399,6 +399,28 @@ TEST(ClipSize, ScalesOutsideOneToTenAreRefused) {
   EXPECT_EQ(test_support::entriesIn(dir.path()), 0u);
 }
 
+// The browser keeps its clip in memory: the same bytes as the file, and none before the end,
+// also when the clip is larger than the pieces a file is written in.
+TEST(ClipInMemory, HoldsTheFilesBytesOnceFinished) {
+  TempDir dir;
+  std::mt19937 noise(7);
+  std::vector<std::pair<std::uint64_t, Shown>> screens;
+  for (std::uint64_t poll = 1; poll <= 40; poll += 2) {
+    Shown screen;
+    for (auto& pixel : screen.pixels) pixel = static_cast<std::uint8_t>(noise());
+    screens.emplace_back(poll, screen);
+  }
+  const ClipOptions options{.everyFrame = true, .loop = false, .scale = 1, .fourByThree = false};
+  const auto file = writeClip(dir / "file.gif", screens, 50, options);
+  ClipWriter memory(options);
+  for (const auto& [poll, screen] : screens) memory.show(poll, screen.pixels, screen.palette);
+  EXPECT_TRUE(memory.bytes().empty());
+  memory.finish(50);
+  EXPECT_GT(memory.bytes().size(), std::size_t{64} * 1024);
+  EXPECT_EQ(memory.bytes(), test_support::readFile(file));
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 1u);
+}
+
 TEST(ClipCalls, PollsThatGoBackOrNoScreenAtAllAreRefused) {
   TempDir dir;
   Shown screen;

@@ -9,9 +9,9 @@ const shared = sharedBrowser();
 // Where the page is opened -> the buttons shown, in focus order, with their names.
 const layouts = [
   ['a laptop', { viewport: { width: 1366, height: 768 } },
-    ['Fullscreen', 'Screenshot', 'Data set…']],
+    ['Fullscreen', 'Screenshot', 'Save clip', 'Data set…']],
   ['a phone held upright', { viewport: { width: 390, height: 844 }, hasTouch: true },
-    ['Up (8)', 'Down (2)', 'Play again (J)', 'End (N)', 'Fullscreen', 'Screenshot', 'Data set…']],
+    ['Up (8)', 'Down (2)', 'Play again (J)', 'End (N)', 'Fullscreen', 'Screenshot', 'Save clip', 'Data set…']],
 ];
 
 // The name a screen reader gives each shown button, in the document's (and Tab's) order, with

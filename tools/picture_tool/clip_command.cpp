@@ -39,6 +39,9 @@ void makeClip(const std::string& keysFile, const std::string& out, const ClipRun
     script.outputRules.inputs.push_back(pathFrom(data, name));
   }
   script.outputRules.replaceProtected = run.force;
+  // The tool has no --stop-after: a run that waits at the end of its keys is ended there.
+  script.speaker = "kestrum-pic";
+  script.waitHint = "the clip ends with the screen it waited at";
 
   HeadlessHost host(std::move(script), {});
   Runtime runtime(host);

@@ -52,15 +52,21 @@ const kestrum = (window.kestrum = {
     Module._free(at);
     return bytes;
   },
-  // kestrum-YYYYMMDD-HHMMSS.png as the desktop names it; a second one in the same second gets
-  // -2, then -3, and so on, so that no two of the page's names are the same.
-  screenshotName(date = new Date()) {
+  // The last game's clip as a GIF file, as the Save clip button saves it; empty before a game.
+  clip() {
+    const at = Module._kestrum_clip();
+    return Module.HEAPU8.slice(at, at + Module._kestrum_clip_size());
+  },
+  clipReady: false,
+  // kestrum-YYYYMMDD-HHMMSS.png (or .gif for a clip) as the desktop names it; a second one in
+  // the same second gets -2, then -3, and so on, so that no two of the page's names are the same.
+  screenshotName(date = new Date(), extension = 'png') {
     const two = (n) => String(n).padStart(2, '0');
     const base = `kestrum-${date.getFullYear()}${two(date.getMonth() + 1)}${two(date.getDate())}-` +
       `${two(date.getHours())}${two(date.getMinutes())}${two(date.getSeconds())}`;
     const count = (namesGiven.get(base) || 0) + 1;
     namesGiven.set(base, count);
-    return count === 1 ? `${base}.png` : `${base}-${count}.png`;
+    return count === 1 ? `${base}.${extension}` : `${base}-${count}.${extension}`;
   },
   loadDataSet: (files) => loadDataSet(files),
   // The files of the data set in memory, with those the game created there.
@@ -180,13 +186,33 @@ function toggleFullscreen() {
   else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen();
 }
 
-async function saveScreenshot() {
-  const name = kestrum.screenshotName();
+function download(bytes, name, type) {
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([await kestrum.compressedScreenshot()], { type: 'image/png' }));
+  link.href = URL.createObjectURL(new Blob([bytes], { type }));
   link.download = name;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+async function saveScreenshot() {
+  const name = kestrum.screenshotName();
+  download(await kestrum.compressedScreenshot(), name, 'image/png');
+}
+
+// The last game, from its start to the question after it, as the module made it while it was
+// played.
+function saveClip() {
+  const bytes = kestrum.clip();
+  if (bytes.length === 0) {
+    note('No game has been played yet: a clip holds the last one.');
+    return;
+  }
+  download(bytes, kestrum.screenshotName(new Date(), 'gif'), 'image/gif');
+}
+
+function clipReady(ready) {
+  kestrum.clipReady = ready;
+  $('clip').disabled = !ready;
 }
 
 // Held touch buttons and gamepad directions repeat as a held key does: after half a second,
@@ -287,6 +313,7 @@ for (const button of document.querySelectorAll('#bar button')) {
 }
 $('fullscreen').addEventListener('click', toggleFullscreen);
 $('shot').addEventListener('click', saveScreenshot);
+$('clip').addEventListener('click', saveClip);
 $('again').addEventListener('click', () => Module._kestrum_restart());
 $('open').addEventListener('click', () => $('files').click());
 $('files').addEventListener('change', (event) => loadDataSet(event.target.files));
@@ -364,6 +391,9 @@ var Module = {
     },
     toggleFullscreen,
     saveScreenshot,
+    saveClip,
+    clipReady,
+    controlFocused: () => Boolean(document.activeElement?.closest?.('button')),
   },
   // The data set is fetched while the module compiles; the game starts when both are in.
   noInitialRun: true,

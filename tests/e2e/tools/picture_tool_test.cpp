@@ -327,6 +327,20 @@ TEST(PictureTool, ClipIsTheGamesClipOfTheSameKeys) {
   EXPECT_EQ(firstBytes(data / "here.gif", 6), Bytes({'G', 'I', 'F', '8', '9', 'a'}));
 }
 
+// A script that stops before the game ends: the tool says so in its own name, with no word of
+// the game's --stop-after, which the tool does not take, and the clip is still made.
+TEST(PictureTool, ClipOfAScriptThatRunsOutSpeaksForTheTool) {
+  TempDir dir;
+  writeTextFile(dir / "keys", "5 8\n");
+  const RunResult run = pic({"clip", "keys", "out.gif", "--data", builtData.string()}, dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.rfind("kestrum-pic: the key script was used up", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("the clip ends with the screen it waited at"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("--stop-after"), std::string::npos) << run.err;
+  EXPECT_EQ(firstBytes(dir / "out.gif", 6), Bytes({'G', 'I', 'F', '8', '9', 'a'}));
+}
+
 TEST(PictureTool, ARefusalLeavesAnOlderOutputFileAsItWas) {
   TempDir dir;
   writeFixturePng(dir / "in.png", PngKind::rgb, 320, 200);
