@@ -38,7 +38,8 @@ play_packages=(build-essential cmake ninja-build libsdl2-dev libpng-dev libgif-d
 test_packages=("${play_packages[@]}" pkg-config libgtest-dev libbenchmark-dev xvfb xauth
   imagemagick x11-utils xdotool openbox libxfixes-dev time clang-16 libclang-rt-16-dev
   util-linux
-  clang-format clang-tidy-16 python3 desktop-file-utils appstream lintian mandoc bash-completion)
+  clang-format clang-tidy-16 python3 desktop-file-utils appstream appstream-util lintian mandoc
+  bash-completion)
 # The Windows edition: the MinGW-w64 cross compiler, Wine to run what it builds, dpkg-dev for
 # the source packages of SDL2 and libpng, and GoogleTest's sources for its tests.
 windows_packages=(cmake ninja-build pkg-config g++-mingw-w64-x86-64-posix mingw-w64-tools
