@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The README's commands for installing and packaging, run as they stand in a fresh copy of the
-# tree: each block that follows a line "<!-- readme-commands: NAME -->" in README.md, from the
+# tree, made as the source tarball is: each block that follows a line "<!-- readme-commands: NAME -->" in README.md, from the
 # top of the copy, in the README's order. The copy is made and built under the umask 077, so
 # that package.reproducible can hold its packages against those of the usual builds. "sudo" is
 # the command itself, with DESTDIR set, so that the install goes into a folder of the test's.
@@ -14,11 +14,12 @@ rm -rf "$work"
 tree=$work/a/deeper/folder/kestrum
 mkdir -p "$tree" "$work/packages" "$work/root" "$work/elsewhere"
 
-# The tree as it stands, committed or not, without what git ignores; in a tree without git (the
-# source tarball), every file but the builds.
+# The tree as the source release packs it, from the tree as it stands (committed or not, without
+# what git ignores): no .git in it, as in the source tarball, so this shows that the tarball
+# builds and installs without git. In a tree without git (the source tarball itself), every
+# file but the builds.
 if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
-  (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
-    tar --null --ignore-failed-read -cf - -T - 2>/dev/null) | tar -xf - -C "$tree"
+  "$source_dir/tools/release/source-archive" --worktree | tar -xf - -C "$tree" --strip-components=1
 else
   (cd "$source_dir" && tar --exclude='./build*' --exclude=./tests/web/node_modules -cf - .) |
     tar -xf - -C "$tree"
