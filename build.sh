@@ -407,7 +407,7 @@ make_release() {
     cd "$tree" &&
       cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUM_TESTS=ON \
         -DKESTRUM_BENCH=OFF -DKESTRUM_WERROR=ON >/dev/null &&
-      cmake --build build --parallel >/dev/null &&
+      cmake --build build --parallel "$(nproc)" >/dev/null &&
       ctest --test-dir build -L 'unit|e2e' -LE 'package|window' --parallel "$(nproc)" \
         --output-on-failure >"$unpacked/ctest.log" 2>&1
   ) || { tail -40 "$unpacked/ctest.log" >&2 || true; echo "release: the source tarball failed" >&2; return 1; }
@@ -419,7 +419,7 @@ make_release() {
     cd "$tree" &&
       (cd build && cpack -G TGZ -B "$out" >/dev/null) &&
       cmake -S . -B build -DKESTRUM_DEBIAN_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr >/dev/null &&
-      cmake --build build --parallel >/dev/null &&
+      cmake --build build --parallel "$(nproc)" >/dev/null &&
       (cd build && cpack -G DEB -B "$out" >/dev/null)
   ) || { echo "release: packing the Linux packages failed" >&2; return 1; }
   if [ "${KESTRUM_RELEASE_WINDOWS:-1}" != 0 ]; then
