@@ -423,9 +423,11 @@ make_release() {
       (cd build && cpack -G DEB -B "$out" >/dev/null)
   ) || { echo "release: packing the Linux packages failed" >&2; return 1; }
   if [ "${KESTRUM_RELEASE_WINDOWS:-1}" != 0 ]; then
-    (cd "$tree" && ./build.sh windows) &&
-      cp "$tree"/build-windows/kestrum-"$version"-windows-x64.zip "$out"/ ||
-      { echo "release: the Windows edition failed" >&2; return 1; }
+    if ! (cd "$tree" && ./build.sh windows) ||
+      ! cp "$tree"/build-windows/kestrum-"$version"-windows-x64.zip "$out"/; then
+      echo "release: the Windows edition failed" >&2
+      return 1
+    fi
   fi
   rm -rf "$out/_CPack_Packages"
   (cd "$out" && sha256sum -- kestrum[-_]* >SHA256SUMS)
