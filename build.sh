@@ -14,7 +14,8 @@ root), builds it, and plays it, tests it or packs a release.
   web               build the browser edition into build-web/site and serve it on 127.0.0.1
                     (port KESTRUM_WEB_PORT, 8070 by default)
   windows           cross-build the Windows edition with MinGW-w64 and pack it as
-                    build-windows/kestrum-VERSION-windows-x64.zip
+                    build-windows/kestrum-VERSION-windows-x64.zip (where apt has no source
+                    packages, it adds deb-src entries and says how to remove them)
   test              the style checks and the whole test suite: a normal build, the Windows
                     build under Wine, a sanitizer build, the fuzzers, the browser edition;
                     KESTRUM_SYSTEM_TESTS=1 adds installing and removing the Debian package
