@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
-# Sets up a Debian machine for kestrum, builds it, and plays the game or runs the tests.
-#   ./build.sh play [OPTION]...   install what is missing, build, start the game
-#   ./build.sh web                install what is missing, build the browser edition into
-#                                 build-web/site and serve it on 127.0.0.1 (KESTRUM_WEB_PORT)
-#   ./build.sh windows            install what is missing, cross-build the Windows edition and
-#                                 pack it as a ZIP (build-windows/kestrum-*-windows-x64.zip) and
-#                                 an installer (build-windows/kestrum-*-windows-x64-setup.exe)
-#   ./build.sh test               install what is missing, then run the whole test suite in a
-#                                 normal build, in the Windows build under Wine and in a
-#                                 sanitizer build, the fuzzers, and the browser edition's tests
+# Sets up a Debian machine for kestrum, builds it, and plays the game or runs the tests; usage()
+# below says what each command does (./build.sh --help).
 set -euo pipefail
+
+usage() {
+  cat <<'TEXT'
+Usage: ./build.sh COMMAND [OPTION]...
+Sets up a Debian machine for kestrum (installing what is missing, with sudo unless run as
+root), builds it, and plays it, tests it or packs a release.
+
+  play [OPTION]...  build the game alone into build/ and start it; the options go to the game
+                    (./build.sh play --scale 3), which runs in the directory you started from
+  web               build the browser edition into build-web/site and serve it on 127.0.0.1
+                    (port KESTRUM_WEB_PORT, 8070 by default)
+  windows           cross-build the Windows edition with MinGW-w64 and pack it as
+                    build-windows/kestrum-VERSION-windows-x64.zip and an installer,
+                    build-windows/kestrum-VERSION-windows-x64-setup.exe (where apt has no
+                    source packages, it adds deb-src entries and says how to remove them)
+  test              the style checks and the whole test suite: a normal build, the Windows
+                    build under Wine, a sanitizer build, the fuzzers, the browser edition;
+                    KESTRUM_SYSTEM_TESTS=1 adds installing and removing the Debian package
+  release           from a clean tree whose version and changelog agree: the source tarball
+                    (built and tested without git), the Debian package, the RPM, the tarball,
+                    the Windows ZIP and installer, their SHA256SUMS, in build-release/; then
+                    the tag to create (KESTRUM_RELEASE_WINDOWS=0 leaves Windows out)
+  help, --help, -h  this text
+TEXT
+}
 start_directory=$PWD  # the game keeps it: PrintScreen saves its screenshots there
 cd "$(dirname "$0")"
 repository=$PWD
@@ -40,8 +57,8 @@ test_packages=("${play_packages[@]}" pkg-config libgtest-dev libbenchmark-dev xv
   imagemagick x11-utils x11-xserver-utils xdotool openbox libxfixes-dev time clang-16
   libclang-rt-16-dev
   util-linux
-  clang-format clang-tidy-16 python3 desktop-file-utils appstream lintian mandoc bash-completion
-  rpm rpmlint)
+  clang-format clang-tidy-16 python3 desktop-file-utils appstream appstream-util lintian mandoc
+  bash-completion rpm rpmlint)
 # The Windows edition: the MinGW-w64 cross compiler, Wine to run what it builds, dpkg-dev for
 # the source packages of SDL2 and libpng, GoogleTest's sources for its tests, and NSIS for the
 # installer.
@@ -61,11 +78,21 @@ install_missing() {  # install_missing PACKAGE...
       missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return
-  echo "Installing: ${missing[*]}"
   local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || cannot_install "${missing[@]}"
+    sudo=(sudo)
+  fi
+  echo "Installing: ${missing[*]}"
+  { "${sudo[@]}" apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"; } ||
+    cannot_install "${missing[@]}"
+}
+cannot_install() {  # cannot_install PACKAGE...: says what to install, and ends the command
+  echo "build.sh: could not install what this needs. Install these packages as root, then run" \
+    "this again:" >&2
+  echo "  apt-get install $*" >&2
+  exit 1
 }
 
 configure() {  # configure DIR [CMAKE OPTION]...
@@ -342,6 +369,91 @@ test_all() {
     "tests, fuzzing, browser tests."
 }
 
+# A release, from a clean tree whose version (project() in CMakeLists.txt, the one place it is
+# written) is the changelog's newest release, with nothing left under "Unreleased": the source
+# tarball from git archive, built and tested where there is no git; the Debian package and the
+# tarball from that tree, as the README makes them; the Windows ZIP from that tree too; their
+# SHA256SUMS; and the tag to create. The packages' times are the release commit's.
+make_release() {
+  local failures=() version newest out=$repository/build-release
+  git rev-parse --git-dir >/dev/null 2>&1 || { echo "release: not a git checkout" >&2; return 1; }
+  [ -z "$(git status --porcelain)" ] ||
+    failures+=("the tree has changes that are not committed ($(git status --porcelain | wc -l) files)")
+  version=$(sed -n 's/^project(kestrum VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+  newest=$(sed -n 's/^## \([0-9.]*\) ([0-9-]*)$/\1/p' CHANGELOG.md | head -1)
+  [ "$newest" = "$version" ] ||
+    failures+=("CHANGELOG.md's newest release is '$newest', CMakeLists.txt's version '$version'")
+  grep -qx '## Unreleased' CHANGELOG.md ||
+    failures+=("CHANGELOG.md has no '## Unreleased' section above the releases")
+  local unreleased
+  unreleased=$(sed -n '/^## Unreleased$/,/^## [0-9]/{/^## /d;/^ *$/d;p}' CHANGELOG.md)
+  [ -z "$unreleased" ] ||
+    failures+=("CHANGELOG.md lists changes under Unreleased: move them into the section of $version")
+  grep -q "name=\"kestrum\" version=\"$version.0\"" packaging/windows/kestrum.manifest ||
+    failures+=("packaging/windows/kestrum.manifest does not name version $version.0")
+  ! git rev-parse -q --verify "refs/tags/v$version" >/dev/null ||
+    failures+=("the tag v$version exists already: a new release needs a new version")
+  if [ ${#failures[@]} -ne 0 ]; then
+    printf 'release: %s\n' "${failures[@]}" >&2
+    return 1
+  fi
+
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+  export SOURCE_DATE_EPOCH
+  rm -rf "$out"
+  mkdir -p "$out"
+  local source=$out/kestrum-$version.tar.xz
+  tools/release/source-archive | xz -T1 -9 >"$source"
+  echo "The source tarball: $source"
+
+  # Built and tested where no git is: the tarball unpacked in a folder of its own.
+  local unpacked tree
+  unpacked=$(mktemp -d /tmp/kestrum-release-XXXXXX)
+  scratch+=("$unpacked")
+  tar -xJf "$source" -C "$unpacked"
+  tree=$unpacked/kestrum-$version
+  (
+    cd "$tree" &&
+      cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUM_TESTS=ON \
+        -DKESTRUM_BENCH=OFF -DKESTRUM_WERROR=ON >/dev/null &&
+      cmake --build build --parallel "$(nproc)" >/dev/null &&
+      ctest --test-dir build -L 'unit|e2e' -LE 'package|window' --parallel "$(nproc)" \
+        --output-on-failure >"$unpacked/ctest.log" 2>&1
+  ) || { tail -40 "$unpacked/ctest.log" >&2 || true; echo "release: the source tarball failed" >&2; return 1; }
+  echo "The source tarball builds and passes its unit and end-to-end tests without git."
+
+  # The packages, from that tree, as the README makes them.
+  (
+    umask 022
+    cd "$tree" &&
+      (cd build && cpack -G TGZ -B "$out" >/dev/null) &&
+      cmake -S . -B build -DKESTRUM_DEBIAN_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr >/dev/null &&
+      cmake --build build --parallel "$(nproc)" >/dev/null &&
+      (cd build && cpack -G DEB -B "$out" >/dev/null) &&
+      cmake -S . -B build-rpm -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=lib64 >/dev/null &&
+      cmake --build build-rpm --parallel "$(nproc)" >/dev/null &&
+      (cd build-rpm && cpack -G RPM -B "$out" >/dev/null)
+  ) || { echo "release: packing the Linux packages failed" >&2; return 1; }
+  if [ "${KESTRUM_RELEASE_WINDOWS:-1}" != 0 ]; then
+    if ! (cd "$tree" && ./build.sh windows) ||
+      ! cp "$tree"/build-windows/kestrum-"$version"-windows-x64.zip \
+        "$tree"/build-windows/kestrum-"$version"-windows-x64-setup.exe "$out"/; then
+      echo "release: the Windows edition failed" >&2
+      return 1
+    fi
+  fi
+  rm -rf "$out/_CPack_Packages"
+  (cd "$out" && sha256sum -- kestrum[-_]* >SHA256SUMS)
+  echo
+  echo "Release $version in $out:"
+  (cd "$out" && ls -l -- *)
+  echo
+  echo "Tag the commit and publish the files and SHA256SUMS with the tag (the metainfo's"
+  echo "screenshots are read from it):"
+  echo "  git tag -a v$version -m 'kestrum $version' $(git rev-parse --short HEAD) && git push origin v$version"
+}
+
 command=${1:-}
 [ $# -gt 0 ] && shift
 case "$command" in
@@ -370,8 +482,21 @@ case "$command" in
     install_missing "${test_packages[@]}" "${web_packages[@]}"
     test_all
     ;;
+  release)
+    install_missing "${play_packages[@]}" pkg-config libgtest-dev dpkg-dev xz-utils git
+    [ "${KESTRUM_RELEASE_WINDOWS:-1}" = 0 ] || install_missing "${windows_packages[@]}"
+    make_release
+    ;;
+  help | --help | -h)
+    usage
+    ;;
+  "")
+    usage >&2
+    exit 2
+    ;;
   *)
-    echo "usage: ./build.sh play [OPTION]... | ./build.sh web | ./build.sh windows | ./build.sh test" >&2
+    echo "build.sh: unknown command '$command'" >&2
+    usage >&2
     exit 2
     ;;
 esac

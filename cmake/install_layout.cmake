@@ -1,7 +1,8 @@
 # Where an install puts things, who the project is, and where it lives on the web.
 include(GNUInstallDirs)
 
-# Debian keeps games apart: the game in /usr/games, its data in /usr/share/games.
+# Debian keeps games apart: the game in /usr/games, its data in /usr/share/games. The picture
+# tool is no game: it stays in bin/ with its page in section 1.
 if(KESTRUM_DEBIAN_LAYOUT)
   set(game_directory games)
   set(data_directory ${CMAKE_INSTALL_DATADIR}/games/kestrum)
@@ -9,20 +10,35 @@ else()
   set(game_directory ${CMAKE_INSTALL_BINDIR})
   set(data_directory ${CMAKE_INSTALL_DATADIR}/kestrum)
 endif()
-set(KESTRUM_INSTALL_GAMEDIR ${game_directory}
-    CACHE STRING "Where kestrum and kestrum-pic are installed, relative to the prefix")
-set(KESTRUM_INSTALL_DATADIR ${data_directory}
-    CACHE STRING "The game's data directory, relative to the prefix")
-foreach(directory KESTRUM_INSTALL_GAMEDIR KESTRUM_INSTALL_DATADIR)
-  if(IS_ABSOLUTE "${${directory}}")
-    message(FATAL_ERROR "${directory} is relative to the prefix, not '${${directory}}'")
-  endif()
+# Empty, each follows the layout, also when a build is configured again for the other one.
+set(KESTRUM_INSTALL_GAMEDIR ""
+    CACHE STRING "Where kestrum is installed, relative to the prefix or absolute (empty: by the layout)")
+set(KESTRUM_INSTALL_DATADIR ""
+    CACHE STRING "The game's data directory, relative to the prefix or absolute (empty: by the layout)")
+if(NOT KESTRUM_INSTALL_GAMEDIR)
+  set(KESTRUM_INSTALL_GAMEDIR ${game_directory})
+endif()
+if(NOT KESTRUM_INSTALL_DATADIR)
+  set(KESTRUM_INSTALL_DATADIR ${data_directory})
+endif()
+# Each directory given relative to the prefix or absolute (as GNUInstallDirs allows, and as
+# builds that install every package under a prefix of its own pass them), in full.
+foreach(directory GAMEDIR DATADIR)
+  cmake_path(ABSOLUTE_PATH KESTRUM_INSTALL_${directory} BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
+             NORMALIZE OUTPUT_VARIABLE KESTRUM_INSTALL_FULL_${directory})
 endforeach()
+# Modes of their own in the packages, whatever the umask of the build or of cpack: programs
+# 755 and every other file 644 (install()'s own), directories 755 (what CMake makes takes the
+# umask, so cpack sets them once the files are staged).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_modes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_member_modes.cmake)
 # The game looks in the data directory last, and before that in the same directory seen from
 # where the program is, so that a moved or unpacked install still finds its data.
-set(KESTRUM_DATA_DIR ${CMAKE_INSTALL_PREFIX}/${KESTRUM_INSTALL_DATADIR})
-file(RELATIVE_PATH KESTRUM_DATA_FROM_EXECUTABLE ${CMAKE_INSTALL_PREFIX}/${KESTRUM_INSTALL_GAMEDIR}
-     ${KESTRUM_DATA_DIR})
+set(KESTRUM_DATA_DIR ${KESTRUM_INSTALL_FULL_DATADIR})
+file(RELATIVE_PATH KESTRUM_DATA_FROM_EXECUTABLE ${KESTRUM_INSTALL_FULL_GAMEDIR} ${KESTRUM_DATA_DIR})
 
 set(KESTRUM_HOMEPAGE "https://github.com/kestrum/kestrum"
     CACHE STRING "The project's home page, named in the package and the metainfo")

@@ -7,7 +7,8 @@ sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 
 # apt-get source needs deb-src entries. Add them for exactly the archives that the machine
-# already installs from, by copying its own entries with the type changed.
+# already installs from, by copying its own entries with the type changed, in files of their
+# own that it names, with how to take them away again.
 ensure_source_entries() {
   if apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:'; then
     return
@@ -26,6 +27,10 @@ ensure_source_entries() {
     if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
       sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | "${sudo[@]}" tee "$added.list" >/dev/null
     fi
+    local files
+    files=$(compgen -G "$added.*" | tr '\n' ' ')
+    echo "Added ${files% } for apt-get source; they stay for later builds. To remove them:" \
+      "${sudo[*]}${sudo:+ }rm ${files% } && ${sudo[*]}${sudo:+ }apt-get update"
   fi
   "${sudo[@]}" apt-get update -qq
 }

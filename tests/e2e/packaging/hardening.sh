@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The programs in the Debian package are built hardened: position-independent, a read-only
-# relocation table resolved at start (RELRO and BIND_NOW), stack protection and fortified
-# library calls. Lintian does not look at all of these, so this test does.
+# relocation table resolved at start (RELRO and BIND_NOW), stack protection, fortified library
+# calls, and on x86-64 control-flow protection (an end-branch mark opening each function that
+# may be called indirectly: a handful come from the C library's start files alone). Lintian
+# does not look at all of these, so this test does.
 #   hardening.sh PACKAGE.deb
 set -euo pipefail
-for tool in dpkg-deb readelf nm; do
+for tool in dpkg-deb readelf nm objdump; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 [ -e "$1" ] || { echo "skipped: no package $1 (its build was skipped)"; exit 77; }
@@ -12,7 +14,7 @@ work=$(mktemp -d /tmp/kestrum-hardening-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$(realpath "$1")" "$work"
 failed=0
-for program in "$work"/usr/games/kestrum "$work"/usr/games/kestrum-pic; do
+for program in "$work"/usr/games/kestrum "$work"/usr/bin/kestrum-pic; do
   name=$(basename "$program")
   dynamic=$(readelf -dW "$program")
   headers=$(readelf -lW "$program")
@@ -27,6 +29,10 @@ for program in "$work"/usr/games/kestrum "$work"/usr/games/kestrum-pic; do
   grep -q '__stack_chk_fail' <<<"$symbols" || lacks "no stack protection"
   grep -q '__[a-z_]*_chk@' <<<"$(grep -v __stack_chk_fail <<<"$symbols")" ||
     lacks "no fortified library calls"
+  if [[ $(readelf -hW "$program") == *"X86-64"* ]]; then
+    marks=$(objdump -d --no-show-raw-insn "$program" | grep -c endbr64 || true)
+    [ "$marks" -gt 100 ] || lacks "no control-flow protection ($marks end-branch marks)"
+  fi
 done
 [ "$failed" -eq 0 ] && echo "hardened: kestrum, kestrum-pic"
 exit $failed

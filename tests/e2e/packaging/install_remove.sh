@@ -30,7 +30,7 @@ apt() {
     { cat "$work/apt.log" >&2; return 1; }
 }
 apt install "$deb"
-for file in /usr/games/kestrum /usr/games/kestrum-pic /usr/share/games/kestrum/da5.dat \
+for file in /usr/games/kestrum /usr/bin/kestrum-pic /usr/share/games/kestrum/da5.dat \
   /usr/share/doc/kestrum/copyright /usr/share/man/man6/kestrum.6.gz; do
   [ -f "$file" ] || { echo "not installed: $file" >&2; apt remove kestrum; exit 1; }
 done

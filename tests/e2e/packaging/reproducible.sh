@@ -1,38 +1,32 @@
 #!/usr/bin/env bash
-# Two copies of the tree in folders of different names and depths build byte-identical
-# stripped programs and window module, build IDs included: nothing of where they were built is
-# left in them.
-#   reproducible.sh SOURCE_DIR WORK_DIR C_COMPILER CXX_COMPILER
+# The packages are the same bytes whoever builds them where: the Debian package and the tarball
+# that the README's commands made in a fresh copy of the tree, in another folder and under the
+# umask 077 (package.readme_commands), against the Debian package of package.debian_build and a
+# tarball packed here from this build, both in this tree under the umask 022. Both sides have
+# the same SOURCE_DATE_EPOCH. On a difference, same_bytes.sh says which members differ.
+#   reproducible.sh BUILD_DIR README_PACKAGES DEBIAN_PACKAGE WORK_DIR
 set -euo pipefail
-source_dir=$1 work=$2 c_compiler=$3 cxx_compiler=$4
-git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1 ||
-  { echo "skipped: $source_dir is not a git checkout, whose files this test copies"; exit 77; }
+here=$(dirname "$0")
+build=$1 readme=$2 deb=$3 work=$4
 rm -rf "$work"
 mkdir -p "$work"
-build_copy() {  # build_copy FOLDER: the tree as it stands, built and installed stripped
-  local tree=$work/$1
-  mkdir -p "$tree"
-  (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
-    tar --null --ignore-failed-read -cf - -T - 2>/dev/null) | tar -xf - -C "$tree"
-  cmake -S "$tree" -B "$tree/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER="$c_compiler" -DCMAKE_CXX_COMPILER="$cxx_compiler" \
-    -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF >/dev/null
-  cmake --build "$tree/build" >"$tree/build.log" 2>&1 || { cat "$tree/build.log" >&2; return 1; }
-  cmake --install "$tree/build" --strip --prefix "$tree/installed" >/dev/null
-}
-build_copy one
-build_copy a-longer-folder/and/deeper
+trap 'rm -rf "$work"' EXIT
+
 failed=0
-for name in kestrum kestrum-pic kestrum-window.so; do
-  file=$(cd "$work/one/installed" && find . -type f -name "$name" | head -1)
-  [ -n "$file" ] || { echo "not installed: $name" >&2; failed=1; continue; }
-  one=$work/one/installed/$file other=$work/a-longer-folder/and/deeper/installed/$file
-  if ! cmp -s "$one" "$other"; then
-    echo "$file differs between the two folders:" >&2
-    readelf -n "$one" "$other" 2>/dev/null | grep -i 'build id' >&2 || true
-    failed=1
-  fi
-done
-[ "$failed" -eq 0 ] && echo "the same bytes from both folders: kestrum, kestrum-pic, kestrum-window.so"
-rm -rf "$work"
+compared=()
+readme_tarball=$(find "$readme" -maxdepth 1 -name 'kestrum-*.tar.gz' | head -1)
+[ -n "$readme_tarball" ] || { echo "no tarball from the README's commands in $readme" >&2; exit 1; }
+(umask 022 && cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$work/tarball" \
+  >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; exit 1; }
+compared+=("$(basename "$readme_tarball")")
+"$here/same_bytes.sh" "$work/tarball/$(basename "$readme_tarball")" "$readme_tarball" || failed=1
+
+readme_deb=$(find "$readme" -maxdepth 1 -name 'kestrum_*.deb' | head -1)
+if [ -n "$readme_deb" ] && [ -e "$deb" ]; then
+  compared+=("$(basename "$readme_deb")")
+  "$here/same_bytes.sh" "$deb" "$readme_deb" || failed=1
+else
+  echo "the Debian packages were not built (no dpkg-dev): compared the tarballs only"
+fi
+[ "$failed" -eq 0 ] && echo "the same bytes from both folders and umasks: ${compared[*]}"
 exit $failed

@@ -18,10 +18,15 @@ case "$kind" in
     ;;
   metainfo)
     need appstreamcli appstream
+    need appstream-util appstream-util
     # --no-net: the screenshots and links are published with the release, not checked here.
     said=$(appstreamcli validate --no-net --pedantic --no-color "$@" 2>&1) || { echo "$said"; exit 1; }
     [[ $said == *"Validation was successful"* && $said != *"P: "* && $said != *"I: "* ]] ||
       { echo "$said"; exit 1; }
+    # The other validator, which Fedora's tooling runs: its normal mode, stricter than the
+    # relaxed one a Fedora package must pass (captions of at most 50 characters, for one).
+    need appstream-util appstream-util
+    said=$(appstream-util validate --nonet "$@" 2>&1) || { echo "$said"; exit 1; }
     said=""
     ;;
   manual)
