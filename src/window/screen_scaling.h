@@ -42,7 +42,7 @@ inline std::uint32_t blendColours(std::uint32_t a, std::uint32_t b, std::uint32_
 // be left at the screen's size (`enlargeBoth` false) for the graphics card to enlarge by a whole
 // number; with `enlargeBoth` the picture is the target's full size, to be copied one to one.
 // It keeps the rows it worked out, and works out again only those whose screen row or colours
-// changed since its last draw: in play a frame changes a few dozen of the 200 rows.
+// changed since its last draw: in play a frame changes a dozen or so of the 200 rows.
 class ScreenScaler {
  public:
   ScreenScaler(const ScreenLayout& layout, bool enlargeBoth);
