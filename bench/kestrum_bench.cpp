@@ -168,18 +168,52 @@ const std::vector<WindowShape> windowShapes{
     {700, 525, true},  {1920, 1440, true}, {3840, 2160, true}, {3840, 2160, false},
 };
 
-void drawWindow(benchmark::State& state, PlayRig& rig, WindowShape shape) {
+// Two screens of play one frame apart, to draw in turn as the window draws each new frame: the
+// routine works out again only the rows that changed. `newColours`: the second screen also has
+// one colour changed, as in a fade, so every row is new at every draw.
+struct PlayScreens {
+  std::array<PixelMemory, 2> pixels{};
+  std::array<ArgbColours, 2> colours{};
+  int rowsChanged = 0;
+  PlayScreens(PlayRig& rig, bool newColours) {
+    for (std::size_t i = 0; i < 2; ++i) {
+      rig.frame();
+      pixels[i] = rig.runtime().screen().pixels;
+      colours[i] = argbColours(rig.runtime().screen().palette);
+    }
+    if (newColours) colours[1][0] ^= 0x000101u;
+    for (std::ptrdiff_t start = 0; start < pixelCount; start += screenWidth) {
+      rowsChanged += !std::equal(pixels[0].begin() + start, pixels[0].begin() + start + screenWidth,
+                                 pixels[1].begin() + start);
+    }
+  }
+};
+
+// How much of the picture a draw writes: the rows that changed, into a window surface that holds
+// the last picture; the whole picture, as into the graphics card's texture; the whole picture
+// with every row new.
+enum class Drawing { changes, whole, newColours };
+
+void drawWindow(benchmark::State& state, PlayRig& rig, WindowShape shape, Drawing drawing) {
   const ScreenLayout layout = layoutScreen(shape.width, shape.height, shape.fourByThree);
   ScreenScaler scaler(layout, true);
   std::vector<std::uint32_t> picture(static_cast<std::size_t>(scaler.width()) * scaler.height());
-  const Screen& screen = rig.runtime().screen();
+  const PlayScreens screens(rig, drawing == Drawing::newColours);
   const auto before = allocationCount();
+  std::size_t turn = 0;
   for (auto _ : state) {
-    scaler.draw(screen.pixels, argbColours(screen.palette), picture.data(), scaler.width() * 4);
+    if (drawing == Drawing::changes) {
+      scaler.drawChanges(screens.pixels[turn], screens.colours[turn], picture.data(),
+                         scaler.width() * 4);
+    } else {
+      scaler.draw(screens.pixels[turn], screens.colours[turn], picture.data(), scaler.width() * 4);
+    }
+    turn ^= 1;
     benchmark::DoNotOptimize(picture.data());
     benchmark::ClobberMemory();
   }
   countAllocations(state, before);
+  state.counters["rows changed"] = screens.rowsChanged;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * picture.size() * 4));
 }
 
@@ -238,6 +272,14 @@ std::vector<Figure> figures() {
   for (const WindowShape& shape : windowShapes) {
     all.push_back({"window picture " + shape.name(), "draw_window_" + shape.name(),
                    "draw_window_floor_" + shape.name(), 2.0, ""});
+  }
+  for (const WindowShape& shape : windowShapes) {
+    all.push_back({"  whole picture " + shape.name(), "draw_window_whole_" + shape.name(),
+                   "draw_window_floor_" + shape.name(), 2.0, ""});
+  }
+  for (const WindowShape& shape : windowShapes) {
+    all.push_back({"  every row new " + shape.name(), "draw_window_new_colours_" + shape.name(),
+                   "draw_window_floor_" + shape.name(), 0, ""});
   }
   return all;
 }
@@ -359,7 +401,11 @@ int run(int argc, char** argv) {
   benchmark::RegisterBenchmark("load_picture_floor", readFloor, std::ref(floors));
   for (const WindowShape& shape : windowShapes) {
     benchmark::RegisterBenchmark(("draw_window_" + shape.name()).c_str(), drawWindow, std::ref(rig),
-                                 shape);
+                                 shape, Drawing::changes);
+    benchmark::RegisterBenchmark(("draw_window_whole_" + shape.name()).c_str(), drawWindow,
+                                 std::ref(rig), shape, Drawing::whole);
+    benchmark::RegisterBenchmark(("draw_window_new_colours_" + shape.name()).c_str(), drawWindow,
+                                 std::ref(rig), shape, Drawing::newColours);
     benchmark::RegisterBenchmark(("draw_window_floor_" + shape.name()).c_str(), drawWindowFloor,
                                  shape);
   }

@@ -127,7 +127,10 @@ void Presenter::drawOnSurface(const Screen& screen, SDL_Surface* surface) {
   auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
                  static_cast<std::ptrdiff_t>(target.y) * surface->pitch +
                  static_cast<std::ptrdiff_t>(target.x) * surface->format->BytesPerPixel;
-  if (holdsArgb(surface)) {
+  if (holdsArgb(surface) && !stale_) {
+    // The surface holds the last picture, which this scaler drew: only the rows that changed.
+    scaler_->drawChanges(screen.pixels, colours, corner, surface->pitch);
+  } else if (holdsArgb(surface)) {
     scaler_->draw(screen.pixels, colours, corner, surface->pitch);
   } else {  // a display of another depth: SDL converts the picture
     std::vector<std::uint32_t> picture(static_cast<std::size_t>(target.width) * target.height);

@@ -84,19 +84,34 @@ ScreenScaler::ScreenScaler(const ScreenLayout& layout, bool enlargeBoth) {
               : scalingTaps(screenHeight, screenHeight, screenHeight);
   widening_ = wholeWidening(columns_);
   screenRows_.resize(columns_.size() * screenHeight);
+  int blended = 0;
+  for (const ScalingTap& tap : rows_) blendSlots_.push_back(tap.weight == 0 ? -1 : blended++);
+  blendedRows_.resize(columns_.size() * static_cast<std::size_t>(blended));
 }
 
-void ScreenScaler::scaleAcrossByTaps(const PixelMemory& pixels, const ArgbColours& colours) {
-  const std::size_t width = columns_.size();
+void ScreenScaler::findChangedRows(const PixelMemory& pixels, const ArgbColours& colours) {
+  if (!drawn_ || colours != drawnColours_) {
+    changed_.fill(true);
+    drawnPixels_ = pixels;
+    drawnColours_ = colours;
+    drawn_ = true;
+    return;
+  }
   for (int row = 0; row < screenHeight; ++row) {
-    const std::uint8_t* in = pixels.data() + static_cast<std::size_t>(row) * screenWidth;
-    std::uint32_t* across = screenRows_.data() + static_cast<std::size_t>(row) * width;
-    for (std::size_t x = 0; x < width; ++x) {
-      const ScalingTap& tap = columns_[x];
-      const std::uint32_t colour = colours[in[tap.first]];
-      across[x] =
-          tap.weight == 0 ? colour : blendColours(colour, colours[in[tap.second]], tap.weight);
-    }
+    const std::size_t start = static_cast<std::size_t>(row) * screenWidth;
+    changed_[row] =
+        std::memcmp(pixels.data() + start, drawnPixels_.data() + start, screenWidth) != 0;
+    if (changed_[row]) std::memcpy(drawnPixels_.data() + start, pixels.data() + start, screenWidth);
+  }
+}
+
+void ScreenScaler::scaleAcrossByTaps(const std::uint8_t* in, const ArgbColours& colours,
+                                     std::uint32_t* across) {
+  std::array<std::uint32_t, screenWidth> row;
+  for (int x = 0; x < screenWidth; ++x) row[x] = colours[in[x]];
+  for (const ScalingTap& tap : columns_) {
+    const std::uint32_t colour = row[tap.first];
+    *across++ = tap.weight == 0 ? colour : blendColours(colour, row[tap.second], tap.weight);
   }
 }
 
@@ -104,9 +119,9 @@ namespace {
 
 // Each screen pixel's colour `factor` times over: a known factor lets the compiler unroll it.
 template <std::size_t factor>
-void widen(const PixelMemory& pixels, const ArgbColours& colours, std::uint32_t* across) {
-  for (const std::uint8_t pixel : pixels) {
-    const std::uint32_t colour = colours[pixel];
+void widen(const std::uint8_t* in, const ArgbColours& colours, std::uint32_t* across) {
+  for (int x = 0; x < screenWidth; ++x) {
+    const std::uint32_t colour = colours[in[x]];
     for (std::size_t k = 0; k < factor; ++k) across[k] = colour;
     across += factor;
   }
@@ -114,61 +129,74 @@ void widen(const PixelMemory& pixels, const ArgbColours& colours, std::uint32_t*
 
 }  // namespace
 
-void ScreenScaler::widenAcross(const PixelMemory& pixels, const ArgbColours& colours) {
-  std::uint32_t* across = screenRows_.data();
+void ScreenScaler::widenAcross(const std::uint8_t* in, const ArgbColours& colours,
+                               std::uint32_t* across) {
   switch (widening_) {
     case 1:
-      return widen<1>(pixels, colours, across);
+      return widen<1>(in, colours, across);
     case 2:
-      return widen<2>(pixels, colours, across);
+      return widen<2>(in, colours, across);
     case 3:
-      return widen<3>(pixels, colours, across);
+      return widen<3>(in, colours, across);
     case 4:
-      return widen<4>(pixels, colours, across);
+      return widen<4>(in, colours, across);
     default:
       break;
   }
   const auto factor = static_cast<std::size_t>(widening_);
-  for (const std::uint8_t pixel : pixels) {
-    const std::uint32_t colour = colours[pixel];
-    std::fill_n(across, factor, colour);
+  for (int x = 0; x < screenWidth; ++x) {
+    std::fill_n(across, factor, colours[in[x]]);
     across += factor;
   }
 }
 
-void ScreenScaler::draw(const PixelMemory& pixels, const ArgbColours& colours, void* out,
-                        int pitch) {
-  if (widening_ > 0) {
-    widenAcross(pixels, colours);
-  } else {
-    scaleAcrossByTaps(pixels, colours);
-  }
+void ScreenScaler::drawRows(const PixelMemory& pixels, const ArgbColours& colours, void* out,
+                            int pitch, bool everyRow) {
+  findChangedRows(pixels, colours);
   const std::size_t width = columns_.size();
-  auto* rowStart = static_cast<std::uint8_t*>(out);
-  for (const ScalingTap& tap : rows_) {
-    auto* line = reinterpret_cast<std::uint32_t*>(rowStart);
-    const std::uint32_t* upper = screenRows_.data() + tap.first * width;
-    if (tap.weight == 0) {
-      std::memcpy(line, upper, width * sizeof *line);
+  for (int row = 0; row < screenHeight; ++row) {
+    if (!changed_[row]) continue;
+    const std::uint8_t* in = pixels.data() + static_cast<std::size_t>(row) * screenWidth;
+    std::uint32_t* across = screenRows_.data() + static_cast<std::size_t>(row) * width;
+    if (widening_ > 0) {
+      widenAcross(in, colours, across);
     } else {
-      blendRows(upper, screenRows_.data() + tap.second * width, line, width, tap.weight);
+      scaleAcrossByTaps(in, colours, across);
     }
-    rowStart += pitch;
+  }
+  auto* rowStart = static_cast<std::uint8_t*>(out);
+  for (std::size_t y = 0; y < rows_.size(); ++y, rowStart += pitch) {
+    const ScalingTap& tap = rows_[y];
+    const bool changed = changed_[tap.first] || changed_[tap.second];
+    if (!changed && !everyRow) continue;
+    const std::uint32_t* source = screenRows_.data() + tap.first * width;
+    if (tap.weight != 0) {
+      std::uint32_t* blended =
+          blendedRows_.data() + static_cast<std::size_t>(blendSlots_[y]) * width;
+      if (changed)
+        blendRows(source, screenRows_.data() + tap.second * width, blended, width, tap.weight);
+      source = blended;
+    }
+    std::memcpy(rowStart, source, width * sizeof *source);
   }
 }
 
 void ScreenScaler::drawByTaps(const PixelMemory& pixels, const ArgbColours& colours, void* out,
                               int pitch) {
-  scaleAcrossByTaps(pixels, colours);
   const std::size_t width = columns_.size();
+  std::vector<std::uint32_t> screenRows(width * screenHeight);
+  for (int row = 0; row < screenHeight; ++row) {
+    scaleAcrossByTaps(pixels.data() + static_cast<std::size_t>(row) * screenWidth, colours,
+                      screenRows.data() + static_cast<std::size_t>(row) * width);
+  }
   auto* rowStart = static_cast<std::uint8_t*>(out);
   for (const ScalingTap& tap : rows_) {
     auto* line = reinterpret_cast<std::uint32_t*>(rowStart);
-    const std::uint32_t* upper = screenRows_.data() + tap.first * width;
+    const std::uint32_t* upper = screenRows.data() + tap.first * width;
     if (tap.weight == 0) {
       std::memcpy(line, upper, width * sizeof *line);
     } else {
-      const std::uint32_t* lower = screenRows_.data() + tap.second * width;
+      const std::uint32_t* lower = screenRows.data() + tap.second * width;
       for (std::size_t x = 0; x < width; ++x)
         line[x] = blendColours(upper[x], lower[x], tap.weight);
     }

@@ -2,6 +2,7 @@
 // where a window pixel falls between two screen pixels, as the old two-pass drawing gave it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -40,26 +41,47 @@ inline std::uint32_t blendColours(std::uint32_t a, std::uint32_t b, std::uint32_
 // Draws the screen into a picture of its layout's target. An axis that needs no filtering can
 // be left at the screen's size (`enlargeBoth` false) for the graphics card to enlarge by a whole
 // number; with `enlargeBoth` the picture is the target's full size, to be copied one to one.
+// It keeps the rows it worked out, and works out again only those whose screen row or colours
+// changed since its last draw: in play a frame changes a dozen or so of the 200 rows.
 class ScreenScaler {
  public:
   ScreenScaler(const ScreenLayout& layout, bool enlargeBoth);
 
   int width() const { return static_cast<int>(columns_.size()); }
   int height() const { return static_cast<int>(rows_.size()); }
-  // `out`: height() rows of width() pixels, each row `pitch` bytes after the one above.
-  void draw(const PixelMemory& pixels, const ArgbColours& colours, void* out, int pitch);
+  // `out`: height() rows of width() pixels, each row `pitch` bytes after the one above. Every
+  // row is written, whatever `out` held before.
+  void draw(const PixelMemory& pixels, const ArgbColours& colours, void* out, int pitch) {
+    drawRows(pixels, colours, out, pitch, true);
+  }
+  // The same picture into an `out` that still holds this scaler's last picture, as a window
+  // surface keeps it from one frame to the next: only the rows that changed are written.
+  void drawChanges(const PixelMemory& pixels, const ArgbColours& colours, void* out, int pitch) {
+    drawRows(pixels, colours, out, pitch, false);
+  }
   // The same picture worked out pixel by pixel from the taps, the way every size can take; draw
   // takes it only where the picture needs it, and must give the same bits wherever it does not.
+  // It keeps nothing for the next draw.
   void drawByTaps(const PixelMemory& pixels, const ArgbColours& colours, void* out, int pitch);
 
  private:
-  void scaleAcrossByTaps(const PixelMemory& pixels, const ArgbColours& colours);
-  void widenAcross(const PixelMemory& pixels, const ArgbColours& colours);
+  void drawRows(const PixelMemory& pixels, const ArgbColours& colours, void* out, int pitch,
+                bool everyRow);
+  void findChangedRows(const PixelMemory& pixels, const ArgbColours& colours);
+  void scaleAcrossByTaps(const std::uint8_t* in, const ArgbColours& colours, std::uint32_t* across);
+  void widenAcross(const std::uint8_t* in, const ArgbColours& colours, std::uint32_t* across);
 
   std::vector<ScalingTap> columns_;
   std::vector<ScalingTap> rows_;
   int widening_ = 0;  // across, each screen pixel repeated this many times; 0: blends across
-  std::vector<std::uint32_t> screenRows_;  // each screen row, converted and scaled across
+  std::vector<std::uint32_t> screenRows_;   // each screen row, converted and scaled across
+  std::vector<int> blendSlots_;             // each picture row's row in blendedRows_, or -1
+  std::vector<std::uint32_t> blendedRows_;  // the picture rows blended from two screen rows
+  // What the rows above were made from, and which screen rows the draw under way must redo.
+  bool drawn_ = false;
+  PixelMemory drawnPixels_{};
+  ArgbColours drawnColours_{};
+  std::array<bool, screenHeight> changed_{};
 };
 
 }  // namespace kestrum

@@ -200,6 +200,68 @@ TEST(Scaling, QuickDrawingEqualsTheTapsAtEverySize) {
   }
 }
 
+// A scaler keeps the rows it worked out and redoes only what changed: over a run of screens
+// (a few rows changed, at the edges and alone; one colour changed; nothing changed; every row
+// changed), each draw must still give what the taps give for that screen alone. `drawChanges`
+// writes into the picture it drew last; `draw` into one that holds nothing of it.
+TEST(Scaling, KeptRowsFollowEveryChange) {
+  static const NoisyScreen noisy;
+  struct Step {
+    const char* what;
+    PixelMemory pixels;
+    ArgbColours colours;
+  };
+  std::vector<Step> steps{{"the first screen", noisy.pixels, noisy.colours}};
+  auto next = [&](const char* what) -> Step& {
+    steps.push_back(steps.back());
+    steps.back().what = what;
+    return steps.back();
+  };
+  Step& rows = next("rows changed");
+  for (const int row : {0, 1, 57, 120, 198, 199}) {
+    for (int x = 0; x < screenWidth; x += 7) rows.pixels[row * screenWidth + x] ^= 0x5A;
+  }
+  next("one pixel changed").pixels[100 * screenWidth + 319] ^= 1;
+  next("one colour changed").colours[noisy.pixels[0]] ^= 0x010203u;
+  next("nothing changed");
+  Step& all = next("every row changed");
+  for (auto& pixel : all.pixels) pixel = static_cast<std::uint8_t>(pixel * 7 + 1);
+
+  std::vector<ScalingCase> cases;
+  for (int scale = 1; scale <= 4; ++scale) {
+    for (bool fourByThree : {true, false}) {
+      const WindowSize size = windowSizeAtScale(scale, fourByThree);
+      cases.push_back({size.width, size.height, fourByThree});
+    }
+  }
+  for (const auto& [width, height] : {std::pair{700, 525}, {333, 250}, {200, 100}, {1920, 1080}}) {
+    cases.push_back({width, height, true});
+    cases.push_back({width, height, false});
+  }
+  for (const ScalingCase& c : cases) {
+    const ScreenLayout layout = layoutScreen(c.width, c.height, c.fourByThree);
+    for (const bool enlargeBoth : {true, false}) {
+      ScreenScaler changes(layout, enlargeBoth);
+      ScreenScaler whole(layout, enlargeBoth);
+      const int pitchPixels = changes.width() + 2;
+      const auto size = static_cast<std::size_t>(pitchPixels) * changes.height();
+      std::vector<std::uint32_t> kept(size, 0x12345678u);
+      for (const Step& step : steps) {
+        std::vector<std::uint32_t> want(size, 0x12345678u);
+        changes.drawByTaps(step.pixels, step.colours, want.data(), pitchPixels * 4);
+        changes.drawChanges(step.pixels, step.colours, kept.data(), pitchPixels * 4);
+        std::vector<std::uint32_t> fresh(size, 0x12345678u);
+        whole.draw(step.pixels, step.colours, fresh.data(), pitchPixels * 4);
+        std::ostringstream name;
+        PrintTo(c, &name);
+        name << (enlargeBoth ? " whole picture, " : " for the card, ") << step.what;
+        ASSERT_EQ(kept, want) << name.str() << ": only the changes drawn";
+        ASSERT_EQ(fresh, want) << name.str() << ": every row drawn";
+      }
+    }
+  }
+}
+
 TEST(Scaling, TapsOfTheFourByThreeShape) {
   // At scale 1, 200 rows to 240: each window row but the first is a blend of two screen rows.
   const auto one = scalingTaps(200, 200, 240);
