@@ -22,6 +22,12 @@ void programStarted();
 void toggleFullscreen();
 // The title waits for an answer (`shown`), or has had it.
 void titleShown(bool shown);
+// Hands control to the browser until inputArrived() is called: the game has nothing to do
+// until a key, a tap, a gamepad button, a request of the page or a change of the tab's
+// visibility.
+void waitForInput();
+// Something the host waits for came: a waitForInput() under way returns.
+void inputArrived();
 // Downloads the screen as it is shown, as a PNG file named as the desktop names its screenshots.
 void saveScreenshot();
 // An option of the page's address ("?keys=...&stops=..."), or the page's own setting; empty

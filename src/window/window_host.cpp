@@ -105,6 +105,8 @@ class WindowHost final : public Host {
     if (!taken.empty()) keyLatency_.taken();
     script_.afterPoll(poll, taken);
   }
+  std::uint64_t pollsWhileWaiting(std::uint64_t poll, const Screen& screen,
+                                  KeyboardQueue& keys) override;
   void pause(std::uint32_t steps, const Screen& screen, KeyboardQueue& keys) override {
     runUntil(HostPacing::pauseEnd(Clock::now(), steps), screen, &keys);
   }
@@ -205,6 +207,27 @@ void WindowHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQu
   // taken by this poll and shown at the next deadline, not one frame later.
   presentIfDue(screen);
   idleUntil(pacing_.frameDeadline(), screen, &keys);
+}
+
+std::uint64_t WindowHost::pollsWhileWaiting(std::uint64_t, const Screen& screen,
+                                            KeyboardQueue& keys) {
+  // A script types, dumps or stops at chosen polls: it sees each of them, as it always did.
+  if (!display_ || scripted_) return 0;
+  endIfStopping();
+  if (focus_.paused()) return 0;  // the poll's own wait sits it out
+  presentIfDue(screen);
+  // Asleep until an event, or until something the window does by itself is due; each frame
+  // deadline that passes meanwhile is a poll that took nothing.
+  for (;;) {
+    const auto deadline = pacing_.frameDeadline();
+    const auto wake = quietUntil(deadline, screen);
+    if (wake <= deadline) break;  // the frames are needed: the polls go one by one
+    display_->waitForEvents(wake);
+    pumpEvents(screen, &keys);
+    endIfStopping();
+    if (!keys.empty() || focus_.paused()) break;
+  }
+  return pacing_.framesPassed(Clock::now());
 }
 
 void WindowHost::paletteChanged(const Screen& screen, KeyboardQueue& keys) {
