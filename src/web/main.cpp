@@ -253,7 +253,7 @@ int main() {
       titleHolds(titleOption != "0" && titleOption != "no",
                  script.has_value() && !script->keys.empty(), script.value_or(ScriptOptions{}));
   // A page opened in a background tab starts when it is first shown: nobody would see it play.
-  while (input.hidden) emscripten_sleep(100);
+  while (input.hidden) page::waitForInput();
   for (;;) {
     input.restartRequested = false;
     input.quitRequested = false;
@@ -263,6 +263,6 @@ int main() {
     runOnce(script, title);
     title = false;  // the first run's title only: "play again" and a new data set go straight on
     input.running = false;
-    while (!input.restartRequested) emscripten_sleep(50);
+    while (!input.restartRequested) page::waitForInput();
   }
 }

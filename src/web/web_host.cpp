@@ -23,8 +23,6 @@ constexpr auto shortestWait = milliseconds(4);
 // A run that never waits (a script, or a machine too slow for the pace) still lets the page
 // handle its events this often.
 constexpr auto longestWithoutYield = milliseconds(50);
-constexpr int hiddenTabLook = 100;  // ms between two looks at a hidden tab
-constexpr int stoppedLook = 5;      // ms between two looks at a run stopped for a test
 
 // The page counts the polls of a sleeping game from the frame schedule while it lasts.
 class Asleep {
@@ -179,7 +177,7 @@ void WebHost::yieldUntilInput() {
 void WebHost::sitOutHiddenTab(Clock::time_point& until) {
   if (!input_.hidden) return;
   const auto hiddenAt = Clock::now();
-  while (input_.hidden) yieldToPage(hiddenTabLook);
+  while (input_.hidden) yieldUntilInput();  // shown again, or another request
   const auto away = Clock::now() - hiddenAt;
   until += away;
   pacing_.timeAway(away);
@@ -226,7 +224,7 @@ void WebHost::stopForPage(std::uint64_t poll, const Screen& screen) {
   draw(screen, true);
   input_.resumeRequested = false;
   page::stoppedAt(poll);
-  while (!input_.resumeRequested) yieldToPage(stoppedLook);
+  while (!input_.resumeRequested) yieldUntilInput();
   input_.resumeRequested = false;
 }
 
