@@ -227,7 +227,9 @@ std::uint64_t WindowHost::pollsWhileWaiting(std::uint64_t, const Screen& screen,
     endIfStopping();
     if (!keys.empty() || focus_.paused()) break;
   }
-  return pacing_.framesPassed(Clock::now());
+  const std::uint64_t passed = pacing_.framesPassed(Clock::now());
+  if (passed > 0 && stats_) stats_->slept();
+  return passed;
 }
 
 void WindowHost::paletteChanged(const Screen& screen, KeyboardQueue& keys) {
@@ -251,7 +253,9 @@ void WindowHost::waitForAnswer(const Screen& screen) {
   kestrum::waitForAnswer(
       pacing_, [&] { presentFrame(screen); }, [&] { return pumpEvents(screen, nullptr) > 0; },
       [&](Clock::time_point wake) {
-        display_->waitForEvents(quietUntil(wake, screen));
+        const auto until = quietUntil(wake, screen);
+        if (until > wake && stats_) stats_->slept();  // past the frame's deadline
+        display_->waitForEvents(until);
         endIfStopping();
       });
 }
@@ -292,6 +296,7 @@ void WindowHost::waitWhilePaused(const Screen& screen) {
     display_->waitForEvents(quietUntil(Clock::now() + pausedSleep, screen));
   }
   display_->invalidate();
+  if (stats_) stats_->slept();
   pacing_.startAgain();  // on from here, without catching up the time away
 }
 
