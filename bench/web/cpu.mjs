@@ -1,6 +1,7 @@
 // The CPU of all of Chromium's processes while one page is open, beside its floors: an empty
-// page and a bare page drawing a changing 320x200 picture at 70 frames a second. Each page in a
-// browser of its own, the cases taking turns, three rounds of five seconds.
+// page, a bare page drawing a changing 320x200 picture at 70 frames a second, and kestrum's own
+// page once its game has ended. Each page in a browser of its own, the cases taking turns,
+// three rounds of five seconds.
 //   node bench/web/cpu.mjs      (needs build-web/site and tests/web's npm ci)
 import { readFileSync, readdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
@@ -42,6 +43,9 @@ function descendantsCpu() {
 const cases = {
   'empty page': { path: 'floor/empty.html' },
   'moving floor (320x200 at 70 fps)': { path: 'floor/moving.html' },
+  // kestrum's own page with the game over and nothing running: the page's floor.
+  'kestrum ended': { path: '?stop-after=5', ready: (page) =>
+    page.waitForFunction(() => window.kestrum?.ended, null, { timeout: 30000 }) },
   'kestrum at the title': { path: '', ready: (page) => page.waitForFunction(() => window.kestrum?.title) },
   'kestrum at the prompt': { path: '?title=0', ready: (page) =>
     page.waitForFunction(() => window.kestrum?.polls() > 70, null, { timeout: 30000 }) },

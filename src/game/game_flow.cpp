@@ -26,9 +26,10 @@ void Game::askReplay() {
   runtime_.setCursorRow(17);
   runtime_.printLine("Will du Play again (J/N)");
   // The old machine spun on this poll as fast as it could. Here each poll is a frame for the
-  // host, like a play frame, so a window waits at it instead of keeping a core busy.
+  // host, like a play frame, and the polls that find no key change nothing: the host may sleep
+  // through them until a key comes, counting them all the same.
   for (;;) {
-    const KeyText answer = runtime_.pollKey();
+    const KeyText answer = runtime_.pollUntilKey();
     if (answer == "J" || answer == "j") {
       runtime_.selectGraphicsMode();  // already in force: pixels, palette and cursor stay
       return;

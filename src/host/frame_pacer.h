@@ -21,6 +21,12 @@ class FramePacer {
   // The frame due at deadline() is done at `now`. Far behind (the process was stopped, the
   // window dragged), the schedule starts again from `now` instead of rushing through frames.
   void frameDone(Clock::time_point now);
+  // How many deadlines from deadline() on have come by `now`.
+  std::uint64_t framesDueBy(Clock::time_point now) const;
+  // The frames due from deadline() up to `now` pass without being shown (nothing changed):
+  // the schedule goes on at the first deadline after `now`, in step with the one before.
+  // Returns how many passed.
+  std::uint64_t framesPassed(Clock::time_point now);
 
  private:
   Clock::time_point deadlineOf(std::uint64_t frame) const;

@@ -26,6 +26,15 @@ class HostPacing {
   // The next frame goes out at once, and the schedule starts from it without catching up the
   // time before: after the title, or time the game stood still.
   void startAgain() { started_ = false; }
+  // The game waited with nothing to show: the frames due up to `now` passed unseen, and the
+  // schedule goes on in step. How many frames (and so polls) that was.
+  std::uint64_t framesPassed(Clock::time_point now) {
+    return started_ ? pacer_.framesPassed(now) : 0;
+  }
+  // How many would pass by `now`, the schedule left as it is.
+  std::uint64_t framesDueBy(Clock::time_point now) const {
+    return started_ ? pacer_.framesDueBy(now) : 0;
+  }
 
   // When a counted pause of `steps` that begins at `now` is over.
   static Clock::time_point pauseEnd(Clock::time_point now, std::uint32_t steps);

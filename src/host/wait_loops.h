@@ -7,14 +7,15 @@
 namespace kestrum {
 
 // Looks at the host (`look`: its events, its stop signals) until `until`, sleeping in between
-// with `sleep(wakeAt)`, which may return early when something happens.
-template <typename Look, typename Sleep>
-void idleUntil(Clock::time_point until, Look look, Sleep sleep) {
+// with `sleep(wakeAt)`, which may return early when something happens. The time is read with
+// `now()`.
+template <typename Look, typename Sleep, typename Now = Clock::time_point (*)()>
+void idleUntil(Clock::time_point until, Look look, Sleep sleep, Now now = &Clock::now) {
   for (;;) {
     look();
-    const auto now = Clock::now();
-    if (now >= until) return;
-    sleep(HostPacing::nextLook(now, until));
+    const auto at = now();
+    if (at >= until) return;
+    sleep(HostPacing::nextLook(at, until));
   }
 }
 

@@ -26,6 +26,15 @@ class Host {
   virtual void beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) = 0;
   // The key text that poll took out of the queue (empty when none waited).
   virtual void afterPoll(std::uint64_t poll, const KeyText& taken) = 0;
+  // The game waits for a key: from poll `poll` on, each poll finds the screen as it is now and
+  // takes nothing while the queue is empty. A host with real time may sleep until something
+  // happens instead of waking for each of those polls, and returns how many of them the time
+  // it slept stood for; they count as polls that took nothing, with no call before or after
+  // them. 0 (the default) has the polls made one by one.
+  virtual std::uint64_t pollsWhileWaiting(std::uint64_t /*poll*/, const Screen& /*screen*/,
+                                          KeyboardQueue& /*keys*/) {
+    return 0;
+  }
   // A counted pause of `steps` empty steps; how long a step lasts is the host's choice.
   virtual void pause(std::uint32_t steps, const Screen& screen, KeyboardQueue& keys) = 0;
   // The graphics screen is about to be cleared: what it shows now goes. A window shows the first

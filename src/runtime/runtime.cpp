@@ -74,6 +74,14 @@ KeyText Runtime::pollKey() {
   return text;
 }
 
+KeyText Runtime::pollUntilKey() {
+  for (;;) {
+    if (keyboard_.empty()) polls_ += host_.pollsWhileWaiting(polls_ + 1, screen_, keyboard_);
+    KeyText text = pollKey();
+    if (!text.empty()) return text;
+  }
+}
+
 void Runtime::endProgram() {
   throw ProgramEnd{};
 }

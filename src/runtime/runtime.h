@@ -43,6 +43,9 @@ class Runtime {
 
   // Keyboard, random numbers, pauses and the end.
   KeyText pollKey();
+  // Polls until one takes a key, and returns it: the polls before it take nothing and change
+  // nothing, so the host may let them pass asleep. They are counted all the same.
+  KeyText pollUntilKey();
   float nextRandom() { return random_.nextRandom(); }
   void pause(std::uint32_t steps) { host_.pause(steps, screen_, keyboard_); }
   [[noreturn]] void endProgram();

@@ -63,7 +63,7 @@ void apply(const TypedKeys& typed) {
   input.typed.insert(input.typed.end(), typed.keys.begin(), typed.keys.end());
 }
 
-EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+EM_BOOL keyDown(const EmscriptenKeyboardEvent* event) {
   const BrowserKey key{event->key,          event->code,        event->shiftKey != 0,
                        event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0,
                        event->repeat != 0};
@@ -84,6 +84,12 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
   }
   apply(typed);
   return EM_TRUE;  // the browser does not act on the key
+}
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+  const EM_BOOL mine = keyDown(event);
+  page::inputArrived();  // a game asleep until a key looks again
+  return mine;
 }
 
 // "?keys=SCRIPT&stops=P,P,...&stop-after=P": a scripted run, as the desktop's --keys,
@@ -145,6 +151,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void kestrum_type(int character, int scanCode) {
   input.typed.push_back(
       {static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scanCode), false});
+  kestrum::page::inputArrived();
 }
 // A data set arrives file by file; the next run plays with it.
 EMSCRIPTEN_KEEPALIVE void kestrum_add_file(const char* name, const std::uint8_t* bytes, int size) {
@@ -179,9 +186,11 @@ EMSCRIPTEN_KEEPALIVE int kestrum_file_size(const char* name) {
 // A tap on the page or a touch button while the title waits.
 EMSCRIPTEN_KEEPALIVE void kestrum_answer() {
   if (input.titleShown) input.answered = true;
+  kestrum::page::inputArrived();
 }
 EMSCRIPTEN_KEEPALIVE void kestrum_restart() {
   input.restartRequested = true;
+  kestrum::page::inputArrived();
 }
 // A gamepad's input by its name in browser_keys.h.
 EMSCRIPTEN_KEEPALIVE void kestrum_control(const char* name) {
@@ -189,20 +198,23 @@ EMSCRIPTEN_KEEPALIVE void kestrum_control(const char* name) {
   if (!control) return;
   if (input.titleShown && *control != kestrum::ControlInput::padGuide) {
     input.answered = true;  // the title's button: the game never sees it
-    return;
-  }
-  if (const auto action = kestrum::controlAction(*control, kestrum::keyStyle)) {
+  } else if (const auto action = kestrum::controlAction(*control, kestrum::keyStyle)) {
     kestrum::apply(kestrum::typedKeysOf(*action));
   }
+  kestrum::page::inputArrived();
 }
 EMSCRIPTEN_KEEPALIVE void kestrum_resume() {
   input.resumeRequested = true;
+  kestrum::page::inputArrived();
 }
 EMSCRIPTEN_KEEPALIVE void kestrum_set_hidden(int hidden) {
   input.hidden = hidden != 0;
+  kestrum::page::inputArrived();
 }
 EMSCRIPTEN_KEEPALIVE double kestrum_poll() {
-  return static_cast<double>(input.poll);
+  // Asleep until a key, the game still counts a poll a frame: the poll under way by now.
+  const auto asleep = input.asleepOn ? input.asleepOn->framesDueBy(kestrum::Clock::now()) + 1 : 0;
+  return static_cast<double>(input.poll + asleep);
 }
 // The screen as last drawn, as a PNG file: its bytes, whose count kestrum_screenshot_size gives.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* kestrum_screenshot() {
@@ -269,7 +281,7 @@ int main() {
       titleHolds(titleOption != "0" && titleOption != "no",
                  script.has_value() && !script->keys.empty(), script.value_or(ScriptOptions{}));
   // A page opened in a background tab starts when it is first shown: nobody would see it play.
-  while (input.hidden) emscripten_sleep(100);
+  while (input.hidden) page::waitForInput();
   for (;;) {
     input.restartRequested = false;
     input.quitRequested = false;
@@ -279,6 +291,6 @@ int main() {
     runOnce(script, title);
     title = false;  // the first run's title only: "play again" and a new data set go straight on
     input.running = false;
-    while (!input.restartRequested) emscripten_sleep(50);
+    while (!input.restartRequested) page::waitForInput();
   }
 }

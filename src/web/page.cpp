@@ -37,6 +37,15 @@ EM_JS(char*, pageOption, (const char* name), {
   return text;
 });
 EM_JS(int, pageFlag, (const char* name), { return Module.page.flag(UTF8ToString(name)) ? 1 : 0; });
+// The game's wait, unwound by Asyncify: a promise that the next input resolves.
+EM_ASYNC_JS(void, pageWaitForInput, (), {
+  await new Promise((resolve) => { Module.inputArrived = resolve; });
+});
+EM_JS(void, pageInputArrived, (), {
+  const arrived = Module.inputArrived;
+  Module.inputArrived = null;
+  if (arrived) arrived();
+});
 // clang-format on
 
 struct FreeText {
@@ -88,6 +97,14 @@ void titleShown(bool shown) {
 
 void showLegend(std::string_view text) {
   pageShowLegend(text.data(), static_cast<int>(text.size()));
+}
+
+void waitForInput() {
+  pageWaitForInput();
+}
+
+void inputArrived() {
+  pageInputArrived();
 }
 
 void toggleFullscreen() {

@@ -28,6 +28,12 @@ void titleShown(bool shown);
 void clipReady(bool ready);
 // Downloads the last game's clip, as the "Save clip" button does.
 void saveClip();
+// Hands control to the browser until inputArrived() is called: the game has nothing to do
+// until a key, a tap, a gamepad button, a request of the page or a change of the tab's
+// visibility.
+void waitForInput();
+// Something the host waits for came: a waitForInput() under way returns.
+void inputArrived();
 // Downloads the screen as it is shown, as a PNG file named as the desktop names its screenshots.
 void saveScreenshot();
 // Whether one of the page's buttons has the keyboard's focus.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "host/host_pacing.h"
 #include "runtime/key.h"
 #include "runtime/screen.h"
 
@@ -21,6 +22,8 @@ struct PageInput {
   bool titleShown = false;        // the title waits: the next key or tap is its answer
   bool answered = false;          // a key, a tap or a gamepad button answered the title
   std::uint64_t poll = 0;         // the number of the game's latest key poll
+  // While the game sleeps through polls that take nothing: the schedule that counts them.
+  const HostPacing* asleepOn = nullptr;
   // The screen as last drawn, for the screenshot.
   PixelMemory shownPixels{};
   Palette shownPalette{};

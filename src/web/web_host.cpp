@@ -24,8 +24,18 @@ constexpr auto shortestWait = milliseconds(4);
 // A run that never waits (a script, or a machine too slow for the pace) still lets the page
 // handle its events this often.
 constexpr auto longestWithoutYield = milliseconds(50);
-constexpr int hiddenTabLook = 100;  // ms between two looks at a hidden tab
-constexpr int stoppedLook = 5;      // ms between two looks at a run stopped for a test
+
+// The page counts the polls of a sleeping game from the frame schedule while it lasts.
+class Asleep {
+ public:
+  Asleep(PageInput& input, const HostPacing& pacing) : input_(input) { input_.asleepOn = &pacing; }
+  Asleep(const Asleep&) = delete;
+  Asleep& operator=(const Asleep&) = delete;
+  ~Asleep() { input_.asleepOn = nullptr; }
+
+ private:
+  PageInput& input_;
+};
 
 }  // namespace
 
@@ -61,6 +71,22 @@ void WebHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue
 void WebHost::afterPoll(std::uint64_t poll, const KeyText& taken) {
   if (script_) script_->afterPoll(poll, taken);
   if (!taken.empty()) page::keyTaken(poll, taken);
+}
+
+std::uint64_t WebHost::pollsWhileWaiting(std::uint64_t, const Screen& screen, KeyboardQueue& keys) {
+  // A script types, stops or ends at chosen polls, and so sees each of them.
+  if (script_ || !input_.typed.empty() || input_.hidden) return 0;
+  // What the game drew since the last poll goes out now rather than at the deadline; then
+  // nothing changes until an input, and each deadline that passes meanwhile is a poll that
+  // took nothing. A hidden tab stops the time at the poll after, as it does at every poll.
+  draw(screen, false);
+  {
+    const Asleep asleep(input_, pacing_);
+    while (input_.typed.empty() && !input_.hidden) yieldUntilInput();
+  }
+  const std::uint64_t passed = pacing_.framesPassed(Clock::now());
+  takeTyped(keys);
+  return passed;
 }
 
 void WebHost::pause(std::uint32_t steps, const Screen& screen, KeyboardQueue& keys) {
@@ -104,18 +130,9 @@ void WebHost::beforeScreenClear(const Screen& screen, KeyboardQueue&) {
   input_.answered = false;
   input_.titleShown = true;
   page::titleShown(true);
-  const Screen shown = captionedTitle(screen, keyStyle_);
-  waitForAnswer(
-      pacing_, [&] { presentFrame(shown); },
-      [&] {
-        input_.typed.clear();
-        return input_.answered;
-      },
-      [&](Clock::time_point wake) {
-        sitOutHiddenTab(wake);
-        const auto left = std::chrono::duration_cast<milliseconds>(wake - Clock::now());
-        yieldToPage(static_cast<int>(std::max<milliseconds::rep>(0, left.count())));
-      });
+  // Nothing changes until the answer: the page sleeps until an input comes.
+  draw(captionedTitle(screen, keyStyle_), false);
+  while (!input_.answered) yieldUntilInput();
   input_.titleShown = false;
   input_.typed.clear();
   page::titleShown(false);
@@ -159,12 +176,18 @@ void WebHost::yieldToPage(int milliseconds) {
   if (input_.restartRequested || input_.quitRequested) throw ProgramEnd{};
 }
 
+void WebHost::yieldUntilInput() {
+  page::waitForInput();
+  lastYield_ = Clock::now();
+  if (input_.restartRequested || input_.quitRequested) throw ProgramEnd{};
+}
+
 // The old machine played on whatever the player did. A hidden tab cannot be seen or played,
 // and the browser slows its timers anyway: the game stands still until it is shown again.
 void WebHost::sitOutHiddenTab(Clock::time_point& until) {
   if (!input_.hidden) return;
   const auto hiddenAt = Clock::now();
-  while (input_.hidden) yieldToPage(hiddenTabLook);
+  while (input_.hidden) yieldUntilInput();  // shown again, or another request
   const auto away = Clock::now() - hiddenAt;
   away_ += away;
   until += away;
@@ -220,7 +243,7 @@ void WebHost::stopForPage(std::uint64_t poll, const Screen& screen) {
   draw(screen, true);
   input_.resumeRequested = false;
   page::stoppedAt(poll);
-  while (!input_.resumeRequested) yieldToPage(stoppedLook);
+  while (!input_.resumeRequested) yieldUntilInput();
   input_.resumeRequested = false;
 }
 

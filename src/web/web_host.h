@@ -29,6 +29,8 @@ class WebHost final : public Host {
   bool openGraphicsDisplay() override { return true; }
   void beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) override;
   void afterPoll(std::uint64_t poll, const KeyText& taken) override;
+  std::uint64_t pollsWhileWaiting(std::uint64_t poll, const Screen& screen,
+                                  KeyboardQueue& keys) override;
   void pause(std::uint32_t steps, const Screen& screen, KeyboardQueue& keys) override;
   void paletteChanged(const Screen& screen, KeyboardQueue& keys) override;
   bool consoleAttached() const override { return false; }
@@ -46,6 +48,8 @@ class WebHost final : public Host {
   void idleUntil(Clock::time_point until, KeyboardQueue& keys);
   // Hands control to the browser for about `milliseconds`, then ends the run if asked.
   void yieldToPage(int milliseconds);
+  // Hands control to the browser until the page's next input, then ends the run if asked.
+  void yieldUntilInput();
   void presentFrame(const Screen& screen);
   void draw(const Screen& screen, bool evenIfUnchanged);
   void takeTyped(KeyboardQueue& keys);

@@ -59,7 +59,7 @@ FrameSummary FrameStats::summary() const {
     summary.keyMax = keyLatencies_.maxMilliseconds();
   }
   if (frames_ < 2) return summary;
-  summary.seconds = milliseconds(last_ - first_) / 1000.0;
+  summary.seconds = milliseconds(last_ - first_ - sleptFor_) / 1000.0;
   if (summary.seconds > 0) {
     summary.meanRate = static_cast<double>(intervals_.count()) / summary.seconds;
   }

@@ -51,11 +51,19 @@ class FrameStats {
  public:
   void frameShown(Clock::time_point when, bool drawn) {
     if (frames_ == 0) first_ = when;
-    if (frames_ > 0) intervals_.add(when - last_);
+    if (asleep_) {
+      sleptFor_ += when - last_;
+    } else if (frames_ > 0) {
+      intervals_.add(when - last_);
+    }
+    asleep_ = false;
     last_ = when;
     ++frames_;
     if (drawn) ++drawn_;
   }
+  // The window slept with nothing to show after the last frame: the time until the next one
+  // is no frame interval, nor part of the span the rate is taken over.
+  void slept() { asleep_ = frames_ > 0; }
   void keyShown(Clock::duration latency) { keyLatencies_.add(latency); }
   FrameSummary summary() const;
 
@@ -63,6 +71,8 @@ class FrameStats {
   std::size_t frames_ = 0;
   Clock::time_point first_{};
   Clock::time_point last_{};
+  bool asleep_ = false;
+  Clock::duration sleptFor_{};
   DurationHistogram intervals_;
   std::size_t drawn_ = 0;
   DurationHistogram keyLatencies_;

@@ -123,6 +123,8 @@ class WindowHost final : public Host {
     if (!taken.empty()) keyLatency_.taken();
     script_.afterPoll(poll, taken);
   }
+  std::uint64_t pollsWhileWaiting(std::uint64_t poll, const Screen& screen,
+                                  KeyboardQueue& keys) override;
   void pause(std::uint32_t steps, const Screen& screen, KeyboardQueue& keys) override {
     runUntil(HostPacing::pauseEnd(Clock::now(), steps), screen, &keys);
   }
@@ -244,6 +246,29 @@ void WindowHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQu
   idleUntil(pacing_.frameDeadline(), screen, &keys);
 }
 
+std::uint64_t WindowHost::pollsWhileWaiting(std::uint64_t, const Screen& screen,
+                                            KeyboardQueue& keys) {
+  // A script types, dumps or stops at chosen polls: it sees each of them, as it always did.
+  if (!display_ || scripted_) return 0;
+  endIfStopping();
+  if (focus_.paused()) return 0;  // the poll's own wait sits it out
+  presentIfDue(screen);
+  // Asleep until an event, or until something the window does by itself is due; each frame
+  // deadline that passes meanwhile is a poll that took nothing.
+  for (;;) {
+    const auto deadline = pacing_.frameDeadline();
+    const auto wake = quietUntil(deadline, screen);
+    if (wake <= deadline) break;  // the frames are needed: the polls go one by one
+    display_->waitForEvents(wake);
+    pumpEvents(screen, &keys);
+    endIfStopping();
+    if (!keys.empty() || focus_.paused()) break;
+  }
+  const std::uint64_t passed = pacing_.framesPassed(Clock::now());
+  if (passed > 0 && stats_) stats_->slept();
+  return passed;
+}
+
 void WindowHost::paletteChanged(const Screen& screen, KeyboardQueue& keys) {
   runUntil(pacing_.paletteEntryShown(Clock::now()), screen, &keys);
 }
@@ -270,7 +295,9 @@ void WindowHost::waitForAnswer(const Screen& screen) {
         return windowKey || (terminalKeys_ && terminalKeys_->keyTyped());
       },
       [&](Clock::time_point wake) {
-        display_->waitForEvents(withTerminalLook(quietUntil(wake, screen)));
+        const auto until = quietUntil(wake, screen);
+        if (until > wake && stats_) stats_->slept();  // past the frame's deadline
+        display_->waitForEvents(withTerminalLook(until));
         endIfStopping();
       });
 }
@@ -315,6 +342,7 @@ void WindowHost::waitWhilePaused(const Screen& screen) {
   }
   title_.setPaused(false);
   display_->invalidate();
+  if (stats_) stats_->slept();
   pacing_.startAgain();  // on from here, without catching up the time away
 }
 

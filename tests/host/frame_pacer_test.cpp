@@ -45,6 +45,50 @@ TEST(FramePacer, AfterAStallTheScheduleStartsAgainInsteadOfRushing) {
   EXPECT_EQ(pacer.deadline() - stalled, nanoseconds(2'000'000'000 / 70));
 }
 
+struct QuietCase {
+  int fps;
+  Clock::duration asleep;  // from the start to the wake-up
+};
+
+class QuietFrames : public ::testing::TestWithParam<QuietCase> {};
+
+// The frames a wait with nothing to show stood for are the ones that would have gone out one by
+// one, and the schedule goes on in step, as if they had.
+TEST_P(QuietFrames, PassAsIfShownOneByOne) {
+  const auto [fps, asleep] = GetParam();
+  const auto wake = start + asleep;
+  FramePacer oneByOne(fps, start);
+  std::uint64_t shown = 0;
+  while (oneByOne.deadline() <= wake) {
+    oneByOne.frameDone(oneByOne.deadline());
+    ++shown;
+  }
+  FramePacer quiet(fps, start);
+  EXPECT_EQ(quiet.framesDueBy(wake), shown);
+  EXPECT_EQ(quiet.framesPassed(wake), shown);
+  EXPECT_EQ(quiet.deadline(), oneByOne.deadline());
+  EXPECT_GT(quiet.deadline(), wake);
+  EXPECT_EQ(quiet.framesPassed(wake), 0u) << "nothing more is due";
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, QuietFrames,
+                         ::testing::Values(QuietCase{70, -1s}, QuietCase{70, 0ns},
+                                           QuietCase{70, 14'285'713ns}, QuietCase{70, 14'285'714ns},
+                                           QuietCase{70, 28'571'427ns}, QuietCase{70, 28'571'428ns},
+                                           QuietCase{70, 10s}, QuietCase{70, 10s - 1ns},
+                                           QuietCase{70, 3'000'000'001ns},
+                                           QuietCase{144, 5'555'555ns}, QuietCase{144, 7s + 3ms},
+                                           QuietCase{60, 59s + 999'999'999ns}));
+
+TEST(FramePacer, AnHourAsleepStaysInStepWithTheStart) {
+  FramePacer pacer(70, start);
+  EXPECT_EQ(pacer.framesPassed(start + 1h), 70u * 3600u);
+  // Deadline n is n/70 s after the start, whatever happened in between.
+  EXPECT_EQ(pacer.deadline(), start + 1h + nanoseconds(1'000'000'000 / 70));
+  pacer.frameDone(pacer.deadline());
+  EXPECT_EQ(pacer.deadline(), start + 1h + nanoseconds(2'000'000'000 / 70));
+}
+
 double threadCpuSeconds() {
   timespec used{};
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);

@@ -76,23 +76,40 @@ TEST(HostPacing, ALookComesAtTheDeadlineOrAfterTheLongestSleep) {
 }
 
 TEST(WaitLoops, IdlingLooksAtLeastOnceAndNeverSleepsPastTheEnd) {
+  // A clock that moves only when the loop sleeps, to when it asked to wake or earlier.
+  auto clock = start;
+  const auto now = [&] { return clock; };
   int looks = 0;
   std::vector<Clock::time_point> wakes;
   idleUntil(
-      Clock::now() - 1s, [&] { ++looks; }, [&](Clock::time_point t) { wakes.push_back(t); });
-  EXPECT_EQ(looks, 1);
+      start - 1s, [&] { ++looks; }, [&](Clock::time_point t) { wakes.push_back(t); }, now);
+  EXPECT_EQ(looks, 1) << "a wait already over still looks once";
   EXPECT_TRUE(wakes.empty());
 
-  const auto until = Clock::now() + 45ms;
+  looks = 0;
   idleUntil(
-      until, [&] { ++looks; },
+      start + 45ms, [&] { ++looks; },
       [&](Clock::time_point t) {
         wakes.push_back(t);
-        sleepUntil(t);
-      });
-  ASSERT_GE(wakes.size(), 3u) << "45 ms in sleeps of at most 20";
-  for (const auto wake : wakes) EXPECT_LE(wake, until);
-  EXPECT_EQ(wakes.back(), until);
+        clock = t;
+      },
+      now);
+  EXPECT_EQ(wakes, (std::vector{start + 20ms, start + 40ms, start + 45ms}))
+      << "sleeps of at most 20 ms, the last one to the end";
+  EXPECT_EQ(looks, 4) << "a look before each sleep and one at the end";
+
+  // A sleep cut short by an event looks again at once and sleeps on to the same end.
+  clock = start;
+  wakes.clear();
+  idleUntil(
+      start + 30ms, [] {},
+      [&](Clock::time_point t) {
+        wakes.push_back(t);
+        clock = std::min(t, clock + 7ms);
+      },
+      now);
+  EXPECT_EQ(wakes,
+            (std::vector{start + 20ms, start + 27ms, start + 30ms, start + 30ms, start + 30ms}));
 }
 
 TEST(WaitLoops, FramesGoOutAtTheirDeadlinesUpToTheEnd) {

@@ -119,5 +119,49 @@ TEST(PollKey, HostSeesEveryPollNumberedFromOneWithWhatItTook) {
   EXPECT_EQ(runtime.pollsServed(), 4u);
 }
 
+TEST(PollUntilKey, PollsAsALoopOfPollsWouldWhenTheHostSleepsThroughNone) {
+  FakeHost host;
+  host.typedBeforePoll = {{3, {Key::breakKey()}}, {5, {Key::ofCharacter('x')}}};
+  Runtime runtime(host);
+  EXPECT_EQ(runtime.pollUntilKey(), "x");
+  const std::vector<std::pair<std::uint64_t, KeyText>> expected{
+      {1, ""}, {2, ""}, {3, ""}, {4, ""}, {5, "x"}};
+  EXPECT_EQ(host.taken, expected);
+  EXPECT_EQ(host.waitedFrom, (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
+}
+
+TEST(PollUntilKey, ThePollsTheHostSleptThroughCountAndTheKeyIsTakenByTheNext) {
+  FakeHost host;
+  // The first sleep ends without a key (the window was uncovered), the second with one.
+  host.whileWaiting = [](std::uint64_t poll, KeyboardQueue& keys) -> std::uint64_t {
+    if (poll == 1) return 9;
+    keys.push(Key::ofCharacter('j'));
+    return 30;
+  };
+  Runtime runtime(host);
+  EXPECT_EQ(runtime.pollUntilKey(), "j");
+  EXPECT_EQ(host.waitedFrom, (std::vector<std::uint64_t>{1, 11}));
+  // Only the polls made are seen, numbered as if all had been: a recording writes "41 j".
+  const std::vector<std::pair<std::uint64_t, KeyText>> expected{{10, ""}, {41, "j"}};
+  EXPECT_EQ(host.taken, expected);
+  EXPECT_EQ(runtime.pollsServed(), 41u);
+}
+
+TEST(PollUntilKey, AKeyAlreadyWaitingIsTakenWithoutAskingTheHostToSleep) {
+  FakeHost host;
+  host.whileWaiting = [](std::uint64_t, KeyboardQueue&) -> std::uint64_t { return 100; };
+  Runtime runtime(host);
+  runtime.keyboard().push(Key::ofCharacter('n'));
+  EXPECT_EQ(runtime.pollUntilKey(), "n");
+  EXPECT_TRUE(host.waitedFrom.empty());
+  EXPECT_EQ(runtime.pollsServed(), 1u);
+  // A queue holding Ctrl-Break alone: the poll drops it, and only then is the host asked.
+  runtime.keyboard().push(Key::breakKey());
+  host.typedBeforePoll = {{103, {Key::ofCharacter('J')}}};
+  EXPECT_EQ(runtime.pollUntilKey(), "J");
+  EXPECT_EQ(host.waitedFrom, (std::vector<std::uint64_t>{3}));
+  EXPECT_EQ(runtime.pollsServed(), 103u);
+}
+
 }  // namespace
 }  // namespace kestrum

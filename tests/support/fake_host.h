@@ -28,6 +28,10 @@ class FakeHost final : public Host {
   std::uint64_t lastPoll = std::numeric_limits<std::uint64_t>::max();
   // Called before each poll, after its keys are typed: the test looks at the game there.
   std::function<void(std::uint64_t poll, const Screen&)> atPoll;
+  // Asked when the game waits for a key with nothing in the queue: how many polls the host
+  // sleeps through (it may type keys meanwhile). None: the polls go one by one.
+  std::function<std::uint64_t(std::uint64_t poll, KeyboardQueue&)> whileWaiting;
+  std::vector<std::uint64_t> waitedFrom;  // the polls it was asked at
   // Called with each pause's and each palette change's event, to look at the screen then.
   std::function<void(const std::string& event, const Screen&)> atEvent;
 
@@ -52,6 +56,10 @@ class FakeHost final : public Host {
   }
   void afterPoll(std::uint64_t poll, const KeyText& text) override {
     taken.emplace_back(poll, text);
+  }
+  std::uint64_t pollsWhileWaiting(std::uint64_t poll, const Screen&, KeyboardQueue& keys) override {
+    waitedFrom.push_back(poll);
+    return whileWaiting ? whileWaiting(poll, keys) : 0;
   }
   void pause(std::uint32_t steps, const Screen& screen, KeyboardQueue& keys) override {
     record("pause", screen);

@@ -31,6 +31,22 @@ TEST(FrameStats, MedianPercentileMaximumAndMeanOfTheIntervals) {
   EXPECT_DOUBLE_EQ(summary.maxInterval, 30.0);
 }
 
+TEST(FrameStats, TheTimeAsleepWithNothingToShowIsNoInterval) {
+  FrameStats stats;
+  auto at = start;
+  stats.slept();  // before any frame: nothing to leave out
+  stats.frameShown(at, true);
+  stats.frameShown(at += microseconds(14'000), true);
+  stats.slept();  // the question waited 5 s for its key
+  stats.frameShown(at += std::chrono::seconds(5), false);
+  stats.frameShown(at += microseconds(15'000), true);
+  const FrameSummary summary = stats.summary();
+  EXPECT_EQ(summary.frames, 4u);
+  EXPECT_DOUBLE_EQ(summary.maxInterval, 15.0);
+  EXPECT_DOUBLE_EQ(summary.seconds, 0.029);
+  EXPECT_DOUBLE_EQ(summary.meanRate, 2 / 0.029);
+}
+
 TEST(FrameStats, NoIntervalsNoRates) {
   FrameStats none;
   EXPECT_EQ(none.summary().frames, 0u);

@@ -125,6 +125,50 @@ TEST_F(Manners, TheTitleSleepsUntilAKey) {
   EXPECT_EQ(recordedKeys(start / "keys.rec"), std::vector<std::string>{"n"});
 }
 
+// The polls of a recording's keys, with their texts.
+std::vector<std::pair<std::uint64_t, std::string>> recordedPolls(
+    const std::filesystem::path& path) {
+  std::vector<std::pair<std::uint64_t, std::string>> polls;
+  const Bytes bytes = readFile(path);
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const auto space = line.find(' ');
+    polls.emplace_back(std::stoull(line.substr(0, space)), line.substr(space + 1));
+  }
+  return polls;
+}
+
+TEST_F(Manners, TheQuestionSleepsUntilAKeyAndCountsThePollsItSleptThrough) {
+  auto game = launch(
+      {"--no-aspect", "--scale", "1", "--no-title", "--record", (start / "keys.rec").string()});
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitUntilShown(window, promptScreen(), 1, milliseconds(20000)));
+  display.type(window, "x");  // no answer: the question goes on
+  const auto typed = Clock::now();
+  const long before = voluntarySwitches(game->pid());
+  ASSERT_GE(before, 0);
+  std::this_thread::sleep_for(milliseconds(3000));
+  const long wakes = voluntarySwitches(game->pid()) - before;
+  std::cout << "wake-ups over 3 s at the question: " << wakes << "\n";
+  // Poll by poll it would wake 210 times; with nothing due, only to look at the signals.
+  EXPECT_LE(wakes, 40) << "the question wakes without a cause";
+  display.type(window, "n");
+  const double seconds = std::chrono::duration<double>(Clock::now() - typed).count();
+  ASSERT_EQ(game->waitFor(milliseconds(10000)), 0) << game->err();
+  // The polls slept through count: the two keys lie as many polls apart as 70 a second give,
+  // give or take the keys' way through the X server (a recording counting only the wake-ups
+  // would have them a dozen apart).
+  const auto polls = recordedPolls(start / "keys.rec");
+  ASSERT_EQ(polls.size(), 2u);
+  EXPECT_EQ(polls[0].second, "x");
+  EXPECT_EQ(polls[1].second, "n");
+  const double apart = static_cast<double>(polls[1].first - polls[0].first);
+  EXPECT_GT(apart, seconds * 70 - 35) << seconds << " s";
+  EXPECT_LT(apart, seconds * 70 + 35) << seconds << " s";
+}
+
 enum class Skip { option, keyScript, dumpAt, configFile };
 
 class TitleSkipped : public Manners, public ::testing::WithParamInterface<Skip> {};
