@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the RPM package as a Fedora packager would without a spec file of their own (a build
+# Builds the RPM package as a Fedora packager would without a recipe of their own (a build
 # of its own under /usr, libraries in lib64, `cpack -G RPM`), checks it with rpmlint, installs
 # it into a test root with rpm, plays the installed game there and compares its output with the
 # build tree's game, and removes it again.
