@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "e2e/window/window_data.h"
@@ -20,6 +22,17 @@ namespace kestrum::test_support {
 inline constexpr const char* holdThePrompt = "100000 n\n";
 // A poll at which the game, played without keys, shows the replay prompt.
 inline constexpr std::uint64_t promptPoll = 400;
+
+// The keys of a recording (--record), by their names in the order the game took them.
+inline std::vector<std::string> recordedKeys(const std::filesystem::path& path) {
+  std::vector<std::string> keys;
+  const Bytes bytes = readFile(path);
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] != '#') keys.push_back(line.substr(line.find(' ') + 1));
+  }
+  return keys;
+}
 
 class WindowTest : public ::testing::Test {
  protected:

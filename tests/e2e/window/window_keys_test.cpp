@@ -1,6 +1,4 @@
 // The controls of each style in the real window: the title's legend, Esc, and Y at the question.
-#include <sstream>
-
 #include "e2e/window/window_fixture.h"
 #include "host/title_caption.h"
 #include "runtime/standard_palette.h"
@@ -8,18 +6,6 @@
 
 namespace kestrum::test_support {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-std::vector<std::string> recordedKeys(const std::filesystem::path& path) {
-  std::vector<std::string> keys;
-  const Bytes bytes = readFile(path);
-  std::istringstream in(std::string(bytes.begin(), bytes.end()));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line[0] != '#') keys.push_back(line.substr(line.find(' ') + 1));
-  }
-  return keys;
-}
 
 struct LegendCase {
   const char* name;

@@ -18,16 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> recordedKeys(const std::filesystem::path& path) {
-  std::vector<std::string> keys;
-  const Bytes bytes = readFile(path);
-  std::istringstream in(std::string(bytes.begin(), bytes.end()));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line[0] != '#') keys.push_back(line.substr(line.find(' ') + 1));
-  }
-  return keys;
-}
-
 // The test data set's sprite sheet as the window shows it, in the standard colours.
 IndexedImage spriteSheetScreen() {
   IndexedImage image{screenWidth, screenHeight, {}, {}};
