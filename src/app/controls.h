@@ -25,7 +25,7 @@ enum class ControlInput {
   altEnter,
   printScreen,
   screenshotKey,  // F12 unless the config file names another key (or none)
-  padUp,  // the d-pad, or the left stick pushed up
+  padUp,          // the d-pad, or the left stick pushed up
   padDown,
   padA,
   padB,

@@ -39,8 +39,8 @@ class Asleep {
 
 }  // namespace
 
-WebHost::WebHost(PageInput& input, PageClip& clip, std::optional<ScriptOptions> script,
-                 bool title, KeyStyle keyStyle)
+WebHost::WebHost(PageInput& input, PageClip& clip, std::optional<ScriptOptions> script, bool title,
+                 KeyStyle keyStyle)
     : input_(input),
       clip_(clip),
       pacing_(framesPerSecond),
