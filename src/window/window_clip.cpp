@@ -6,7 +6,6 @@
 #include <set>
 #include <stdexcept>
 
-#include "app/pacing.h"
 #include "app/protected_output.h"
 #include "app/quoted.h"
 #include "os/local_time.h"
@@ -52,19 +51,13 @@ void WindowClip::begin(const OutputRules& rules) {
   waiting_ = true;
 }
 
-// The clip counts frames of 70 a second from its start, whatever the window's rate.
-std::uint64_t WindowClip::frameAt(Clock::time_point now) const {
-  const auto frame = std::chrono::duration<double>(1.0 / defaultFramesPerSecond);
-  return static_cast<std::uint64_t>((now - since_) / frame);
-}
-
-void WindowClip::toggle(const Screen& screen, Clock::time_point now) {
+void WindowClip::toggle(const Screen& screen, std::uint64_t frame) {
   if (named_) {
     std::cerr << "kestrum: F9 makes no clip while --clip makes one\n";
     return;
   }
   if (clip_) {
-    finish(screen, now);
+    finish(screen, frame);
     return;
   }
   if (!start_) {
@@ -99,21 +92,21 @@ void WindowClip::toggle(const Screen& screen, Clock::time_point now) {
         if (tried.size() >= mostNamesTried) throw;
       }
     }
-    shown(screen, now);
+    shown(screen, frame);
     std::cerr << "kestrum: making a clip in " << path_ << " (F9 ends it)\n";
   } catch (const std::exception& error) {
     fail(error);
   }
 }
 
-void WindowClip::shown(const Screen& screen, Clock::time_point now) {
+void WindowClip::shown(const Screen& screen, std::uint64_t frame) {
   if (!clip_ || screen.mode != DisplayMode::graphics) return;
   if (waiting_) {
-    since_ = now;
+    since_ = frame;  // the clip counts its frames from its start
     waiting_ = false;
   }
   try {
-    clip_->show(frameAt(now), screen.pixels, screen.palette);
+    clip_->show(frameOf(frame), screen.pixels, screen.palette);
   } catch (const std::exception& error) {
     fail(error);  // the game goes on without the clip
   }
@@ -129,11 +122,11 @@ void WindowClip::beforeScreenClear() {
   }
 }
 
-void WindowClip::finish(const Screen& screen, Clock::time_point now) {
+void WindowClip::finish(const Screen& screen, std::uint64_t frame) {
   try {
-    shown(screen, now);
+    shown(screen, frame);
     if (!clip_) return;  // it failed just now
-    clip_->finish(frameAt(now) + 1);
+    clip_->finish(frameOf(frame) + 1);
     clip_.reset();
     std::cerr << "kestrum: clip saved to " << path_ << "\n";
   } catch (const std::exception& error) {
@@ -141,7 +134,7 @@ void WindowClip::finish(const Screen& screen, Clock::time_point now) {
   }
 }
 
-void WindowClip::end(const Screen& screen, Clock::time_point now, bool stoppedBySignal) {
+void WindowClip::end(const Screen& screen, std::uint64_t frame, bool stoppedBySignal) {
   if (!clip_) return;
   if (stoppedBySignal) {
     clip_.reset();
@@ -152,15 +145,15 @@ void WindowClip::end(const Screen& screen, Clock::time_point now, bool stoppedBy
   // A --clip says nothing when it is put in place, as a dump does not.
   if (named_) {
     try {
-      shown(screen, now);
-      if (clip_) clip_->finish(frameAt(now) + 1);
+      shown(screen, frame);
+      if (clip_) clip_->finish(frameOf(frame) + 1);
       clip_.reset();
     } catch (const std::exception& error) {
       fail(error);
     }
     return;
   }
-  finish(screen, now);
+  finish(screen, frame);
 }
 
 void WindowClip::fail(const std::exception& error) {

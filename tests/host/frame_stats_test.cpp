@@ -1,5 +1,5 @@
 // The --stats figures from the moments frames were shown.
-#include "window/frame_stats.h"
+#include "host/frame_stats.h"
 
 #include <gtest/gtest.h>
 

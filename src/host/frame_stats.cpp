@@ -1,5 +1,5 @@
 // Frame-interval figures from histograms of the intervals and of the key latencies.
-#include "window/frame_stats.h"
+#include "host/frame_stats.h"
 
 #include <algorithm>
 #include <cmath>
