@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,13 +85,16 @@ class KeyLatency {
   void scripted() { waiting_.push_back(std::nullopt); }
   // The queue holds `size` keys: those it no longer holds were dropped or cleared, oldest first.
   void queueHolds(std::size_t size) {
-    while (waiting_.size() > size) waiting_.pop_front();
+    if (waiting_.size() > size) {
+      waiting_.erase(waiting_.begin(),
+                     waiting_.begin() + static_cast<std::ptrdiff_t>(waiting_.size() - size));
+    }
   }
   // A poll took the oldest key in the queue.
   void taken() {
     if (waiting_.empty()) return;
     const std::optional<Clock::time_point> arrival = waiting_.front();
-    waiting_.pop_front();
+    waiting_.erase(waiting_.begin());
     // Emptied at each present; without --stats nobody does, and a bound keeps it small.
     if (arrival.has_value() && taken_.size() < mostTakenBetweenPresents) {
       taken_.push_back(arrival.value());
@@ -106,7 +108,8 @@ class KeyLatency {
 
  private:
   static constexpr std::size_t mostTakenBetweenPresents = 256;
-  std::deque<std::optional<Clock::time_point>> waiting_;
+  // As many as the keyboard queue holds: taken from the front.
+  std::vector<std::optional<Clock::time_point>> waiting_;
   std::vector<Clock::time_point> taken_;
 };
 

@@ -12,7 +12,7 @@
 
 namespace kestrum {
 
-struct FrameSummary;
+class FrameStats;
 
 // One thing the platform saw happen, in the controls' words.
 struct PlatformEvent {
@@ -73,7 +73,7 @@ class Platform {
   // The run-time error's question without a display: a key on the console.
   virtual void waitForConsoleKey() {}
   // --stats: the figures of the frames shown.
-  virtual void reportFrames(const FrameSummary& /*frames*/) {}
+  virtual void reportFrames(const FrameStats& /*frames*/) {}
   // The program ends: `report` (the run-time error's, empty when none) where its reader looks,
   // then the display given back.
   virtual void close(const Screen& screen, const std::string& report) = 0;

@@ -102,7 +102,7 @@ std::uint64_t RealTimeHost::pollsWhileWaiting(std::uint64_t, const Screen& scree
     const bool quiet =
         platform_->wakesOnEvents() && (focus_.hidden() || platform_->showing(screen));
     const auto now = platform_->now();
-    const auto wake = std::max(deadline, std::min(now + quietSleep, platform_->nextOwnChange(now)));
+    const auto wake = std::max(deadline, platform_->nextOwnChange(now));
     if (!quiet || wake <= deadline) break;  // the frames are needed: the polls go one by one
     platform_->sleepUntil(wake);
     look(screen, &keys);
@@ -166,7 +166,7 @@ void RealTimeHost::waitForKey(const Screen& screen, KeyboardQueue&) {
 }
 
 void RealTimeHost::endOfProgram(const Screen& screen) {
-  if (stats_) platform_->reportFrames(stats_->summary());
+  if (stats_) platform_->reportFrames(*stats_);
   // Ended by the game itself, after its farewell; not by a stop, a quit key or an error.
   if (open_ && paced() && !settings_.scripted && report_.empty() && !stopping()) {
     showFarewell(screen);
@@ -212,7 +212,7 @@ void RealTimeHost::sleepFor(Clock::time_point wake, const Screen& screen) {
   const auto now = platform_->now();
   const bool quiet = platform_->wakesOnEvents() && (focus_.hidden() || platform_->showing(screen));
   if (quiet) {
-    const auto until = std::max(wake, std::min(now + quietSleep, platform_->nextOwnChange(now)));
+    const auto until = std::max(wake, platform_->nextOwnChange(now));
     if (until > wake && stats_) stats_->slept();  // past the frame's deadline
     wake = until;
   }
@@ -258,14 +258,14 @@ Clock::duration RealTimeHost::sitOutPause(const Screen& screen) {
   // meanwhile are dropped, and a pause under way is as long as it was.
   const auto since = platform_->now();
   platform_->showPaused(true);
-  while (focus_.paused()) {
+  for (;;) {
     look(screen, nullptr);
     endIfStopping();
+    if (!focus_.paused()) break;
     if (!focus_.hidden()) platform_->present(screen);  // uncovered while unfocused: drawn again
     const auto now = platform_->now();
-    const auto wake = platform_->wakesOnEvents()
-                          ? std::min(now + quietSleep, platform_->nextOwnChange(now))
-                          : now + HostPacing::longestSleep;
+    const auto wake =
+        platform_->wakesOnEvents() ? platform_->nextOwnChange(now) : now + HostPacing::longestSleep;
     platform_->sleepUntil(wake);
   }
   platform_->showPaused(false);

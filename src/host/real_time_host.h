@@ -36,8 +36,6 @@ class RealTimeHost final : public Host {
  public:
   // "Ok, ByE!" stays this long after the last answer, unless a key ends it sooner.
   static constexpr auto farewellTime = std::chrono::milliseconds(1000);
-  // With nothing due, the loop still looks at the stop requests this often.
-  static constexpr auto quietSleep = std::chrono::milliseconds(250);
   // A run that keeps no time still lets the platform handle its events this often.
   static constexpr auto longestWithoutLook = std::chrono::milliseconds(50);
 

@@ -12,6 +12,7 @@
 #include "app/controls.h"
 #include "app/key_script.h"
 #include "game/game.h"
+#include "host/real_time_host.h"
 #include "host/screen_layout.h"
 #include "host/title_hold.h"
 #include "os/web/memory_files.h"
@@ -20,8 +21,8 @@
 #include "web/page.h"
 #include "web/page_clip.h"
 #include "web/page_input.h"
+#include "web/page_platform.h"
 #include "web/screen_png.h"
-#include "web/web_host.h"
 
 namespace kestrum {
 namespace {
@@ -40,9 +41,22 @@ struct ScreenSnapshot {
 };
 ScreenSnapshot snapshot;
 std::map<std::string, FileBytes> arrivingFiles;
+// The run under way, whose poll the page reads; none between runs.
+const RealTimeHost* runningHost = nullptr;
 
-// Carries out what a key or a gamepad did.
-void apply(const TypedKeys& typed) {
+// Something the game waits for came: the loop takes it at its next look.
+void arrived(PlatformEvent event) {
+  input.events.push_back(std::move(event));
+  page::inputArrived();
+}
+
+void typed(TypedKeys keys) {
+  arrived({PlatformEvent::Kind::typed, std::move(keys), false, Clock::now()});
+}
+
+// Carries out what a key or a gamepad did: the page's commands at once, in the event itself (a
+// browser allows fullscreen only there); the keys and quitting go to the game's loop.
+void apply(TypedKeys typed) {
   switch (typed.command) {
     case ControlCommand::toggleFullscreen:
       page::toggleFullscreen();
@@ -53,14 +67,14 @@ void apply(const TypedKeys& typed) {
     case ControlCommand::toggleClip:  // the page's clip is always of the last game: saved
       page::saveClip();
       break;
-    case ControlCommand::quit:
-      if (input.running) input.quitRequested = true;  // the run ends, as at its own end
-      break;
+    case ControlCommand::quit:  // the run ends, as at its own end
     case ControlCommand::none:
       break;
   }
   if (!input.running) return;
-  input.typed.insert(input.typed.end(), typed.keys.begin(), typed.keys.end());
+  if (typed.command != ControlCommand::quit) typed.command = ControlCommand::none;
+  if (!typed.keys.empty() || typed.command != ControlCommand::none)
+    kestrum::typed(std::move(typed));
 }
 
 EM_BOOL keyDown(const EmscriptenKeyboardEvent* event) {
@@ -78,18 +92,12 @@ EM_BOOL keyDown(const EmscriptenKeyboardEvent* event) {
     return EM_TRUE;
   }
   if (!taken(typed) || !input.running) return EM_FALSE;
-  if (input.titleShown && typed.command == ControlCommand::none) {
-    input.answered = true;  // the title's key: the game never sees it
-    return EM_TRUE;
-  }
-  apply(typed);
+  apply(typed);    // at the title, its answer: the game never sees it
   return EM_TRUE;  // the browser does not act on the key
 }
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-  const EM_BOOL mine = keyDown(event);
-  page::inputArrived();  // a game asleep until a key looks again
-  return mine;
+  return keyDown(event);
 }
 
 // "?keys=SCRIPT&stops=P,P,...&stop-after=P": a scripted run, as the desktop's --keys,
@@ -132,13 +140,31 @@ std::string legendSentences(KeyStyle style) {
   return text;
 }
 
+// Without a script the game runs at 70 frames a second on the page's keys. With one it runs as
+// fast as the page allows, like a headless run, and stops at the script's dump polls until the
+// page says to go on. The last game's clip is made at the page's time, or by a script's polls.
 void runOnce(const std::optional<ScriptOptions>& script, bool title) {
-  WebHost host(input, clip, script, title, keyStyle);
+  auto platform = std::make_unique<PagePlatform>(input, clip, script.has_value());
+  PagePlatform& page = *platform;
+  RealTimeSettings settings;
+  if (script) settings.framesPerSecond.reset();
+  settings.title = title;
+  settings.keyStyle = keyStyle;
+  settings.scripted = script.has_value();
+  RealTimeHost host(std::move(platform), page,
+                    ScriptedRun(script.value_or(ScriptOptions{}),
+                                [&](const std::string&, const Screen& screen) {
+                                  page.stopAt(runningHost->pollUnderWay(), screen);
+                                }),
+                    settings);
+  runningHost = &host;
   Runtime runtime(host);
   runProgram(runtime, [&] {
     Game game(runtime);
     game.run();
   });
+  input.lastPoll = host.pollUnderWay();
+  runningHost = nullptr;
 }
 
 }  // namespace
@@ -149,9 +175,8 @@ using kestrum::input;
 // The page's calls into the module.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void kestrum_type(int character, int scanCode) {
-  input.typed.push_back(
-      {static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scanCode), false});
-  kestrum::page::inputArrived();
+  kestrum::typed(
+      {{{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scanCode), false}}});
 }
 // A data set arrives file by file; the next run plays with it.
 EMSCRIPTEN_KEEPALIVE void kestrum_add_file(const char* name, const std::uint8_t* bytes, int size) {
@@ -185,8 +210,7 @@ EMSCRIPTEN_KEEPALIVE int kestrum_file_size(const char* name) {
 }
 // A tap on the page or a touch button while the title waits.
 EMSCRIPTEN_KEEPALIVE void kestrum_answer() {
-  if (input.titleShown) input.answered = true;
-  kestrum::page::inputArrived();
+  if (input.running) kestrum::arrived({kestrum::PlatformEvent::Kind::tap, {}, false, {}});
 }
 EMSCRIPTEN_KEEPALIVE void kestrum_restart() {
   input.restartRequested = true;
@@ -196,12 +220,11 @@ EMSCRIPTEN_KEEPALIVE void kestrum_restart() {
 EMSCRIPTEN_KEEPALIVE void kestrum_control(const char* name) {
   const auto control = kestrum::padInputNamed(name);
   if (!control) return;
-  if (input.titleShown && *control != kestrum::ControlInput::padGuide) {
-    input.answered = true;  // the title's button: the game never sees it
-  } else if (const auto action = kestrum::controlAction(*control, kestrum::keyStyle)) {
-    kestrum::apply(kestrum::typedKeysOf(*action));
+  if (const auto action = kestrum::controlAction(*control, kestrum::keyStyle)) {
+    kestrum::apply(kestrum::typedKeysOf(*action));  // at the title, its answer
+  } else if (input.running) {
+    kestrum::arrived({kestrum::PlatformEvent::Kind::tap, {}, false, {}});  // answers the title
   }
-  kestrum::page::inputArrived();
 }
 EMSCRIPTEN_KEEPALIVE void kestrum_resume() {
   input.resumeRequested = true;
@@ -209,12 +232,17 @@ EMSCRIPTEN_KEEPALIVE void kestrum_resume() {
 }
 EMSCRIPTEN_KEEPALIVE void kestrum_set_hidden(int hidden) {
   input.hidden = hidden != 0;
-  kestrum::page::inputArrived();
+  kestrum::arrived({kestrum::PlatformEvent::Kind::visible, {}, hidden == 0, {}});
+}
+// The page's window got the focus or lost it: the game stands still without it, as the
+// desktop's window does.
+EMSCRIPTEN_KEEPALIVE void kestrum_set_focused(int focused) {
+  kestrum::arrived({kestrum::PlatformEvent::Kind::focus, {}, focused != 0, {}});
 }
 EMSCRIPTEN_KEEPALIVE double kestrum_poll() {
   // Asleep until a key, the game still counts a poll a frame: the poll under way by now.
-  const auto asleep = input.asleepOn ? input.asleepOn->framesDueBy(kestrum::Clock::now()) + 1 : 0;
-  return static_cast<double>(input.poll + asleep);
+  return static_cast<double>(kestrum::runningHost ? kestrum::runningHost->pollUnderWay()
+                                                  : input.lastPoll);
 }
 // The screen as last drawn, as a PNG file: its bytes, whose count kestrum_screenshot_size gives.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* kestrum_screenshot() {
@@ -281,16 +309,16 @@ int main() {
       titleHolds(titleOption != "0" && titleOption != "no",
                  script.has_value() && !script->keys.empty(), script.value_or(ScriptOptions{}));
   // A page opened in a background tab starts when it is first shown: nobody would see it play.
-  while (input.hidden) page::waitForInput();
+  while (input.hidden) page::waitForInput(-1);
   for (;;) {
     input.restartRequested = false;
-    input.quitRequested = false;
-    input.typed.clear();
+    input.events.clear();
+    input.drawnOnce = false;  // the page cleared its screen at the end of the last run
     page::programStarted();
     input.running = true;
     runOnce(script, title);
     title = false;  // the first run's title only: "play again" and a new data set go straight on
     input.running = false;
-    while (!input.restartRequested) page::waitForInput();
+    while (!input.restartRequested) page::waitForInput(-1);
   }
 }

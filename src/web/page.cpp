@@ -20,6 +20,7 @@ EM_JS(void, pageKeyTaken, (double poll, const char* text, int length), {
 EM_JS(void, pageProgramEnded, (), { Module.page.programEnded(); });
 EM_JS(void, pageProgramStarted, (), { Module.page.programStarted(); });
 EM_JS(void, pageTitleShown, (int shown), { Module.page.titleShown(shown !== 0); });
+EM_JS(void, pageShowPaused, (int paused), { Module.page.showPaused(paused !== 0); });
 EM_JS(void, pageShowLegend, (const char* text, int length), {
   Module.page.showLegend(UTF8ToString(text, length));
 });
@@ -37,9 +38,17 @@ EM_JS(char*, pageOption, (const char* name), {
   return text;
 });
 EM_JS(int, pageFlag, (const char* name), { return Module.page.flag(UTF8ToString(name)) ? 1 : 0; });
-// The game's wait, unwound by Asyncify: a promise that the next input resolves.
-EM_ASYNC_JS(void, pageWaitForInput, (), {
-  await new Promise((resolve) => { Module.inputArrived = resolve; });
+// The game's wait, unwound by Asyncify: a promise that the next input or the time resolves.
+EM_ASYNC_JS(void, pageWaitForInput, (int milliseconds), {
+  await new Promise((resolve) => {
+    Module.inputArrived = resolve;
+    if (milliseconds >= 0) {
+      setTimeout(() => {
+        if (Module.inputArrived === resolve) Module.inputArrived = null;
+        resolve();
+      }, milliseconds);
+    }
+  });
 });
 EM_JS(void, pageInputArrived, (), {
   const arrived = Module.inputArrived;
@@ -99,8 +108,12 @@ void showLegend(std::string_view text) {
   pageShowLegend(text.data(), static_cast<int>(text.size()));
 }
 
-void waitForInput() {
-  pageWaitForInput();
+void waitForInput(int milliseconds) {
+  pageWaitForInput(milliseconds);
+}
+
+void showPaused(bool paused) {
+  pageShowPaused(paused ? 1 : 0);
 }
 
 void inputArrived() {

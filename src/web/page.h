@@ -22,16 +22,18 @@ void programStarted();
 void toggleFullscreen();
 // The page's legend of the controls in force, in plain sentences.
 void showLegend(std::string_view text);
+// The game stands still while the page has no focus or is hidden (`paused`), or goes on.
+void showPaused(bool paused);
 // The title waits for an answer (`shown`), or has had it.
 void titleShown(bool shown);
 // Whether the last game's clip can be saved.
 void clipReady(bool ready);
 // Downloads the last game's clip, as the "Save clip" button does.
 void saveClip();
-// Hands control to the browser until inputArrived() is called: the game has nothing to do
-// until a key, a tap, a gamepad button, a request of the page or a change of the tab's
-// visibility.
-void waitForInput();
+// Hands control to the browser until inputArrived() is called (a key, a tap, a gamepad button,
+// a request of the page, a change of the tab's focus or visibility) or `milliseconds` have
+// passed; -1 waits for the input alone.
+void waitForInput(int milliseconds);
 // Something the host waits for came: a waitForInput() under way returns.
 void inputArrived();
 // Downloads the screen as it is shown, as a PNG file named as the desktop names its screenshots.

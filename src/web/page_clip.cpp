@@ -9,8 +9,8 @@
 namespace kestrum {
 namespace {
 
-// The last screen, the question, stays two seconds, as a scripted run's clip that ran out of
-// keys holds its wait.
+// Where the clip's end is not known (a scripted run, or a game saved at its question), the last
+// screen stays two seconds, as a scripted run's clip that ran out of keys holds its wait.
 constexpr std::uint64_t questionHold = std::uint64_t{2} * defaultFramesPerSecond;
 // The page's memory is fixed: a game's clip ends at about 3 MB (several minutes of play), and
 // its room is made at once, so that growing never needs twice as much. One frame at scale 1 is
@@ -25,19 +25,19 @@ void PageClip::shown(std::uint64_t frame, const Screen& screen) {
   try {
     clip_->show(frame, screen.pixels, screen.palette);
     anyShown_ = true;
-    if (clip_->size() > longestClip) keep();  // the game so far, and no more of it
+    if (clip_->size() > longestClip) keep(std::nullopt);  // the game so far, and no more of it
   } catch (const std::exception& error) {
     giveUp(error);
   }
 }
 
-void PageClip::beforeScreenClear() {
+void PageClip::beforeScreenClear(std::optional<std::uint64_t> frame) {
   ++graphicsClears_;
   if (graphicsClears_ % 2 == 0) {
     overShown_ = true;
     return;
   }
-  keep();
+  keep(frame);
   anyShown_ = false;
   overShown_ = false;
   try {
@@ -47,14 +47,16 @@ void PageClip::beforeScreenClear() {
   }
 }
 
-void PageClip::end(bool restarted) {
-  if (!restarted || overShown_) keep();
+void PageClip::end(std::optional<std::uint64_t> frame, bool restarted) {
+  // A game ended at its question, or after it, ends there; one given up in play keeps its last
+  // screen a while, as a clip saved at the question does.
+  if (!restarted || overShown_) keep(overShown_ ? frame : std::nullopt);
   clip_.reset();
   graphicsClears_ = 0;  // the next run begins with a game
 }
 
 const std::vector<std::uint8_t>& PageClip::save() {
-  if (clip_ && overShown_) keep();
+  if (clip_ && overShown_) keep(std::nullopt);
   return kept_;
 }
 
@@ -65,10 +67,15 @@ void PageClip::giveUp(const std::exception& error) {
   clip_.reset();
 }
 
-void PageClip::keep() {
+void PageClip::keep(std::optional<std::uint64_t> until) {
   if (!clip_ || !anyShown_) return;
   try {
-    clip_->finish(UINT64_MAX, questionHold);
+    // The question, or the farewell, as long as it stood.
+    if (until) {
+      clip_->finish(*until);
+    } else {
+      clip_->finish(UINT64_MAX, questionHold);
+    }
     kept_ = clip_->bytes();  // a copy of its size: the clip's room goes with the clip
   } catch (const std::exception& error) {
     giveUp(error);

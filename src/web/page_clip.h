@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "clip/clip_writer.h"
@@ -16,12 +17,14 @@ class PageClip {
  public:
   // The screen as the page shows it from `frame` on, frames counted at 70 a second.
   void shown(std::uint64_t frame, const Screen& screen);
-  // The graphics screen is about to be cleared: a game begins (the first clear, the third and
-  // so on), and the game before it is kept; or the game over begins.
-  void beforeScreenClear();
-  // The run ends: the game it was playing is kept, unless the run is given up for another
-  // (`restarted`) before that game was over.
-  void end(bool restarted);
+  // The graphics screen is about to be cleared at `frame`: a game begins (the first clear, the
+  // third and so on), and the game before it is kept, its last screen standing until `frame`;
+  // or the game over begins. A run that keeps no time (a script's) gives no frame: the last
+  // screen then stays as long as at the end of any clip.
+  void beforeScreenClear(std::optional<std::uint64_t> frame);
+  // The run ends at `frame`: the game it was playing is kept, unless the run is given up for
+  // another (`restarted`) before that game was over.
+  void end(std::optional<std::uint64_t> frame, bool restarted);
 
   // Whether there is a game to save: one kept, or one at its question.
   bool ready() const { return !kept_.empty() || (clip_ && overShown_); }
@@ -30,7 +33,7 @@ class PageClip {
   const std::vector<std::uint8_t>& save();
 
  private:
-  void keep();
+  void keep(std::optional<std::uint64_t> until);
   void giveUp(const std::exception& error);
 
   std::unique_ptr<ClipWriter> clip_;  // the game being played

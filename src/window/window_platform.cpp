@@ -245,9 +245,10 @@ void WindowPlatform::waitForConsoleKey() {
   waitForTerminalKey([this] { return stopRequested(); });
 }
 
-void WindowPlatform::reportFrames(const FrameSummary& frames) {
+void WindowPlatform::reportFrames(const FrameStats& frames) {
   const bool card = display_ && display_->path() == PresentationPath::graphicsCard;
-  std::cerr << statsLine(frames, processCpuSeconds(), card ? "graphics card" : "processor")
+  std::cerr << statsLine(frames.summary(), processCpuSeconds(),
+                         card ? "graphics card" : "processor")
             << std::flush;
 }
 

@@ -46,7 +46,7 @@ class WindowPlatform final : public Platform, public ShownClip {
   bool outputIsConsole() const override { return outputIsTerminal(); }
   void writeConsole(std::string_view text) override;
   void waitForConsoleKey() override;
-  void reportFrames(const FrameSummary& frames) override;
+  void reportFrames(const FrameStats& frames) override;
   void close(const Screen& screen, const std::string& report) override;
 
   // The clip: --clip's or F9's.

@@ -27,6 +27,8 @@ const kestrum = (window.kestrum = {
   firstFrameMs: null,
   // Whether the title waits for a key, a tap or a gamepad button.
   title: false,
+  // Whether the game stands still because the page has no focus or is hidden.
+  paused: false,
   resume() {
     this.stoppedAt = 0;
     Module._kestrum_resume();
@@ -328,6 +330,14 @@ window.addEventListener('drop', (event) => {
   loadDataSet(event.dataTransfer.files);
 });
 document.addEventListener('visibilitychange', () => Module._kestrum_set_hidden(document.hidden ? 1 : 0));
+// Without the focus the game stands still, as in the desktop's window. Until the page is told
+// otherwise it has the focus: a browser that never says so must not hold the game for ever.
+window.addEventListener('blur', () => {
+  if (running) Module._kestrum_set_focused(0);
+});
+window.addEventListener('focus', () => {
+  if (running) Module._kestrum_set_focused(1);
+});
 window.addEventListener('resize', layout);
 document.addEventListener('fullscreenchange', layout);
 
@@ -359,6 +369,11 @@ var Module = {
     showLegend(text) {
       $('keys').textContent = text;
       setTimeout(layout);  // the legend may take a line from the stage; once the game waits
+    },
+    showPaused(paused) {
+      kestrum.paused = paused;
+      $('paused').hidden = !paused;
+      document.title = paused ? 'kestrum (paused)' : 'kestrum';
     },
     titleShown(shown) {
       kestrum.title = shown;
