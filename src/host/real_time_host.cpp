@@ -115,10 +115,7 @@ std::uint64_t RealTimeHost::pollsWhileWaiting(std::uint64_t, const Screen& scree
   asleep_ = false;
   const auto now = platform_->now();
   const std::uint64_t passed = pacing_.framesPassed(now);
-  if (passed > 0) {
-    if (stats_) stats_->slept();
-    clip_.shown(clipFrame(now), screen);  // the screen stood all this time
-  }
+  if (passed > 0 && stats_) stats_->slept();
   return passed;
 }
 
