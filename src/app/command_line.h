@@ -25,6 +25,10 @@ struct Options {
   bool printConfig = false;
   // The window; each of these can also be set in the config file.
   std::optional<int> scale;  // none: the remembered size, else what fits the desktop
+  // In step with the display: a game frame every few of its refreshes, as near 70 a second as
+  // whole numbers of refreshes go, where its rate is known and presents wait for it; else, and
+  // with --fps N, `fps` frames a second.
+  bool displayPace = true;
   int fps = defaultFramesPerSecond;
   bool noAspect = false;
   std::optional<bool> fullscreen;  // none: as the window was left last time

@@ -60,14 +60,6 @@ ValueRule flag(bool Options::*member) {
           }};
 }
 
-ValueRule numberFrom1(int high, const std::function<void(Options&, int)>& set) {
-  return {numberWanted(1, high), [high, set](Options& o, std::string_view v) {
-            const auto number = wholeNumber(v, 1, high);
-            if (number) set(o, *number);
-            return number.has_value();
-          }};
-}
-
 // One of a few words, each giving the options a value.
 template <typename Value>
 ValueRule choice(std::string wanted, std::vector<std::pair<std::string_view, Value>> words,
@@ -143,7 +135,12 @@ const std::vector<OptionEntry>& gameOptions() {
        "in 80% of the desktop",
        "scale", "",
        [](Options& o, const std::string& v) { o.scale = optionNumber("--scale", v, 1, maxScale); }},
-      {"--fps", "", "N", G::window, "frames per second (1 to 1000; default 70)", "fps"},
+      {"--fps", "", "N|display", G::window,
+       "frames per second (1 to 1000), or display (the default):\n"
+       "a frame every whole number of the display's refreshes,\n"
+       "nearest 70 a second (60 at 60 Hz, 72 at 144 Hz), where the\n"
+       "display's rate is known, else 70",
+       "fps"},
       {"--no-aspect", "", "", G::window, "square pixels, 320x200 a step, instead of the 4:3 shape",
        "aspect", "square"},
       {"--aspect", "", "", G::window, "the 4:3 shape (the default)", "aspect", "4:3"},
@@ -279,8 +276,25 @@ const std::vector<SettingEntry>& gameSettings() {
           if (scale) o.scale = *scale;
           return scale.has_value();
         }}},
-      {"fps", "70", "Frames per second, 1 to 1000. (--fps)",
-       numberFrom1(maxFps, [](Options& o, int fps) { o.fps = fps; })},
+      {"fps",
+       "display",
+       "Frames per second, 1 to 1000, or display: a frame every whole number of the display's\n"
+       "refreshes, as near 70 a second as that goes, where the display's rate is known and\n"
+       "the picture waits for its refresh; 70 a second elsewhere. (--fps)",
+       {"display or " + numberWanted(1, maxFps),
+        [](Options& o, std::string_view v) {
+          if (v == "display") {
+            o.displayPace = true;
+            o.fps = defaultFramesPerSecond;  // where the display's rate is unknown
+            return true;
+          }
+          const auto fps = wholeNumber(v, 1, maxFps);
+          if (fps) {
+            o.displayPace = false;
+            o.fps = *fps;
+          }
+          return fps.has_value();
+        }}},
       {"aspect", "4:3",
        "4:3, the shape of the old display, or square pixels. (--aspect, --no-aspect)",
        choice<bool>("4:3 or square", {{"4:3", false}, {"square", true}}, &Options::noAspect)},

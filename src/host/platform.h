@@ -56,6 +56,10 @@ class Platform {
 
   // Shows `screen`; false when nothing was drawn because it already showed it.
   virtual bool present(const Screen& screen) = 0;
+  // The display's refreshes a second, where present() returns at the refresh that shows the
+  // screen (vsync, or the browser's next animation frame); none where it does not, or where
+  // the rate is not known.
+  virtual std::optional<double> refreshRate() const { return std::nullopt; }
   // Whether it shows `screen` now, so that waiting without drawing changes nothing.
   virtual bool showing(const Screen& screen) const = 0;
   // The game stands still while the window or the page is away; it says so.

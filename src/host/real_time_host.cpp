@@ -275,6 +275,8 @@ Clock::duration RealTimeHost::sitOutPause(const Screen& screen) {
 }
 
 void RealTimeHost::present(const Screen& screen, bool inClip) {
+  // The display's rate now: a window moved to another display paces the next frame by it.
+  pacing_.followDisplay(settings_.displayPace ? platform_->refreshRate() : std::nullopt);
   const bool drawn = !focus_.hidden() && platform_->present(screen);  // minimised: nothing
   const auto now = platform_->now();
   if (stats_) {

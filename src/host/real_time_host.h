@@ -20,6 +20,9 @@ struct RealTimeSettings {
   // The game's frames a second; none runs it as fast as the platform allows, keeping no time
   // (the page's scripted runs, which a test steps through).
   std::optional<int> framesPerSecond = 70;
+  // In step with the display where the platform knows its refresh: a frame every whole number
+  // of refreshes nearest 70 a second; framesPerSecond where it does not.
+  bool displayPace = false;
   bool title = false;  // the first picture waits as the title until a key
   KeyStyle keyStyle = KeyStyle::modern;
   // A script drives or watches the run poll by poll: it sees every poll, and nobody is there

@@ -151,6 +151,7 @@ void runOnce(const std::optional<ScriptOptions>& script, bool title) {
   settings.title = title;
   settings.keyStyle = keyStyle;
   settings.scripted = script.has_value();
+  settings.displayPace = true;
   RealTimeHost host(std::move(platform), page,
                     ScriptedRun(script.value_or(ScriptOptions{}),
                                 [&](const std::string&, const Screen& screen) {

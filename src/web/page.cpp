@@ -50,6 +50,11 @@ EM_ASYNC_JS(void, pageWaitForInput, (int milliseconds), {
     }
   });
 });
+// A frame drawn now is the one the browser paints next: the display's pace.
+EM_ASYNC_JS(void, pageWaitForAnimationFrame, (), {
+  await new Promise((resolve) => { requestAnimationFrame(resolve); });
+});
+EM_JS(double, pageRefreshRate, (), { return Module.page.refreshRate(); });
 EM_JS(void, pageInputArrived, (), {
   const arrived = Module.inputArrived;
   Module.inputArrived = null;
@@ -114,6 +119,14 @@ void waitForInput(int milliseconds) {
 
 void showPaused(bool paused) {
   pageShowPaused(paused ? 1 : 0);
+}
+
+void waitForAnimationFrame() {
+  pageWaitForAnimationFrame();
+}
+
+double refreshRate() {
+  return pageRefreshRate();
 }
 
 void inputArrived() {

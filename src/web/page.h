@@ -38,6 +38,10 @@ void waitForInput(int milliseconds);
 void inputArrived();
 // Downloads the screen as it is shown, as a PNG file named as the desktop names its screenshots.
 void saveScreenshot();
+// Hands control to the browser until its next animation frame, the moment before it paints.
+void waitForAnimationFrame();
+// The display's refreshes a second, as the page measured its animation frames; 0 until known.
+double refreshRate();
 // Whether one of the page's buttons has the keyboard's focus.
 bool controlFocused();
 // An option of the page's address ("?keys=...&stops=..."), or the page's own setting; empty

@@ -40,6 +40,17 @@ std::optional<PlatformEvent> PagePlatform::nextEvent() {
   return event;
 }
 
+bool PagePlatform::present(const Screen& screen) {
+  if (!scripted_) page::waitForAnimationFrame();
+  return draw(screen, false);
+}
+
+std::optional<double> PagePlatform::refreshRate() const {
+  const double rate = page::refreshRate();
+  if (scripted_ || rate <= 0) return std::nullopt;
+  return rate;
+}
+
 bool PagePlatform::showing(const Screen& screen) const {
   return input_.drawnOnce && screen.pixels == input_.shownPixels &&
          screen.palette == input_.shownPalette;

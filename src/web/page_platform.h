@@ -13,6 +13,8 @@ namespace kestrum {
 class PagePlatform final : public Platform, public ShownClip {
  public:
   // `scripted`: a script steps through the run, which stops at its dump polls for the page.
+  // Otherwise each frame is drawn at the browser's next animation frame, in step with the
+  // display.
   PagePlatform(PageInput& input, PageClip& clip, bool scripted);
 
   bool open() override { return true; }
@@ -25,7 +27,8 @@ class PagePlatform final : public Platform, public ShownClip {
   }
   std::optional<PlatformEvent> nextEvent() override;
   bool stopRequested() const override { return input_.restartRequested; }
-  bool present(const Screen& screen) override { return draw(screen, false); }
+  bool present(const Screen& screen) override;
+  std::optional<double> refreshRate() const override;
   bool showing(const Screen& screen) const override;
   void showPaused(bool paused) override;
   void showTitle(bool shown) override;

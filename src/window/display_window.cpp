@@ -59,11 +59,22 @@ bool drawsOnGraphicsCard(SDL_Renderer* renderer) {
 
 }  // namespace
 
+std::optional<double> DisplayWindow::refreshRate() const {
+  if (!vsync_) return std::nullopt;
+  SDL_DisplayMode mode{};
+  const int index = SDL_GetWindowDisplayIndex(window_.get());
+  if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0 || mode.refresh_rate <= 0) {
+    return std::nullopt;
+  }
+  return mode.refresh_rate;
+}
+
 std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& settings,
                                                    std::string& why) {
   // The host's own handlers decide what SIGINT and SIGTERM do.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // The frame clock sets the pace; a present that waited for the display would hold it back.
+  // The frame clock sets the pace; a present waits for the display only when the pace follows
+  // the display's refresh (below).
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   // The window's own surface goes to the display as it is (under X11 in shared memory), not
   // through an OpenGL texture, which SDL would otherwise make of it.
@@ -119,6 +130,12 @@ std::unique_ptr<DisplayWindow> DisplayWindow::open(const WindowSettings& setting
         return nullptr;
       }
     }
+  }
+  // In step with the display: each present waits for its refresh, so that every frame stays
+  // on it for the same number of refreshes. Only a renderer can; a display that reports no
+  // rate (a virtual one) keeps the fixed pace.
+  if (settings.inStepWithDisplay && display->renderer_) {
+    display->vsync_ = SDL_RenderSetVSync(display->renderer_.get(), 1) == 0;
   }
   // The biggest window the picture is drawn in: a window manager keeps the window within it.
   std::vector<WindowSize> displays;

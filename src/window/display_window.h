@@ -23,6 +23,8 @@ struct WindowSettings {
   // Unset: the graphics card's way unless OpenGL runs on the processor anyway.
   std::optional<PresentationPath> path;
   RememberedWindow remembered;  // the size the window had when the last run ended
+  // Presents wait for the display's refresh where the graphics card's way can.
+  bool inStepWithDisplay = false;
 };
 
 class DisplayWindow {
@@ -40,6 +42,9 @@ class DisplayWindow {
   bool showing(const Screen& screen) const { return presenter_->showing(screen); }
   int shownWidth() const { return presenter_->shownWidth(); }
   bool fourByThree() const { return fourByThree_; }
+  // The refreshes a second of the display the window is on, where presents wait for them; none
+  // where they do not (the processor's way, a renderer without vsync) or the rate is unknown.
+  std::optional<double> refreshRate() const;
   // Whether waitForEvents() returns as soon as an event comes, rather than only at its time.
   bool wakesOnEvents() const { return eventDescriptor_ >= 0; }
   void contentLost() {
@@ -70,6 +75,7 @@ class DisplayWindow {
   // The display connection's socket, when it has one (none without X11, as on Windows).
   [[maybe_unused]] int eventDescriptor_ = -1;
   bool fourByThree_ = true;
+  bool vsync_ = false;  // presents wait for the refresh
   WindowSize windowedSize_;
   WindowSize openedSize_;              // as the window opened, out of fullscreen
   std::optional<WindowSize> ownSize_;  // the remembered size it was lowered from to fit

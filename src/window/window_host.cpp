@@ -34,6 +34,7 @@ std::unique_ptr<Host> makeWindowHost(const Options& options, ScriptOptions scrip
   const bool keysFromFile = options.keysFile.has_value();
   RealTimeSettings settings;
   settings.framesPerSecond = options.fps;
+  settings.displayPace = options.displayPace;
   settings.title = titleHolds(options.title, keysFromFile, script);
   settings.keyStyle = options.classicKeys ? KeyStyle::classic : KeyStyle::modern;
   settings.scripted = scriptDriven(keysFromFile, script);

@@ -55,6 +55,7 @@ WindowSettings windowSettings(const Options& options) {
     if (!why.empty()) std::cerr << "kestrum: cannot read the remembered window: " << why << "\n";
   }
   settings.fullscreen = options.fullscreen.value_or(settings.remembered.fullscreen);
+  settings.inStepWithDisplay = options.displayPace;
   return settings;
 }
 

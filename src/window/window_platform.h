@@ -40,6 +40,7 @@ class WindowPlatform final : public Platform, public ShownClip {
   bool stoppedBySignal() const override { return StopSignals::requested(); }
   bool present(const Screen& screen) override;
   bool showing(const Screen& screen) const override { return display_->showing(screen); }
+  std::optional<double> refreshRate() const override { return display_->refreshRate(); }
   void showPaused(bool paused) override;
   void carryOut(ControlCommand command, const Screen& screen) override;
   bool consoleAttached() const override { return consoleIsTerminal(); }

@@ -28,6 +28,7 @@ TEST(CommandLine, NoOptionsIsTheWindowedGame) {
   EXPECT_FALSE(o.script.stopAfter);
   EXPECT_FALSE(o.scale);
   EXPECT_EQ(o.fps, 70);
+  EXPECT_TRUE(o.displayPace);
   EXPECT_FALSE(o.noAspect);
   EXPECT_FALSE(o.fullscreen);
   EXPECT_FALSE(o.stats);
@@ -62,7 +63,8 @@ TEST(CommandLine, EveryOption) {
        "stop-after"},
       {{"--scale", "1"}, [](const Options& o) { return o.scale == 1; }, "scale 1"},
       {{"--scale", "16"}, [](const Options& o) { return o.scale == 16; }, "scale 16"},
-      {{"--fps", "1"}, [](const Options& o) { return o.fps == 1; }, "fps 1"},
+      {{"--fps", "1"}, [](const Options& o) { return o.fps == 1 && !o.displayPace; }, "fps 1"},
+      {{"--fps", "display"}, [](const Options& o) { return o.displayPace; }, "fps display"},
       {{"--fps=1000"}, [](const Options& o) { return o.fps == 1000; }, "fps 1000"},
       {{"--no-aspect"}, [](const Options& o) { return o.noAspect; }, "no-aspect"},
       {{"--fullscreen"}, [](const Options& o) { return o.fullscreen == true; }, "fullscreen"},

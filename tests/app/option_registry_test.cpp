@@ -24,7 +24,7 @@ std::string sampleValue(const OptionEntry& option) {
   if (option.completion == Completion::words) {
     return std::string(option.words.substr(0, option.words.find(' ')));
   }
-  if (option.argument == "N") return "2";
+  if (option.argument == "N" || option.argument == "N|display") return "2";
   if (option.argument == "N:FILE") return "3:x.png";
   return "x";
 }
@@ -38,11 +38,11 @@ Arguments given(const OptionEntry& option) {
 // What the window and the controls take from the options, for comparing two sets of them.
 std::string settingsOf(const Options& o) {
   std::ostringstream text;
-  text << "scale " << o.scale.value_or(0) << " fps " << o.fps << " square " << o.noAspect
-       << " fullscreen " << (o.fullscreen ? int{*o.fullscreen} : -1) << " stats " << o.stats
-       << " drawing " << static_cast<int>(o.drawing) << " title " << o.title << " classic "
-       << o.classicKeys << " focus pause " << o.focusPause << " gamepad " << o.gamepad
-       << " remember " << o.rememberWindow << " clip key "
+  text << "scale " << o.scale.value_or(0) << " fps " << o.fps << " display pace " << o.displayPace
+       << " square " << o.noAspect << " fullscreen " << (o.fullscreen ? int{*o.fullscreen} : -1)
+       << " stats " << o.stats << " drawing " << static_cast<int>(o.drawing) << " title " << o.title
+       << " classic " << o.classicKeys << " focus pause " << o.focusPause << " gamepad "
+       << o.gamepad << " remember " << o.rememberWindow << " clip key "
        << (o.clipKey ? static_cast<int>(*o.clipKey) : -1);
   return text.str();
 }

@@ -10,10 +10,11 @@
 #include <memory>
 
 #include "game/game.h"
+#include "host/host_pacing.h"
 #include "runtime/program_end.h"
 #include "runtime/runtime.h"
 #include "support/temp_dir.h"
-#include "virtual_platform.h"
+#include "support/virtual_platform.h"
 
 namespace kestrum::test_support {
 namespace {
@@ -124,6 +125,53 @@ TEST_P(Pace, OneFrameAPollAtEachDeadline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, Pace, ::testing::Values(70, 40, 100));
+
+struct Screenful {
+  double hz;
+  int refreshesPerFrame;  // with the display's pace
+};
+
+class OnADisplay : public RealTimeLoop, public ::testing::WithParamInterface<Screenful> {
+ protected:
+  // How many refreshes each frame of play stayed on the display.
+  std::vector<std::int64_t> refreshesShown(bool displayPace, bool vsync) {
+    RealTimeSettings settings;
+    settings.displayPace = displayPace;
+    const auto& seen = play(
+        [&](VirtualPlatform& p) {
+          p.display = VirtualPlatform::Display{GetParam().hz, vsync, 0.3 * 1000 / GetParam().hz};
+          p.stopAt(600);  // in play
+        },
+        settings);
+    std::vector<std::int64_t> refreshes;
+    const auto& at = seen.shownAtRefresh;
+    for (std::size_t i = 2; i < at.size(); ++i) refreshes.push_back(at[i] - at[i - 1]);
+    return refreshes;
+  }
+};
+
+// In step with the display, every frame of play stays on it for the same number of refreshes,
+// whatever its rate and however late the loop wakes; at a fixed 70 a second frames are dropped
+// or held unevenly wherever the rate is not a multiple of 70.
+TEST_P(OnADisplay, EveryFrameStaysTheSameNumberOfRefreshes) {
+  const Screenful display = GetParam();
+  EXPECT_EQ(refreshesPerFrame(display.hz), display.refreshesPerFrame);
+  const auto paced = refreshesShown(true, true);
+  ASSERT_GT(paced.size(), 20u);
+  for (const auto refreshes : paced) EXPECT_EQ(refreshes, display.refreshesPerFrame);
+  const auto fixed = refreshesShown(false, false);
+  const bool even = std::all_of(fixed.begin(), fixed.end(),
+                                [&](std::int64_t refreshes) { return refreshes == fixed.front(); });
+  EXPECT_FALSE(even) << "70 frames a second on " << display.hz << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, OnADisplay,
+                         ::testing::Values(Screenful{60, 1}, Screenful{59.94, 1}, Screenful{75, 1},
+                                           Screenful{120, 2}, Screenful{144, 2}, Screenful{165, 2},
+                                           Screenful{240, 3}),
+                         [](const auto& info) {
+                           return std::to_string(static_cast<int>(info.param.hz * 100)) + "cHz";
+                         });
 
 class Stall : public RealTimeLoop, public ::testing::WithParamInterface<double> {};
 

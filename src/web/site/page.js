@@ -24,6 +24,8 @@ const kestrum = (window.kestrum = {
   stoppedAt: 0,
   ended: false,
   framesDrawn: 0,
+  // The display's refreshes a second as the page measured them; 0 until known.
+  refreshHz: () => refreshHz,
   firstFrameMs: null,
   // Whether the title waits for a key, a tap or a gamepad button.
   title: false,
@@ -288,6 +290,26 @@ window.addEventListener('gamepadconnected', () => {
   if (!gamepadTimer) gamepadTimer = setInterval(pollGamepads, 16);
 });
 
+// The display's refreshes a second, from the browser's animation frames: the game shows a
+// frame every whole number of them. Measured at the start and whenever the page is shown again
+// (it may be on another display by then); unknown (0) until then, and the game keeps 70.
+let refreshHz = 0;
+function measureRefresh() {
+  const stamps = [];
+  const step = (time) => {
+    stamps.push(time);
+    if (stamps.length < 21) {
+      requestAnimationFrame(step);
+      return;
+    }
+    const gaps = stamps.slice(1).map((stamp, i) => stamp - stamps[i]).sort((a, b) => a - b);
+    const median = gaps[gaps.length >> 1];
+    if (median > 0) refreshHz = 1000 / median;
+  };
+  requestAnimationFrame(step);
+}
+measureRefresh();
+
 // The title's answer: a tap or a click on the screen, or on a touch button.
 function answerTitle() {
   if (running) Module._kestrum_answer();
@@ -329,7 +351,10 @@ window.addEventListener('drop', (event) => {
   document.body.classList.remove('dropping');
   loadDataSet(event.dataTransfer.files);
 });
-document.addEventListener('visibilitychange', () => Module._kestrum_set_hidden(document.hidden ? 1 : 0));
+document.addEventListener('visibilitychange', () => {
+  Module._kestrum_set_hidden(document.hidden ? 1 : 0);
+  if (!document.hidden) measureRefresh();
+});
 // Without the focus the game stands still, as in the desktop's window. Until the page is told
 // otherwise it has the focus: a browser that never says so must not hold the game for ever.
 window.addEventListener('blur', () => {
@@ -404,6 +429,7 @@ var Module = {
     flag(name) {
       return params.has(name);
     },
+    refreshRate: () => refreshHz,
     toggleFullscreen,
     saveScreenshot,
     saveClip,

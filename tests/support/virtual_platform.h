@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -63,6 +64,18 @@ class VirtualPlatform final : public Platform, public ShownClip {
   // Without events to wake it, the loop must look again regularly (a gamepad in the window).
   bool eventsWake = true;
 
+  // A display that refreshes `hz` times a second, exactly, and reports the whole number nearest
+  // it. With `vsync`, a present returns at the refresh that shows it; without, what is
+  // presented shows at the next refresh. Each sleep wakes up to `lateMs` late.
+  struct Display {
+    double hz = 60;
+    bool vsync = true;
+    double lateMs = 0;
+  };
+  std::optional<Display> display;
+  // For each present that drew, the refresh (counted from 0) at which it was first on screen.
+  std::vector<std::int64_t> shownAtRefresh;
+
   double nowMs() const { return ms(now_); }
 
   // What happened.
@@ -85,6 +98,11 @@ class VirtualPlatform final : public Platform, public ShownClip {
     if (stopAt_) wake = std::min(wake, at(*stopAt_));
     if (wake == Clock::time_point::max()) throw std::logic_error("asleep for ever");
     now_ = std::max(now_, wake);
+    if (display && display->lateMs > 0) {
+      // Late by a varying part of lateMs, the same from run to run.
+      late_ = (late_ * 7 + 3) % 11;
+      now_ += toDuration(display->lateMs * static_cast<double>(late_) / 10);
+    }
     if (nowMs() > 600'000) throw std::logic_error("ran ten minutes of virtual time");
     wakes.push_back(nowMs());
   }
@@ -99,8 +117,18 @@ class VirtualPlatform final : public Platform, public ShownClip {
     return event;
   }
   bool stopRequested() const override { return stopAt_ && nowMs() >= *stopAt_; }
+  std::optional<double> refreshRate() const override {
+    if (!display || !display->vsync) return std::nullopt;
+    return std::round(display->hz);
+  }
   bool present(const Screen& screen) override {
     const bool drawn = !showing(screen);
+    if (display) {
+      const double refresh = 1000 / display->hz;
+      const auto next = static_cast<std::int64_t>(std::ceil(nowMs() / refresh - 1e-9));
+      if (drawn) shownAtRefresh.push_back(next);
+      if (display->vsync) now_ = at(static_cast<double>(next) * refresh);
+    }
     shown_ = screen;
     presents.push_back({nowMs(), pollUnderWay(), patternShown(screen), screen.pixels[0], drawn});
     if (!stalls_.empty() && stalls_.begin()->first <= nowMs()) {
@@ -157,6 +185,10 @@ class VirtualPlatform final : public Platform, public ShownClip {
     return epoch + std::chrono::duration_cast<Clock::duration>(
                        std::chrono::duration<double, std::milli>(ms));
   }
+  static Clock::duration toDuration(double ms) {
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double, std::milli>(ms));
+  }
   static double ms(Clock::time_point time) {
     return std::chrono::duration<double, std::milli>(time - epoch).count();
   }
@@ -166,6 +198,7 @@ class VirtualPlatform final : public Platform, public ShownClip {
   std::optional<double> stopAt_;
   std::multimap<double, double> stalls_;
   std::optional<Screen> shown_;
+  int late_ = 0;
 };
 
 }  // namespace kestrum::test_support
