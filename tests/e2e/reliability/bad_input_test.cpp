@@ -91,8 +91,10 @@ const std::vector<BadInput>& badInputs() {
       // Options.
       {"ScaleZero", options({"--scale", "0"}),
        "--scale wants a whole number from 1 to 16, not '0'"},
-      {"FpsZero", options({"--fps", "0"}), "--fps wants a whole number from 1 to 1000, not '0'"},
-      {"AbsurdFps", options({"--fps=1000000"}), "--fps wants a whole number from 1 to 1000"},
+      {"FpsZero", options({"--fps", "0"}),
+       "--fps wants display or a whole number from 1 to 1000, not '0'"},
+      {"AbsurdFps", options({"--fps=1000000"}),
+       "--fps wants display or a whole number from 1 to 1000"},
       {"FpsBeyond64Bits", options({"--fps", "99999999999999999999999"}),
        "not '99999999999999999999999'"},
       {"NegativeFps", options({"--fps", "-70"}), "not '-70'"},

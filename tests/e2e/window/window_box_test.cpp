@@ -272,7 +272,7 @@ TEST_F(DesktopBox, ConfigMistakesAreShownAndTheGameStartsWithTheGoodLines) {
   ASSERT_TRUE(shown) << game->err();
   const std::string path = (home / "config/kestrum/kestrum.conf").string();
   EXPECT_TRUE(saysInOrder(boxesShown(), {settingsTitle, path + ":3: unknown key 'zoom'",
-                                         path + ":4: fps wants a whole number",
+                                         path + ":4: fps wants display or a whole number",
                                          "The game starts with the file's other lines."}));
   EXPECT_FALSE(display.findWindow("Kestrum", milliseconds(300))) << "the box comes first";
   display.closeWindow(*shown);
