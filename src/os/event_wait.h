@@ -10,5 +10,8 @@ namespace kestrum {
 // them) has something to read. A descriptor below 0, or a system without them, only sleeps.
 // Returns at once when `until` has passed.
 void waitForEvents(int descriptor, Clock::time_point until);
+// The same on either of two descriptors (the second may be below 0); Clock::time_point::max()
+// waits with no timeout at all.
+void waitForEvents(int descriptor, int other, Clock::time_point until);
 
 }  // namespace kestrum

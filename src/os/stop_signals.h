@@ -14,6 +14,9 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
   static bool requested();
+  // A descriptor that has something to read once a stop is requested, for a wait on a
+  // connection's events to end at once without a timeout; -1 on systems without descriptors.
+  static int wakeDescriptor();
   // After the run has cleaned up: when a stop was asked for, ends the program as that signal's
   // default would have, so that the shell (`for i in 1 2 3; do kestrum; done`) sees it; returns
   // when none was.

@@ -9,6 +9,7 @@
 
 #include "host/screen_layout.h"
 #include "os/event_wait.h"
+#include "os/stop_signals.h"
 #include "window/software_opengl.h"
 #include "window/window_icon.h"
 #include "window/window_placement.h"
@@ -161,7 +162,11 @@ bool DisplayWindow::fullscreen() const {
 }
 
 void DisplayWindow::waitForEvents(Clock::time_point until) const {
-  kestrum::waitForEvents(eventDescriptor_, until);
+  // Events Xlib has already read off the connection (while presenting, say) would not wake the
+  // wait: they are taken first.
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+  kestrum::waitForEvents(eventDescriptor_, StopSignals::wakeDescriptor(), until);
 }
 
 void DisplayWindow::toggleFullscreen() {

@@ -22,9 +22,9 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// The longest sleep of the window: a stop signal that does not cut the wait short is seen
-// this late at most.
-constexpr auto longestSleep = milliseconds(250);
+// The longest sleep of a window whose wait cannot see a stop request (no descriptor for it, as
+// on Windows): the request is seen this late at most.
+constexpr auto longestBlindSleep = milliseconds(250);
 // How often a wait looks at the terminal too: its keys do not wake the window's wait.
 constexpr auto terminalLook = milliseconds(50);
 
@@ -116,8 +116,11 @@ bool WindowPlatform::stopRequested() const {
 }
 
 void WindowPlatform::sleepUntil(Clock::time_point until) {
-  const auto now = Clock::now();
-  until = std::min(until, now + longestSleep);
+  // Asleep means asleep: where the wait wakes for the display's events and for a stop request
+  // alike, it waits with no timeout but its own deadline.
+  const bool seesEverything = display_ && display_->wakesOnEvents() &&
+                              StopSignals::wakeDescriptor() >= 0;
+  if (!seesEverything) until = std::min(until, Clock::now() + longestBlindSleep);
   if (display_) {
     // Polled, like every other wait here: SDL's waiting for events wakes itself through a
     // second X connection that can hit a window already gone, and Xlib then ends the process.
@@ -134,7 +137,8 @@ bool WindowPlatform::wakesOnEvents() const {
 }
 
 Clock::time_point WindowPlatform::nextOwnChange(Clock::time_point now) const {
-  auto next = mouse_ ? mouse_->nextChange(now) : Clock::time_point::max();
+  auto next = std::min(mouse_ ? mouse_->nextChange(now) : Clock::time_point::max(),
+                       title_.nextChange(now));
   if (terminalKeys_) next = std::min(next, now + terminalLook);
   return next;
 }

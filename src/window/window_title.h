@@ -29,8 +29,12 @@ class WindowTitle {
   // The title as it should read at `now`.
   std::string text(Clock::time_point now) const;
   // The title to give the window when it differs from the one it was last given; the host
-  // looks at each of its wakes, which come at least every quarter second.
+  // looks at each of its wakes.
   std::optional<std::string> change(Clock::time_point now);
+  // When the title next changes by itself (a notice goes); Clock::time_point::max() when never.
+  Clock::time_point nextChange(Clock::time_point now) const {
+    return !notice_.empty() && now < noticeEnd_ ? noticeEnd_ : Clock::time_point::max();
+  }
 
  private:
   bool paused_ = false;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "os/clock.h"
+#include "os/event_wait.h"
 
 namespace kestrum {
 namespace {
@@ -80,6 +81,25 @@ TEST(StopSignals, CutsASleepShort) {
         const bool quick = Clock::now() - begin < 2s;
         sender.join();
         std::exit(!slept && quick && StopSignals::requested() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A request that reaches another thread, as a signal to the process may, still ends a wait on
+// descriptors that has no timeout of its own: the wait watches the request's descriptor too.
+TEST(StopSignals, WakeAWaitOnDescriptorsFromAnyThread) {
+  EXPECT_EXIT(
+      {
+        StopSignals signals;
+        std::thread sender([] {
+          std::this_thread::sleep_for(50ms);
+          std::raise(SIGTERM);  // handled on this thread, not the waiting one
+        });
+        const auto begin = Clock::now();
+        waitForEvents(-1, StopSignals::wakeDescriptor(), begin + 10s);
+        const bool quick = Clock::now() - begin < 2s;
+        sender.join();
+        std::exit(quick && StopSignals::requested() ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

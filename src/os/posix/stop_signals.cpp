@@ -1,7 +1,10 @@
 // SIGINT and SIGTERM: the handlers only set a flag, as nothing else is safe inside a handler.
 #include "os/stop_signals.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -14,14 +17,36 @@ namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 struct sigaction previousInterrupt {};
 struct sigaction previousTerminate {};
+// The pipe a request writes a byte to, so that a wait on descriptors sees it at once. Made once
+// and kept for the process, as the flag is.
+int wakePipe[2] = {-1, -1};
 
 extern "C" void onStopSignal(int signal) {
   stopRequested = signal;
+  const int saved = errno;  // write() may change it; the code it interrupted may be reading it
+  if (wakePipe[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(wakePipe[1], &byte, 1);
+  }
+  errno = saved;
+}
+
+void makeWakePipe() {
+  if (wakePipe[0] >= 0) return;
+  int ends[2];
+  if (::pipe(ends) != 0) return;  // the waits then look again by the time, as before
+  for (const int end : ends) {
+    ::fcntl(end, F_SETFD, FD_CLOEXEC);
+    ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+  }
+  wakePipe[0] = ends[0];
+  wakePipe[1] = ends[1];
 }
 
 }  // namespace
 
 StopSignals::StopSignals() {
+  makeWakePipe();
   struct sigaction action {};
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
@@ -47,6 +72,10 @@ StopSignals::~StopSignals() {
 
 bool StopSignals::requested() {
   return stopRequested != 0;
+}
+
+int StopSignals::wakeDescriptor() {
+  return wakePipe[0];
 }
 
 void StopSignals::endAsRequested() {

@@ -7,4 +7,8 @@ void waitForEvents(int, Clock::time_point until) {
   sleepUntil(until);
 }
 
+void waitForEvents(int, int, Clock::time_point until) {
+  sleepUntil(until);
+}
+
 }  // namespace kestrum

@@ -36,6 +36,10 @@ void* stopRequestEvent() {
   return event;
 }
 
+int StopSignals::wakeDescriptor() {
+  return -1;  // the console's requests come through an event, not a descriptor
+}
+
 StopSignals::StopSignals() {
   stopRequestEvent();  // made before any handler could need it
   ::SetConsoleCtrlHandler(onConsoleControl, TRUE);

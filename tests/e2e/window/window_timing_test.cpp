@@ -209,3 +209,59 @@ TEST_F(WindowPace, PausesAndThePaletteLoadTakeTheirTime) {
 
 }  // namespace
 }  // namespace kestrum::test_support
+
+namespace kestrum::test_support {
+namespace {
+
+// How often the game's main thread has gone to sleep and woken again so far.
+long wakeUps(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+  }
+  return -1;
+}
+
+struct Quiet {
+  const char* name;
+  std::vector<std::string> options;
+  milliseconds settle;  // until the game waits where it is to be measured
+  bool elsewhere;       // the focus given to another window first
+};
+
+class AsleepWhileWaiting : public WindowTest, public ::testing::WithParamInterface<Quiet> {};
+
+// With nothing due, the window waits on its events and its stop signals alone: it wakes for
+// neither frames nor timeouts at the title, at the question or in the focus pause.
+TEST_P(AsleepWhileWaiting, WakesForNothing) {
+  const Quiet quiet = GetParam();
+  auto game = launch(quiet.options);
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  std::optional<PlainWindow> other;
+  if (quiet.elsewhere) {
+    other.emplace(display);
+    display.tool("xdotool windowfocus --sync " + std::to_string(other->id()));
+  }
+  std::this_thread::sleep_for(quiet.settle);  // and the mouse arrow hidden
+  const auto pid = static_cast<pid_t>(game->pid());
+  const long before = wakeUps(pid);
+  ASSERT_GE(before, 0);
+  std::this_thread::sleep_for(milliseconds(5000));
+  const long woken = wakeUps(pid) - before;
+  std::cout << quiet.name << ": " << woken << " wake-ups in 5 s\n";
+  EXPECT_LE(woken, 2) << "it wakes with nothing due";
+  game->signal(SIGTERM);
+  EXPECT_EQ(game->waitFor(milliseconds(5000)), 128 + SIGTERM) << "the stop is seen at once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, AsleepWhileWaiting,
+    ::testing::Values(Quiet{"Title", {}, milliseconds(2000), false},
+                      Quiet{"Question", {"--no-title"}, milliseconds(10000), false},
+                      Quiet{"FocusPause", {"--no-title"}, milliseconds(2000), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kestrum::test_support
