@@ -181,8 +181,8 @@ class WindowHost final : public Host {
   // While the window has no focus or is minimised, the game waits here, at its key poll.
   void waitWhilePaused(const Screen& screen);
   void saveWindowState() const;
-  // The run-time error's report in a box over the window, which is kept drawn meanwhile; closing
-  // the window, the quit key or a stop signal closes the box too.
+  // The run-time error's report in a box, once the window has closed; a stop signal closes the
+  // box too.
   void showReportInBox(const Screen& screen);
 
   bool stopping() const {
@@ -362,8 +362,8 @@ void WindowHost::endOfProgram(const Screen& screen) {
   } else if (display_) {
     // Started from the desktop, nobody sees standard output: the report also goes in a box.
     // A scripted run has nobody to close the box, and would wait for ever.
-    if (!report_.empty() && !outputIsTerminal() && !scripted_) showReportInBox(screen);
     if (rememberWindow_) saveWindowState();
+    if (!report_.empty() && !outputIsTerminal() && !scripted_) showReportInBox(screen);
   }
   terminalKeys_.reset();
   gamepads_.reset();
@@ -384,16 +384,12 @@ void WindowHost::showFarewell(const Screen& screen) {
   }
 }
 
-void WindowHost::showReportInBox(const Screen& screen) {
-  // Drawn before the box, even when the game failed before its first frame: a window never
-  // drawn shows whatever lay beneath it. The screen is black until the game draws on it.
-  display_->invalidate();
-  if (!focus_.hidden()) display_->present(screen);
-  showMessageBox(display_->window(), errorBoxTitle, errorBoxText(failureHelp_, report_), [&] {
-    pumpEvents(screen, nullptr);
-    if (!focus_.hidden()) display_->present(screen);  // uncovered, resized: drawn again
-    return !stopping();
-  });
+void WindowHost::showReportInBox(const Screen&) {
+  // The window closes first and SDL's video with it: the box, in a process of its own, opens a
+  // display connection of its own, and nothing is left that the two could share.
+  gamepads_.reset();
+  display_.reset();
+  showMessageBox(errorBoxTitle, errorBoxText(failureHelp_, report_));
 }
 
 void WindowHost::saveWindowState() const {
