@@ -214,8 +214,9 @@ const std::vector<OptionEntry>& gameOptions() {
        "", "", [](Options& o, const std::string& v) { o.script.clip.file = v; }, C::file, "",
        "Frames that look like the one before only lengthen its delay, and each frame stores "
        "only the rectangle that changed, with its palette where that differs from the first "
-       "frame's. The clip is written as the run goes and put in place when it ends; a run "
-       "stopped by a signal or a failed write leaves no clip. In a window the clip keeps the "
+       "frame's. The clip is written as the run goes and put in place when it ends, also when a "
+       "stop signal (SIGINT, SIGTERM, SIGHUP) ends the run; a failed write leaves no clip. In "
+       "a window the clip keeps the "
        "window's "
        "time, with the game's pauses; a headless run has none. A recording or a key script "
        "becomes a clip without a window: kestrum --headless --keys FILE --clip OUT.gif."},

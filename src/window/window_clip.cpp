@@ -143,24 +143,25 @@ void WindowClip::finish(const Screen& screen, Clock::time_point now) {
 
 void WindowClip::end(const Screen& screen, Clock::time_point now, bool stoppedBySignal) {
   if (!clip_) return;
-  if (stoppedBySignal) {
+  // A clip that a stop signal cuts short is kept as far as it went: the player asked for it.
+  if (!stoppedBySignal && !named_) {
+    finish(screen, now);
+    return;
+  }
+  try {
+    shown(screen, now);
+    if (!clip_) return;  // it failed just now
+    clip_->finish(frameAt(now) + 1);
     clip_.reset();
-    std::cerr << "kestrum: stopped by a signal; the clip " << kestrum::inQuotes(path_)
-              << " is not written\n";
+  } catch (const std::exception& error) {
+    fail(error);
     return;
   }
-  // A --clip says nothing when it is put in place, as a dump does not.
-  if (named_) {
-    try {
-      shown(screen, now);
-      if (clip_) clip_->finish(frameAt(now) + 1);
-      clip_.reset();
-    } catch (const std::exception& error) {
-      fail(error);
-    }
-    return;
+  // A --clip says nothing when it is put in place, as a dump does not, unless a signal ended it.
+  if (stoppedBySignal) {
+    std::cerr << "kestrum: stopped by a signal; the clip is saved to " << kestrum::inQuotes(path_)
+              << "\n";
   }
-  finish(screen, now);
 }
 
 void WindowClip::fail(const std::exception& error) {
