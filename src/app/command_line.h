@@ -41,6 +41,8 @@ struct Options {
   // Not an option: the program's own words on its data set, put before a run-time error's
   // report where a box shows it (what was searched, what is missing, what to do).
   std::string failureHelp;
+  // Not an option: the data set's folder, empty when none was found.
+  std::string dataSetPlace;
 };
 
 class UsageError : public std::runtime_error {

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/failure_help.h"
 #include "app/quoted.h"
 #include "app/window_state.h"
 #include "host/focus_pause.h"
@@ -109,7 +110,8 @@ class WindowHost final : public Host {
         keyStyle_(options.classicKeys ? KeyStyle::classic : KeyStyle::modern),
         translator_(keyStyle_, options.clipKey, options.screenshotKey),
         focus_(options.focusPause),
-        failureHelp_(options.failureHelp) {
+        failureHelp_(options.failureHelp),
+        dataSetPlace_(options.dataSetPlace) {
     if (options.stats) stats_.emplace();
   }
 
@@ -143,6 +145,10 @@ class WindowHost final : public Host {
     std::fflush(stdout);
   }
   void waitForKey(const Screen& screen, KeyboardQueue& keys) override;
+  void runTimeError(const RunTimeError& error) override {
+    // The box names the data file the game failed on, and what is wrong with it.
+    failureHelp_ = dataFileHelp(dataSetPlace_, error.file(), error.code()).value_or(failureHelp_);
+  }
   void endOfProgram(const Screen& screen) override;
 
  private:
@@ -215,6 +221,7 @@ class WindowHost final : public Host {
   WindowTitle title_;
   std::optional<TerminalKeys> terminalKeys_;  // the report's question, asked on a terminal
   std::string failureHelp_;
+  std::string dataSetPlace_;
   std::string report_;
   bool closed_ = false;
 };

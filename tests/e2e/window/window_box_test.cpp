@@ -164,10 +164,24 @@ const Failure failures[] = {
      runTimeErrorTitle,
      [](DesktopBox& t) {
        return std::vector<std::string>{
-           "The data set in\n    " + t.dataPath().string() + "\nlacks da5.dat.", "--data DIR",
-           "The game's report:\nFile not found", "The game has ended."};
+           "da5.dat of the data set in\n    " + t.dataPath().string() + "\nis missing.",
+           "Copy it there", "--data DIR", "The game's report:\nFile not found",
+           "The game has ended."};
      },
      "File not found in module KESTRUM", 0, true},
+    {"APictureCutShort",
+     [](DesktopBox& t) { std::filesystem::resize_file(t.dataPath() / "da2.dat", 30000); },
+     [](DesktopBox& t) {
+       return std::vector<std::string>{"--no-title", "--data", t.dataPath().string()};
+     },
+     runTimeErrorTitle,
+     [](DesktopBox& t) {
+       return std::vector<std::string>{
+           "da2.dat of the data set in\n    " + t.dataPath().string() + "\nis damaged",
+           "Install the data set again", "--data DIR", "The game's report:\nBad file mode",
+           "The game has ended."};
+     },
+     "Bad file mode in module KESTRUM", 0, true},
     {"ADataDirectoryThatIsNotThere", [](DesktopBox&) {},
      [](DesktopBox&) {
        return std::vector<std::string>{"--data", "/nonexistent"};
