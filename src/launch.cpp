@@ -347,6 +347,9 @@ int launchRun(const std::vector<std::string>& arguments) {
     // The script is the run's from here on: `options` keeps an empty one, not a moved-from one,
     // as it goes on to the window host.
     ScriptOptions script = std::exchange(options.script, ScriptOptions{});
+    // A clip has the window's shape unless told; a headless run's has the screen's own pixels.
+    script.clip.options.fourByThree =
+        options.clipFourByThree.value_or(!options.headless && !options.noAspect);
     if (options.keysFile) {
       try {
         script.keys = readKeyScriptFile(*options.keysFile);

@@ -181,6 +181,52 @@ TEST_F(WindowClipKey, ClipOptionInTheWindowKeepsThePausesAsTheyWereSeen) {
   EXPECT_EQ(clipsIn(start.path()).size(), 1u);
 }
 
+// F9's clips have the window's shape: 4:3 as the window shows the game, unless the config file's
+// clip-aspect, or the window's own square pixels, say otherwise.
+struct ClipShape {
+  const char* name;
+  const char* config;
+  std::vector<std::string> options;
+  int width;
+  int height;
+};
+
+void PrintTo(const ClipShape& shape, std::ostream* out) {
+  *out << shape.name;
+}
+
+class ClipShapes : public WindowTest, public ::testing::WithParamInterface<ClipShape> {};
+
+TEST_P(ClipShapes, FollowTheWindowUnlessTheConfigFileSaysOtherwise) {
+  const ClipShape& shape = GetParam();
+  std::filesystem::create_directories(home / "config" / "kestrum");
+  writeTextFile(home / "config" / "kestrum" / "kestrum.conf", shape.config);
+  std::vector<std::string> options = {"--no-title", "--scale", "1"};
+  options.insert(options.end(), shape.options.begin(), shape.options.end());
+  auto game = launch(options);
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  display.type(window, "F9");
+  std::this_thread::sleep_for(milliseconds(500));
+  display.type(window, "F9 Escape");
+  ASSERT_EQ(game->waitFor(milliseconds(10000)), 0) << game->err();
+  const auto clips = clipsIn(start.path());
+  ASSERT_EQ(clips.size(), 1u) << game->err();
+  const Clip clip = readClip(clips[0]);
+  EXPECT_EQ(clip.width, shape.width);
+  EXPECT_EQ(clip.height, shape.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ClipShapes,
+    ::testing::Values(
+        ClipShape{"TheWindowsByDefault", "", {}, 320, 240},
+        ClipShape{"SquareInASquareWindow", "", {"--no-aspect"}, 320, 200},
+        ClipShape{"SquareWhenTheFileSaysSo", "clip-aspect = square\n", {}, 320, 200},
+        ClipShape{
+            "FourByThreeWhenTheFileSaysSo", "clip-aspect = 4:3\n", {"--no-aspect"}, 320, 240}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WindowClipKey, TheConfigFileMovesTheClipToAnotherKey) {
   std::filesystem::create_directories(home / "config" / "kestrum");
   writeTextFile(home / "config" / "kestrum" / "kestrum.conf", "clip-key = f12\n");
