@@ -459,9 +459,9 @@ command=${1:-}
 case "$command" in
   play)
     install_missing "${play_packages[@]}"
-    # Only the game and its data set: no tests, no benchmarks.
+    # Only the game, its data set and its manual page: no tests, no benchmarks.
     configure build -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF
-    cmake --build build --parallel --target kestrum dataset
+    cmake --build build --parallel --target kestrum dataset manual
     cd "$start_directory"
     exec "$repository/build/src/kestrum" --data "$repository/build/data" "$@"
     ;;

@@ -112,10 +112,12 @@ std::string dataSetHelpHere(const std::string& given) {
   return dataSetHelp(directory, missing);
 }
 
-// Enters the data directory; returns the words for the error box on it.
-std::string enterDataDirectory(const Options& options) {
+// Enters the data directory; returns the words for the error box on it, and sets `place` to
+// it when a data set was found.
+std::string enterDataDirectory(const Options& options, std::string& place) {
   if (options.dataDirectory) {
     enter(*options.dataDirectory);
+    place = currentDirectory().value_or(*options.dataDirectory);
     return dataSetHelpHere(*options.dataDirectory);
   }
   const DataSearch search = findDataDirectory(
@@ -131,6 +133,7 @@ std::string enterDataDirectory(const Options& options) {
   }
   noteOtherDataSet(search.directory, options.stats);
   enter(search.directory);
+  place = currentDirectory().value_or(search.directory);
   return dataSetHelpHere(search.directory);
 }
 
@@ -304,12 +307,20 @@ Options withConfigFile(const std::vector<std::string>& arguments, bool inBox) {
   return parseCommandLine(arguments, base);
 }
 
-int runGame(Host& host) {
+int runGame(Host& host, const std::string& dataSetPlace) {
   Runtime runtime(host);
-  return runProgram(runtime, [&] {
+  const int status = runProgram(runtime, [&] {
     Game game(runtime);
     game.run();
   });
+  // On a terminal, a line after the game's report names the data file it failed on and what to
+  // do; the report stays as the old game wrote it.
+  if (const auto& failure = runtime.failure(); failure && outputIsTerminal()) {
+    if (const auto line = dataFileLine(dataSetPlace, failure->file(), failure->code())) {
+      std::cerr << "kestrum: " << *line << "\n";
+    }
+  }
+  return status;
 }
 
 int launchRun(const std::vector<std::string>& arguments) {
@@ -336,6 +347,9 @@ int launchRun(const std::vector<std::string>& arguments) {
     // The script is the run's from here on: `options` keeps an empty one, not a moved-from one,
     // as it goes on to the window host.
     ScriptOptions script = std::exchange(options.script, ScriptOptions{});
+    // A clip has the window's shape unless told; a headless run's has the screen's own pixels.
+    script.clip.options.fourByThree =
+        options.clipFourByThree.value_or(!options.headless && !options.noAspect);
     if (options.keysFile) {
       try {
         script.keys = readKeyScriptFile(*options.keysFile);
@@ -349,7 +363,7 @@ int launchRun(const std::vector<std::string>& arguments) {
     takeFrom(startDirectory, script);
     std::optional<std::string> keysFile = options.keysFile;
     if (keysFile && startDirectory) keysFile = pathFrom(*startDirectory, *keysFile);
-    options.failureHelp = enterDataDirectory(options);
+    options.failureHelp = enterDataDirectory(options, options.dataSetPlace);
     script.outputRules.inputs = filesRead(keysFile);
     checkOutputs(script);
     // Also when the name only comes to be one of them during the run.
@@ -360,11 +374,11 @@ int launchRun(const std::vector<std::string>& arguments) {
 
     if (options.headless) {
       HeadlessHost host(std::move(script), dump);
-      return runGame(host);
+      return runGame(host, options.dataSetPlace);
     }
     // Empty when the start directory is gone: "." would be the data directory by now.
     auto host = openWindowHost(options, std::move(script), dump, startDirectory.value_or(""));
-    return runGame(*host);
+    return runGame(*host, options.dataSetPlace);
   } catch (const UsageError& error) {
     const bool data = dynamic_cast<const DataDirectoryError*>(&error) != nullptr;
     tell("kestrum: " + std::string(error.what()) + "\nTry 'kestrum --help' for more information.\n",

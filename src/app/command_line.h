@@ -39,12 +39,17 @@ struct Options {
   std::optional<KeyPlace> clipKey = defaultClipKey;  // none: no key makes a clip
   std::optional<KeyPlace> screenshotKey = defaultScreenshotKey;  // none: PrintScreen alone
   bool screenshotsAsShown = true;  // false: the screen's own 320x200 pixels
-  bool focusPause = true;          // the game waits while the window has no focus
-  bool gamepad = true;             // gamepads type the game's keys
-  bool rememberWindow = true;      // size and fullscreen are kept between runs
+  // A clip in the 4:3 shape (true) or square (false); none: the window's shape, or square
+  // without a window.
+  std::optional<bool> clipFourByThree;
+  bool focusPause = true;      // the game waits while the window has no focus
+  bool gamepad = true;         // gamepads type the game's keys
+  bool rememberWindow = true;  // size and fullscreen are kept between runs
   // Not an option: the program's own words on its data set, put before a run-time error's
   // report where a box shows it (what was searched, what is missing, what to do).
   std::string failureHelp;
+  // Not an option: the data set's folder, empty when none was found.
+  std::string dataSetPlace;
 };
 
 class UsageError : public std::runtime_error {

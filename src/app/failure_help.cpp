@@ -15,6 +15,39 @@ std::string place(const std::string& name) {
   return name == "." ? "the folder kestrum was started in" : printable(name, longestPlace);
 }
 
+bool inDataSet(const std::string& file) {
+  for (const char* name : dataFileNames) {
+    if (file == name) return true;
+  }
+  return false;
+}
+
+// What happened to the file, after its name, and what to do first.
+struct FileFault {
+  const char* what;
+  const char* remedy;
+};
+
+FileFault faultOf(const std::string& file, ErrorCode code) {
+  const bool palette = file == "da6.dat";
+  switch (code) {
+    case ErrorCode::fileNotFound:
+      return {"is missing", "Copy it there, install the data set again, or"};
+    case ErrorCode::badFileMode:
+      return {palette ? "is damaged" : "is damaged: it ends before the picture its header promises",
+              "Install the data set again, or"};
+    case ErrorCode::pathFileAccessError:
+    case ErrorCode::permissionDenied:
+      return {palette ? "cannot be read or made (not a plain file, or not this user's to use)"
+                      : "cannot be read (not a plain file, or not this user's to read)",
+              "Make it a readable file, install the data set again, or"};
+    case ErrorCode::pathNotFound:
+      return {"cannot be reached: a folder on its way is gone", "Install the data set again, or"};
+    default:
+      return {"could not be read", "Install the data set again, or"};
+  }
+}
+
 }  // namespace
 
 std::string dataSetRemedy() {
@@ -41,6 +74,24 @@ std::string dataSetHelp(const std::string& directory, const std::vector<std::str
   }
   return "The data set in\n    " + where + "\nlacks " + names +
          ".\n\nCopy the missing files there, install the data set again, or\n" + dataOption;
+}
+
+std::optional<std::string> dataFileHelp(const std::string& directory, const std::string& file,
+                                        ErrorCode code) {
+  if (directory.empty() || !inDataSet(file)) return std::nullopt;
+  const FileFault fault = faultOf(file, code);
+  return file + " of the data set in\n    " + place(directory) + "\n" + fault.what + ".\n\n" +
+         fault.remedy + "\n" + dataOption;
+}
+
+std::optional<std::string> dataFileLine(const std::string& directory, const std::string& file,
+                                        ErrorCode code) {
+  if (directory.empty() || !inDataSet(file)) return std::nullopt;
+  const FileFault fault = faultOf(file, code);
+  std::string remedy = fault.remedy;
+  remedy[0] = static_cast<char>(remedy[0] - 'A' + 'a');
+  return file + " of the data set in " + kestrum::inQuotes(directory, longestPlace) + " " +
+         fault.what + "; " + remedy + " start kestrum with --data DIR";
 }
 
 }  // namespace kestrum

@@ -2,8 +2,11 @@
 // report: what went wrong, where it looked, what the player can do.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "runtime/run_time_error.h"
 
 namespace kestrum {
 
@@ -20,5 +23,14 @@ std::string noDataSetHelp(const std::vector<std::string>& placesTried);
 // The data set in `directory`, which lacks the files `missing` (none: it is whole, and the
 // failure had another cause, such as a damaged file).
 std::string dataSetHelp(const std::string& directory, const std::vector<std::string>& missing);
+
+// The game ended with `code` on `file` of the data set in `directory`: which file, what is
+// wrong with it, what to do. Nothing when `file` is not one of the data set's files, or when no
+// data set was found (`directory` empty).
+std::optional<std::string> dataFileHelp(const std::string& directory, const std::string& file,
+                                        ErrorCode code);
+// The same in one line, for a terminal, after the game's report.
+std::optional<std::string> dataFileLine(const std::string& directory, const std::string& file,
+                                        ErrorCode code);
 
 }  // namespace kestrum

@@ -211,8 +211,9 @@ const std::vector<OptionEntry>& gameOptions() {
        "", "", [](Options& o, const std::string& v) { o.script.clip.file = v; }, C::file, "",
        "Frames that look like the one before only lengthen its delay, and each frame stores "
        "only the rectangle that changed, with its palette where that differs from the first "
-       "frame's. The clip is written as the run goes and put in place when it ends; a run "
-       "stopped by a signal or a failed write leaves no clip. In a window the clip keeps the "
+       "frame's. The clip is written as the run goes and put in place when it ends, also when a "
+       "stop signal (SIGINT, SIGTERM, SIGHUP) ends the run; a failed write leaves no clip. In "
+       "a window the clip keeps the "
        "window's "
        "time, with the game's pauses; a headless run has none. A recording or a key script "
        "becomes a clip without a window: kestrum --headless --keys FILE --clip OUT.gif."},
@@ -233,8 +234,13 @@ const std::vector<OptionEntry>& gameOptions() {
        }},
       {"--clip-aspect", "", "", G::withoutWindow,
        "the clip in the 4:3 shape, 320x240 a step, rows shown\n"
-       "twice where the old display made them taller",
-       "", "", [](Options& o, const std::string&) { o.script.clip.options.fourByThree = true; }},
+       "twice where the old display made them taller (a window's\n"
+       "clips have its shape unless told)",
+       "clip-aspect", "4:3"},
+      {"--clip-square", "", "", G::withoutWindow,
+       "the clip in the screen's own 320x200 pixels (a headless\n"
+       "run's default)",
+       "clip-aspect", "square"},
       {"--force", "", "", G::withoutWindow,
        "let the dumps, the recording and the clip replace a\n"
        "read-only file or one with other hard links (never a data\n"
@@ -323,7 +329,7 @@ const std::vector<SettingEntry>& gameSettings() {
        "modern: the arrow keys and the keypad's 8 and 2 (with Num Lock on or off) move the craft,\n"
        "Y answers J, Esc, Ctrl+Q and F10 quit. classic: every key types what it typed on the old\n"
        "machine, so only \"8\" and \"2\" move the craft. Both: F11 and Alt+Enter toggle\n"
-       "fullscreen, PrintScreen saves a screenshot. (--modern-keys, --classic-keys)",
+       "fullscreen, PrintScreen and F12 save a screenshot. (--modern-keys, --classic-keys)",
        choice<bool>("modern or classic", {{"modern", false}, {"classic", true}},
                     &Options::classicKeys)},
       {"clip-key",
@@ -339,6 +345,15 @@ const std::vector<SettingEntry>& gameSettings() {
        "controls too; a key that is also the clip-key makes clips instead.",
        {"f1 to f9, f12 or none",
         [](Options& o, std::string_view v) { return setFunctionKey(v, o.screenshotKey); }}},
+      {"clip-aspect", "window",
+       "The shape of the window's clips (F9's, and the whole run's): window, the shape the window\n"
+       "shows (4:3 unless aspect = square); 4:3, 320x240 a step, rows shown twice where the old\n"
+       "display made them taller; square, the screen's own 320x200 pixels. A headless run reads\n"
+       "no config file: its clips are square unless its command line says 4:3.\n"
+       "(--clip-aspect, --clip-square)",
+       choice<std::optional<bool>>("window, 4:3 or square",
+                                   {{"window", std::nullopt}, {"4:3", true}, {"square", false}},
+                                   &Options::clipFourByThree)},
       {"screenshot-size", "window",
        "window: screenshots in the shape the window shows, 320x240 a step (320x200 with square\n"
        "pixels) at the whole-number scale of the window's picture, up to 8, every pixel of the\n"

@@ -122,14 +122,7 @@ void ScriptedRun::beforeScreenClear() {
 
 void ScriptedRun::atEnd(const Screen& screen, bool stoppedBySignal) {
   if (options_.dumpEnd) dump_(*options_.dumpEnd, screen);
-  if (clip_ && stoppedBySignal) {
-    clip_.reset();
-    // Through stdio, not iostreams: the browser edition links this file, and iostreams would
-    // more than double its size.
-    const std::string message = options_.speaker + ": stopped by a signal; the clip " +
-                                kestrum::inQuotes(clipFile_) + " is not written\n";
-    std::fputs(message.c_str(), stderr);
-  } else if (clip_) {
+  if (clip_) {
     // The screen the run ended with, shown for a poll: a report written after the last poll.
     const std::uint64_t end = lastPoll_ + 1;
     if (screen.mode == DisplayMode::graphics) {
@@ -138,6 +131,15 @@ void ScriptedRun::atEnd(const Screen& screen, bool stoppedBySignal) {
     // A run that waited for ever at its last screen: the clip shows the wait for two seconds.
     constexpr std::uint64_t briefHold = std::uint64_t{2} * defaultFramesPerSecond;
     clipStep([&] { clip_->finish(end + 1, endedForWantOfKeys_ ? briefHold : UINT64_MAX); });
+    // A clip that a stop signal cut short is kept as far as it went, and named.
+    if (clip_ && stoppedBySignal) {
+      // Through stdio, not iostreams: the browser edition links this file, and iostreams would
+      // more than double its size.
+      const std::string message = options_.speaker +
+                                  ": stopped by a signal; the clip is saved to " +
+                                  kestrum::inQuotes(clipFile_) + "\n";
+      std::fputs(message.c_str(), stderr);
+    }
   }
   if (record_) {
     try {

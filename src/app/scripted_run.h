@@ -30,7 +30,7 @@ class ScriptedRun {
   // The graphics screen is about to be cleared: a clip of the last game begins anew with a game.
   void beforeScreenClear();
   // The last dump, and the recording and the clip put in place. Throws when one cannot be
-  // written. A run stopped by a signal leaves no clip.
+  // written; a run stopped by a signal keeps its clip as far as it went, and names it.
   void atEnd(const Screen& screen, bool stoppedBySignal = false);
   // Whether every key of the script has been put in the queue.
   bool scriptUsedUp() const { return nextKey_ == options_.keys.size(); }

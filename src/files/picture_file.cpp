@@ -39,12 +39,12 @@ void load(Screen& screen, const std::string& fileName, std::optional<std::uint32
           const Here& where) {
   DataFile file = DataFile::openForReading(fileName);
   if (!file.isOpen())
-    raise(openErrorCode(file.failure(), fileName, ErrorCode::fileNotFound), where);
-  if (!file.isRegularFile()) raise(ErrorCode::pathFileAccessError, where);
+    raise(openErrorCode(file.failure(), fileName, ErrorCode::fileNotFound), where, fileName);
+  if (!file.isRegularFile()) raise(ErrorCode::pathFileAccessError, where, fileName);
 
   std::uint8_t headerBytes[PictureHeader::size];
   if (file.read(headerBytes, sizeof headerBytes) != PictureHeader::size) {
-    raise(ErrorCode::badFileMode, where);  // the descriptor closes as the error unwinds
+    raise(ErrorCode::badFileMode, where, fileName);  // the descriptor closes as the error unwinds
   }
   const PictureHeader header = PictureHeader::parse(headerBytes);
 
@@ -57,7 +57,7 @@ void load(Screen& screen, const std::string& fileName, std::optional<std::uint32
     // All of it on the screen, the usual case: one read straight into the pixels. A short
     // file leaves there what it held, as the reads in pieces below do.
     const long got = file.read(screen.pixels.data() + (address - pixelMemoryStart), header.length);
-    if (got != static_cast<long>(header.length)) raise(ErrorCode::badFileMode, where);
+    if (got != static_cast<long>(header.length)) raise(ErrorCode::badFileMode, where, fileName);
     return;
   }
   std::array<std::uint8_t, 4096> chunk;
@@ -68,7 +68,7 @@ void load(Screen& screen, const std::string& fileName, std::optional<std::uint32
     const std::uint32_t stored = got > 0 ? static_cast<std::uint32_t>(got) : 0;
     storeInPixelMemory(screen.pixels, address, chunk.data(), stored);
     address += stored;
-    if (stored < want) raise(ErrorCode::badFileMode, where);
+    if (stored < want) raise(ErrorCode::badFileMode, where, fileName);
     left -= stored;
   }
 }

@@ -13,9 +13,9 @@ void RecordFiles::openRecordFile(int fileNumber, const std::string& fileName, in
   if (open_ || recordLength < 1) raise(ErrorCode::illegalFunctionCall, where);
   DataFile file = DataFile::openForRecords(fileName);
   if (!file.isOpen()) {
-    raise(openErrorCode(file.failure(), fileName, ErrorCode::pathFileAccessError), where);
+    raise(openErrorCode(file.failure(), fileName, ErrorCode::pathFileAccessError), where, fileName);
   }
-  if (!file.isRegularFile()) raise(ErrorCode::pathFileAccessError, where);
+  if (!file.isRegularFile()) raise(ErrorCode::pathFileAccessError, where, fileName);
   open_ = OpenFile{fileNumber, std::move(file),
                    std::vector<std::uint8_t>(static_cast<std::size_t>(recordLength), 0)};
 }

@@ -8,6 +8,7 @@
 
 #include "app/controls_keyboard.h"
 #include "os/clock.h"
+#include "runtime/run_time_error.h"
 #include "runtime/screen.h"
 
 namespace kestrum {
@@ -74,6 +75,8 @@ class Platform {
   virtual bool consoleAttached() const = 0;
   virtual bool outputIsConsole() const { return consoleAttached(); }
   virtual void writeConsole(std::string_view text) = 0;
+  // A run-time error ends the program: told before its report is written.
+  virtual void runTimeError(const RunTimeError& /*error*/) {}
   // The run-time error's question without a display: a key on the console.
   virtual void waitForConsoleKey() {}
   // --stats: the figures of the frames shown.

@@ -57,6 +57,7 @@ class RealTimeHost final : public Host {
   bool consoleAttached() const override { return platform_->consoleAttached(); }
   bool outputIsConsole() const override { return platform_->outputIsConsole(); }
   void writeConsole(std::string_view text) override;
+  void runTimeError(const RunTimeError& error) override { platform_->runTimeError(error); }
   void waitForKey(const Screen& screen, KeyboardQueue& keys) override;
   void endOfProgram(const Screen& screen) override;
 

@@ -1,4 +1,5 @@
-// Interrupt and terminate requests ask the run to end; the next call that lets time pass ends it.
+// Interrupt, terminate and hang-up requests ask the run to end; the next call that lets time pass
+// ends it.
 #pragma once
 
 namespace kestrum {

@@ -6,6 +6,7 @@
 
 #include "runtime/key.h"
 #include "runtime/keyboard_queue.h"
+#include "runtime/run_time_error.h"
 #include "runtime/screen.h"
 
 namespace kestrum {
@@ -49,6 +50,8 @@ class Host {
   virtual bool outputIsConsole() const { return consoleAttached(); }
   // Writes to standard output.
   virtual void writeConsole(std::string_view text) = 0;
+  // A run-time error ends the program: told before its report is written.
+  virtual void runTimeError(const RunTimeError& /*error*/) {}
   // Waits for one key press, which is not kept.
   virtual void waitForKey(const Screen& screen, KeyboardQueue& keys) = 0;
 

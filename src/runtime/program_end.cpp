@@ -50,6 +50,8 @@ int runProgram(Runtime& runtime, const std::function<void()>& body) {
     try {
       body();
     } catch (const RunTimeError& error) {
+      runtime.failed(error);
+      runtime.host().runTimeError(error);
       reportRunTimeError(runtime, error);
     }
   } catch (const ProgramEnd&) {

@@ -58,4 +58,8 @@ void raise(ErrorCode code, const Here& where) {
   throw RunTimeError(code, CallSite::of(where));
 }
 
+void raise(ErrorCode code, const Here& where, const std::string& file) {
+  throw RunTimeError(code, CallSite::of(where), file);
+}
+
 }  // namespace kestrum

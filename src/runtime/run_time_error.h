@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kestrum {
 
@@ -41,17 +42,24 @@ struct CallSite {
 
 class RunTimeError : public std::exception {
  public:
-  RunTimeError(ErrorCode code, CallSite site) : code_(code), site_(site) {}
+  RunTimeError(ErrorCode code, CallSite site, std::string file = {})
+      : code_(code), site_(site), file_(std::move(file)) {}
   ErrorCode code() const { return code_; }
   CallSite site() const { return site_; }
+  // The file the failing service was given, when it was given one. The report never shows it,
+  // as the old one did not; the program's own words on the failure do.
+  const std::string& file() const { return file_; }
   const char* what() const noexcept override;
 
  private:
   ErrorCode code_;
   CallSite site_;
+  std::string file_;
 };
 
 [[noreturn]] void raise(ErrorCode code, const Here& where);
+// The same for a service that was working on the file `file`.
+[[noreturn]] void raise(ErrorCode code, const Here& where, const std::string& file);
 
 // Thrown by the program end and by a host that must stop the run (window closed, signal,
 // --stop-after): it unwinds to the top, where the program ends with exit code 0.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "runtime/here.h"
@@ -9,6 +10,7 @@
 #include "runtime/key.h"
 #include "runtime/keyboard_queue.h"
 #include "runtime/random_generator.h"
+#include "runtime/run_time_error.h"
 #include "runtime/screen.h"
 #include "runtime/sprite.h"
 
@@ -52,12 +54,17 @@ class Runtime {
 
   std::uint64_t pollsServed() const { return polls_; }
 
+  // The run-time error that ended the program, once there was one.
+  void failed(const RunTimeError& error) { failure_ = error; }
+  const std::optional<RunTimeError>& failure() const { return failure_; }
+
  private:
   Host& host_;
   Screen screen_;
   KeyboardQueue keyboard_;
   RandomGenerator random_;
   std::uint64_t polls_ = 0;
+  std::optional<RunTimeError> failure_;
 };
 
 }  // namespace kestrum

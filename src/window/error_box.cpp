@@ -1,8 +1,9 @@
-// SDL's message box, in a child process that a stop request or a closed window ends.
+// SDL's message box, in a child process of its own that a stop request or the game's end ends.
 #include "window/error_box.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 
 #include "os/stop_signals.h"
@@ -21,14 +22,6 @@ constexpr SDL_MessageBoxColorScheme readableColours{{
     {190, 210, 240},  // button under the mouse
 }};
 
-// The window tests read what a box says from this file: SDL draws the text into the box, where
-// no tool can read it back.
-void copyForTests(const char* title, const std::string& text) {
-  const char* copy = std::getenv("KESTRUM_MESSAGE_BOX_COPY");
-  if (copy == nullptr || *copy == '\0') return;
-  std::ofstream(copy, std::ios::app) << title << "\n" << text << "\n\f\n";
-}
-
 }  // namespace
 
 std::string errorBoxText(std::string_view help, std::string_view report) {
@@ -44,26 +37,22 @@ std::string errorBoxText(std::string_view help, std::string_view report) {
   return text + "\n\nThe game has ended.";
 }
 
-void showMessageBox(SDL_Window* window, const char* title, const std::string& text,
-                    const std::function<bool()>& whileWaiting) {
-  copyForTests(title, text);
+void showMessageBox(const char* title, const std::string& text) {
   const SDL_MessageBoxButtonData button{
       SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
-  const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, window, title, text.c_str(), 1, &button,
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, nullptr, title, text.c_str(), 1, &button,
                                &readableColours};
-  // SDL shows the mouse arrow for its box; shown here first, the child has nothing to change on
-  // the display connection it shares with this process.
-  if (window != nullptr) SDL_ShowCursor(SDL_ENABLE);
   // SDL waits for its box with the stop signals held off (and leaves a helper of its own on the
   // screen when killed): in a child process that a stop request ends, the box goes with it.
-  runAsStoppableChild(
-      [&] {
-        int pressed = 0;
-        if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-          std::cerr << "kestrum: cannot show the message in a box: " << SDL_GetError() << "\n";
-        }
-      },
-      whileWaiting);
+  // The child opens a display connection of its own: this process has none by now (a child
+  // that used a connection shared with its parent would put the two out of step, and Xlib
+  // then aborts the parent).
+  runAsStoppableChild([&] {
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+      std::cerr << "kestrum: cannot show the message in a box: " << SDL_GetError() << "\n";
+    }
+  });
 }
 
 bool showDesktopMessage(const std::string& title, const std::string& text) {
@@ -72,7 +61,7 @@ bool showDesktopMessage(const std::string& title, const std::string& text) {
     return false;
   }
   const StopSignals signals;
-  showMessageBox(nullptr, title.c_str(), text);
+  showMessageBox(title.c_str(), text);
   return true;
 }
 

@@ -2,9 +2,6 @@
 // read them in: the run-time error report, a mistake in the options or the config file.
 #pragma once
 
-#include <SDL.h>
-
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,11 +14,10 @@ inline constexpr const char* errorBoxTitle = "Kestrum: run-time error";
 // the console.
 std::string errorBoxText(std::string_view help, std::string_view report);
 
-// Shows the box over `window` (nullptr: on its own) and waits until the player closes it, or a
-// stop signal comes, or `whileWaiting` (called every few milliseconds of the wait, to keep the
-// window drawn) returns false; each of these closes it.
-void showMessageBox(SDL_Window* window, const char* title, const std::string& text,
-                    const std::function<bool()>& whileWaiting = {});
+// Shows the box on its own and waits until the player closes it, or a stop signal comes, which
+// closes it. The box has a display connection of its own: the caller has closed its window and
+// given SDL's video back first.
+void showMessageBox(const char* title, const std::string& text);
 
 // A box on its own, for a failure before any window opens, with the stop signals heard while it
 // waits. False when there is no display to show it on.

@@ -136,24 +136,25 @@ void WindowClip::finish(const Screen& screen, std::uint64_t frame) {
 
 void WindowClip::end(const Screen& screen, std::uint64_t frame, bool stoppedBySignal) {
   if (!clip_) return;
-  if (stoppedBySignal) {
+  // A clip that a stop signal cuts short is kept as far as it went: the player asked for it.
+  if (!stoppedBySignal && !named_) {
+    finish(screen, frame);
+    return;
+  }
+  try {
+    shown(screen, frame);
+    if (!clip_) return;  // it failed just now
+    clip_->finish(frameOf(frame) + 1);
     clip_.reset();
-    std::cerr << "kestrum: stopped by a signal; the clip " << kestrum::inQuotes(path_)
-              << " is not written\n";
+  } catch (const std::exception& error) {
+    fail(error);
     return;
   }
-  // A --clip says nothing when it is put in place, as a dump does not.
-  if (named_) {
-    try {
-      shown(screen, frame);
-      if (clip_) clip_->finish(frameOf(frame) + 1);
-      clip_.reset();
-    } catch (const std::exception& error) {
-      fail(error);
-    }
-    return;
+  // A --clip says nothing when it is put in place, as a dump does not, unless a signal ended it.
+  if (stoppedBySignal) {
+    std::cerr << "kestrum: stopped by a signal; the clip is saved to " << kestrum::inQuotes(path_)
+              << "\n";
   }
-  finish(screen, frame);
 }
 
 void WindowClip::fail(const std::exception& error) {

@@ -30,7 +30,7 @@ class WindowClip {
   void shown(const Screen& screen, std::uint64_t frame);
   // The graphics screen is about to be cleared: a --clip of the last game begins anew.
   void beforeScreenClear();
-  // The run ends: the clip is put in place, or dropped when a signal stopped the run.
+  // The run ends: the clip is put in place, also when a signal stopped the run (and then named).
   void end(const Screen& screen, std::uint64_t frame, bool stoppedBySignal);
 
  private:

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/failure_help.h"
 #include "app/quoted.h"
 #include "app/window_state.h"
 #include "host/frame_stats.h"
@@ -93,7 +94,8 @@ WindowPlatform::WindowPlatform(const Options& options, const ClipRequest& clip,
       clip_(clip, rules, shotDirectory_),
       translator_(options.classicKeys ? KeyStyle::classic : KeyStyle::modern, options.clipKey,
                   options.screenshotKey),
-      failureHelp_(options.failureHelp) {}
+      failureHelp_(options.failureHelp),
+      dataSetPlace_(options.dataSetPlace) {}
 
 bool WindowPlatform::open() {
   std::string why;
@@ -118,8 +120,8 @@ bool WindowPlatform::stopRequested() const {
 void WindowPlatform::sleepUntil(Clock::time_point until) {
   // Asleep means asleep: where the wait wakes for the display's events and for a stop request
   // alike, it waits with no timeout but its own deadline.
-  const bool seesEverything = display_ && display_->wakesOnEvents() &&
-                              StopSignals::wakeDescriptor() >= 0;
+  const bool seesEverything =
+      display_ && display_->wakesOnEvents() && StopSignals::wakeDescriptor() >= 0;
   if (!seesEverything) until = std::min(until, Clock::now() + longestBlindSleep);
   if (display_) {
     // Polled, like every other wait here: SDL's waiting for events wakes itself through a
@@ -137,8 +139,8 @@ bool WindowPlatform::wakesOnEvents() const {
 }
 
 Clock::time_point WindowPlatform::nextOwnChange(Clock::time_point now) const {
-  auto next = std::min(mouse_ ? mouse_->nextChange(now) : Clock::time_point::max(),
-                       title_.nextChange(now));
+  auto next =
+      std::min(mouse_ ? mouse_->nextChange(now) : Clock::time_point::max(), title_.nextChange(now));
   if (terminalKeys_) next = std::min(next, now + terminalLook);
   return next;
 }
@@ -169,18 +171,13 @@ void WindowPlatform::gather() {
 void WindowPlatform::translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      closed_ = true;
       waiting_.push_back({PlatformEvent::Kind::close, {}, false, {}});
       return;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        closed_ = true;
         waiting_.push_back({PlatformEvent::Kind::close, {}, false, {}});
       }
-      if (const auto focus = focusEventOf(event.window)) {
-        if (focus->kind == PlatformEvent::Kind::visible) hidden_ = !focus->on;
-        waiting_.push_back(*focus);
-      }
+      if (const auto focus = focusEventOf(event.window)) waiting_.push_back(*focus);
       display_->windowEvent(event.window);
       display_->invalidate();  // shown, uncovered, resized: whatever it was, draw it again
       return;
@@ -246,6 +243,11 @@ void WindowPlatform::writeConsole(std::string_view text) {
   std::fflush(stdout);
 }
 
+void WindowPlatform::runTimeError(const RunTimeError& error) {
+  // The box names the data file the game failed on, and what is wrong with it.
+  failureHelp_ = dataFileHelp(dataSetPlace_, error.file(), error.code()).value_or(failureHelp_);
+}
+
 void WindowPlatform::waitForConsoleKey() {
   waitForTerminalKey([this] { return stopRequested(); });
 }
@@ -257,36 +259,26 @@ void WindowPlatform::reportFrames(const FrameStats& frames) {
             << std::flush;
 }
 
-void WindowPlatform::close(const Screen& screen, const std::string& report) {
+void WindowPlatform::close(const Screen&, const std::string& report) {
   if (destroyed()) {
     std::cerr << "kestrum: the window was destroyed by another program; the game ends\n";
   } else if (display_) {
     // Started from the desktop, nobody sees standard output: the report also goes in a box.
     // A scripted run has nobody to close the box, and would wait for ever.
-    if (!report.empty() && !outputIsTerminal() && !scripted_) showReportInBox(screen, report);
     if (rememberWindow_) saveWindowState();
+    if (!report.empty() && !outputIsTerminal() && !scripted_) showReportInBox(report);
   }
   terminalKeys_.reset();
   gamepads_.reset();
   display_.reset();  // the window closes; the terminal keeps what was printed there
 }
 
-void WindowPlatform::showReportInBox(const Screen& screen, const std::string& report) {
-  // Drawn before the box, even when the game failed before its first frame: a window never
-  // drawn shows whatever lay beneath it. The screen is black until the game draws on it.
-  display_->invalidate();
-  if (!hidden_) display_->present(screen);
-  showMessageBox(display_->window(), errorBoxTitle, errorBoxText(failureHelp_, report), [&] {
-    gather();
-    for (const auto& event : waiting_) {
-      if (event.kind == PlatformEvent::Kind::typed && event.typed.command == ControlCommand::quit) {
-        closed_ = true;  // as closing the window does
-      }
-    }
-    waiting_.clear();
-    if (!hidden_) display_->present(screen);  // uncovered, resized: drawn again
-    return !closed_ && !stopRequested();
-  });
+void WindowPlatform::showReportInBox(const std::string& report) {
+  // The window closes first and SDL's video with it: the box, in a process of its own, opens a
+  // display connection of its own, and nothing is left that the two could share.
+  gamepads_.reset();
+  display_.reset();
+  showMessageBox(errorBoxTitle, errorBoxText(failureHelp_, report));
 }
 
 void WindowPlatform::saveWindowState() const {

@@ -46,6 +46,7 @@ class WindowPlatform final : public Platform, public ShownClip {
   bool consoleAttached() const override { return consoleIsTerminal(); }
   bool outputIsConsole() const override { return outputIsTerminal(); }
   void writeConsole(std::string_view text) override;
+  void runTimeError(const RunTimeError& error) override;
   void waitForConsoleKey() override;
   void reportFrames(const FrameStats& frames) override;
   void close(const Screen& screen, const std::string& report) override;
@@ -65,9 +66,9 @@ class WindowPlatform final : public Platform, public ShownClip {
   void queueTyped(const TypedKeys& typed, Clock::time_point arrival);
   void takeScreenshot(const Screen& screen);
   void saveWindowState() const;
-  // The run-time error's report in a box over the window, which is kept drawn meanwhile;
-  // closing the window, the quit key or a stop signal closes the box too.
-  void showReportInBox(const Screen& screen, const std::string& report);
+  // The run-time error's report in a box, once the window has closed; a stop signal closes the
+  // box too.
+  void showReportInBox(const std::string& report);
   bool destroyed() const;
 
   WindowSettings settings_;
@@ -80,6 +81,7 @@ class WindowPlatform final : public Platform, public ShownClip {
   StopSignals signals_;
   KeyTranslator translator_;
   std::string failureHelp_;
+  std::string dataSetPlace_;
   std::unique_ptr<DisplayWindow> display_;
   // After the display: they are let go before SDL is.
   std::optional<Gamepads> gamepads_;
@@ -87,8 +89,6 @@ class WindowPlatform final : public Platform, public ShownClip {
   WindowTitle title_;
   std::optional<TerminalKeys> terminalKeys_;  // the report's question, asked on a terminal
   std::deque<PlatformEvent> waiting_;
-  bool hidden_ = false;  // minimised: nothing is drawn
-  bool closed_ = false;  // the window's close button, while a box waits
 };
 
 }  // namespace kestrum

@@ -45,6 +45,58 @@ TEST(FailureHelp, AWholeDataSetIsNamedForAFailureOfAnotherKind) {
   EXPECT_NE(text.find("damaged"), std::string::npos);
 }
 
+TEST(FailureHelp, AFailedDataFileIsNamedWithWhatIsWrongAndWhatToDo) {
+  struct Case {
+    const char* file;
+    ErrorCode code;
+    const char* what;
+    const char* remedy;
+  };
+  const Case cases[] = {
+      {"da3.dat", ErrorCode::fileNotFound, "is missing.", "Copy it there"},
+      {"da2.dat", ErrorCode::badFileMode, "is damaged: it ends before the picture",
+       "Install the data set again"},
+      {"da5.dat", ErrorCode::pathFileAccessError, "cannot be read (not a plain file",
+       "Make it a readable file"},
+      {"da6.dat", ErrorCode::pathFileAccessError, "cannot be read or made", "Make it a readable"},
+      {"da1.dat", ErrorCode::pathNotFound, "cannot be reached: a folder on its way is gone",
+       "Install the data set"},
+      {"da4.dat", ErrorCode::deviceIoError, "could not be read.", "Install the data set again"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto box = dataFileHelp("/games/kestrum", c.file, c.code);
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->starts_with(std::string(c.file) + " of the data set in\n    /games/kestrum\n" +
+                                 c.what))
+        << *box;
+    EXPECT_NE(box->find(std::string("\n\n") + c.remedy), std::string::npos) << *box;
+    EXPECT_NE(box->find("--data DIR"), std::string::npos);
+    const auto line = dataFileLine("/games/kestrum", c.file, c.code);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->starts_with(std::string(c.file) + " of the data set in '/games/kestrum' "))
+        << *line;
+    EXPECT_EQ(line->find('\n'), std::string::npos) << "one line";
+    EXPECT_TRUE(line->ends_with("start kestrum with --data DIR")) << *line;
+  }
+}
+
+TEST(FailureHelp, OnlyTheDataSetsOwnFilesOfAFoundDataSetAreNamed) {
+  // A file of another kind (a recording, a dump), or none: the words on the data set stand.
+  EXPECT_FALSE(dataFileHelp("/games/kestrum", "", ErrorCode::fileNotFound));
+  EXPECT_FALSE(dataFileHelp("/games/kestrum", "keys.txt", ErrorCode::fileNotFound));
+  EXPECT_FALSE(dataFileLine("/games/kestrum", "DA2.DAT", ErrorCode::badFileMode));
+  // No data set found: the places searched say more than one file's name.
+  EXPECT_FALSE(dataFileHelp("", "da5.dat", ErrorCode::fileNotFound));
+  EXPECT_FALSE(dataFileLine("", "da5.dat", ErrorCode::fileNotFound));
+}
+
+TEST(FailureHelp, ThePlaceInTheLineIsQuotedAndPrintable) {
+  const auto line = dataFileLine("/tmp/a\nb\x1b", "da2.dat", ErrorCode::badFileMode);
+  ASSERT_TRUE(line);
+  EXPECT_NE(line->find("'/tmp/a\\x0Ab\\x1B'"), std::string::npos) << *line;
+}
+
 TEST(FailureHelp, APlaceIsShownPrintableOnOneLine) {
   const std::string text = dataSetHelp("/tmp/a\nb\x1b", {"da5.dat"});
   EXPECT_NE(text.find("    /tmp/a\\x0Ab\\x1B\n"), std::string::npos) << text;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/config_file.h"
+#include "app/controls.h"
 
 namespace kestrum {
 namespace {
@@ -43,7 +44,8 @@ std::string settingsOf(const Options& o) {
        << " stats " << o.stats << " drawing " << static_cast<int>(o.drawing) << " title " << o.title
        << " classic " << o.classicKeys << " focus pause " << o.focusPause << " gamepad "
        << o.gamepad << " remember " << o.rememberWindow << " clip key "
-       << (o.clipKey ? static_cast<int>(*o.clipKey) : -1);
+       << (o.clipKey ? static_cast<int>(*o.clipKey) : -1) << " clip shape "
+       << (o.clipFourByThree ? int{*o.clipFourByThree} : -1);
   return text.str();
 }
 
@@ -125,6 +127,20 @@ TEST(OptionRegistry, EverySettingIsWrittenByPrintConfigAndReadBack) {
     }
   }
   EXPECT_EQ(splitSettings(printed).lines.size(), gameSettings().size());
+}
+
+// The words on the controls, which --help, --print-config and the manual page print, name every
+// key the window keeps for itself in both styles, as the controls table has them.
+TEST(OptionRegistry, TheControlsWordsNameEveryKeyTheWindowKeeps) {
+  const SettingEntry* controls = findSetting("controls");
+  const OptionEntry* classic = findOption("--classic-keys");
+  ASSERT_NE(controls, nullptr);
+  ASSERT_NE(classic, nullptr);
+  ASSERT_FALSE(hostKeys().empty());
+  for (const std::string_view key : hostKeys()) {
+    EXPECT_NE(controls->comment.find(key), std::string_view::npos) << key;
+    EXPECT_NE(classic->help.find(key), std::string_view::npos) << key;
+  }
 }
 
 TEST(OptionRegistry, NamesAreTakenOnce) {

@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM ask the run to end instead of killing it; a second one kills it.
+// SIGINT, SIGTERM and SIGHUP ask the run to end instead of killing it; a second one kills it.
 #include "os/stop_signals.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,19 @@ TEST_P(StopSignal, EndsTheProgramByItselfOnceTheRunHasCleanedUp) {
       ::testing::KilledBySignal(signal), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+
+// Started under nohup, a hang-up is no request: the terminal going away leaves the run alone.
+TEST(StopSignals, AHangUpIgnoredAtTheStartStaysIgnored) {
+  EXPECT_EXIT(
+      {
+        std::signal(SIGHUP, SIG_IGN);
+        StopSignals signals;
+        std::raise(SIGHUP);
+        std::exit(StopSignals::requested() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 TEST(StopSignals, WithoutARequestTheProgramGoesOnToItsOwnEnd) {
   EXPECT_EXIT(

@@ -46,7 +46,8 @@ test('a heading and the legend are text: the keys, the touch buttons, the missil
   assert.equal(await page.textContent('h1'), 'kestrum');
   const legend = await page.textContent('#legend');
   for (const words of [/8 or Up moves up/, /2 or Down moves down/, /Esc quits/, /buttons/,
-    /row where your craft stood/, /one step down, or two up/, /J plays again/, /N ends/, /silent/]) {
+    /row where your craft stood/, /two steps up, or one down/, /already on its way/, /J plays again/,
+    /N ends/, /silent/]) {
     assert.match(legend.replace(/\s+/g, ' '), words);
   }
   await context.close();

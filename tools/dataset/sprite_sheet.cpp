@@ -61,15 +61,19 @@ PixelMemory spriteSheet() {
       hue(Group::dark, wheel::red), hue(Group::dark, wheel::blue), 3, ega::white};
   drawLettering(sheet, name, nameX, nameY, nameStyle);
 
-  // The legend: each sprite with what it is, written beside it.
-  centredLabel(sheet, "HIT", 13, 30, ega::lightRed);
-  centredLabel(sheet, "YOUR CRAFT", 64, 113, ega::lightCyan);
+  // The legend: each sprite with what it is, written beside it. The burst is the missile spent
+  // at the left edge, which it reaches only when it misses.
+  label(sheet, "SPENT", 1, 30, ega::lightRed);
+  label(sheet, "YOUR CRAFT", 96, 96, ega::lightCyan);
   label(sheet, "MISSILE", 208, 92, ega::lightRed);
 
   // How to live: the missile keeps to the row it was fired on, the craft moves five rows a
-  // step, and a hit is on that row or five rows above it.
+  // step, and a hit is on that row or five rows above it. The craft starts on the bottom row,
+  // where no step down is left, so up comes first; and the first missile is fired before the
+  // first frame, so the first step is due at once.
   centredLabel(sheet, "THE MISSILE FLIES ON YOUR ROW:", 160, 70, ega::white);
-  centredLabel(sheet, "ONE STEP DOWN OR TWO STEPS UP DODGES IT", 160, 79, ega::yellow);
+  centredLabel(sheet, "TWO STEPS UP OR ONE DOWN DODGES IT", 160, 79, ega::yellow);
+  centredLabel(sheet, "THE FIRST MISSILE IS ON ITS WAY ALREADY", 160, 113, ega::white);
 
   // The sprites, each in its box.
   sheet.draw(playerSprite(), playerBox.left, playerBox.top);

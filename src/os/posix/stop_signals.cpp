@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM: the handlers only set a flag, as nothing else is safe inside a handler.
+// SIGINT, SIGTERM and SIGHUP: the handlers only set a flag, as nothing else is safe in a handler.
 #include "os/stop_signals.h"
 
 #include <errno.h>
@@ -17,6 +17,7 @@ namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 struct sigaction previousInterrupt {};
 struct sigaction previousTerminate {};
+struct sigaction previousHangUp {};
 // The pipe a request writes a byte to, so that a wait on descriptors sees it at once. Made once
 // and kept for the process, as the flag is.
 int wakePipe[2] = {-1, -1};
@@ -54,11 +55,16 @@ StopSignals::StopSignals() {
   action.sa_flags = SA_RESETHAND;
   ::sigaction(SIGINT, &action, &previousInterrupt);
   ::sigaction(SIGTERM, &action, &previousTerminate);
+  // A closed terminal or a session's end asks the run to end as SIGTERM does: the end dump
+  // written, the clip kept. Under nohup it stays ignored.
+  ::sigaction(SIGHUP, nullptr, &previousHangUp);
+  if (previousHangUp.sa_handler != SIG_IGN) ::sigaction(SIGHUP, &action, nullptr);
 }
 
 StopSignals::~StopSignals() {
   ::sigaction(SIGINT, &previousInterrupt, nullptr);
   ::sigaction(SIGTERM, &previousTerminate, nullptr);
+  ::sigaction(SIGHUP, &previousHangUp, nullptr);
   // The request is left pending, held back, where every copy of this layer sees it: the window
   // lives in a module of its own, with its own copy of the flag above.
   if (stopRequested != 0) {
@@ -83,7 +89,7 @@ void StopSignals::endAsRequested() {
   sigset_t pending{};
   sigemptyset(&pending);
   ::sigpending(&pending);
-  for (const int held : {SIGINT, SIGTERM}) {
+  for (const int held : {SIGINT, SIGTERM, SIGHUP}) {
     if (signal == 0 && sigismember(&pending, held) == 1) signal = held;
   }
   if (signal == 0) return;

@@ -1,7 +1,8 @@
-// A stoppable child with fork, a process group of its own, and waitpid.
+// A stoppable child with fork, a process group of its own, a parent-death signal, and waitpid.
 #include "os/stoppable_child.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,10 +13,20 @@
 #include "os/stop_signals.h"
 
 namespace kestrum {
+namespace {
+
+// The child's end takes its whole group with it: what it started (SDL's box runs in a process
+// of its own) would otherwise live on, re-parented, with its window on the screen.
+extern "C" void endTheGroup(int) {
+  ::kill(0, SIGKILL);
+}
+
+}  // namespace
 
 void runAsStoppableChild(const std::function<void()>& work,
                          const std::function<bool()>& whileWaiting) {
   std::fflush(nullptr);  // nothing buffered is written twice
+  const pid_t parent = ::getpid();
   const pid_t child = ::fork();
   if (child < 0) {
     work();
@@ -25,7 +36,12 @@ void runAsStoppableChild(const std::function<void()>& work,
     // A group of its own, so that what it starts in turn (a box's helper) ends with it.
     ::setpgid(0, 0);
     ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGHUP, SIG_DFL);
+    ::signal(SIGTERM, endTheGroup);
+    // A parent killed outright (SIGKILL) cannot end the child: the system does, by this
+    // signal. A parent that died before it was set has left the child to another parent.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) endTheGroup(SIGTERM);
     work();
     ::_exit(0);
   }

@@ -227,19 +227,32 @@ TEST_F(ClipRun, TheFourByThreeShapeIs320By240AStep) {
   EXPECT_EQ(clip.height, 720);
 }
 
-TEST_F(ClipRun, AStopSignalLeavesNoClip) {
-  // No end but the signal: the game waits at the question for ever.
-  test_support::ProcessSetup setup = test_support::kestrumSetup(
-      {"--headless", "--data", "data", "--stop-after", "100000000", "--clip", "run.gif"},
-      dir.path());
-  test_support::ChildProcess child(setup);
-  // Long enough for the clip to have written a part of itself.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  child.signal(SIGTERM);
-  const RunResult result = child.finish(std::chrono::seconds(20));
-  EXPECT_FALSE(result.timedOut);
-  EXPECT_NE(result.err.find("stopped by a signal; the clip"), std::string::npos) << result.err;
-  EXPECT_EQ(test_support::entriesIn(dir.path()), 1u);  // the data directory alone
+// A clip that a stop signal cuts short is kept as far as it went, and named; SIGHUP stops the
+// run as SIGTERM does, with the end dump written.
+TEST_F(ClipRun, AStopSignalKeepsTheClipAndNamesIt) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    fs::remove(dir / "run.gif");
+    fs::remove(dir / "end.png");
+    // No end but the signal: the game waits at the question for ever.
+    test_support::ProcessSetup setup =
+        test_support::kestrumSetup({"--headless", "--data", "data", "--stop-after", "100000000",
+                                    "--clip", "run.gif", "--dump-end", "end.png"},
+                                   dir.path());
+    test_support::ChildProcess child(setup);
+    // Long enough for the clip to have written a part of itself.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    child.signal(signal);
+    const RunResult result = child.finish(std::chrono::seconds(20));
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 128 + signal);
+    EXPECT_NE(result.err.find("stopped by a signal; the clip is saved to '" +
+                              (dir / "run.gif").string() + "'"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(readClip(dir / "run.gif").frames.empty());
+    EXPECT_TRUE(fs::exists(dir / "end.png"));
+  }
 }
 
 TEST_F(ClipRun, AProtectedFileIsReplacedOnlyWithForceAndAnInputNever) {

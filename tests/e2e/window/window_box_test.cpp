@@ -2,6 +2,7 @@
 // failure in the program's own words before the game's report, readable, over a window that is
 // drawn; and a box never holds the program when it is asked to end.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
@@ -31,9 +32,19 @@ class DesktopBox : public WindowTest {
     ProcessSetup setup = windowSetup(options);
     setup.argv.erase(setup.argv.begin() + 1, setup.argv.begin() + 3);  // windowSetup's --data
     if (program) setup.argv.front() = program->string();
-    setup.environment.push_back({"KESTRUM_MESSAGE_BOX_COPY", (home / "boxes").string()});
+    withBoxCopy(setup);
     setup.environment.insert(setup.environment.end(), more.begin(), more.end());
     return std::make_unique<ChildProcess>(setup);
+  }
+
+  // Each box's title and text copied to `boxes` by the tests' own library, preloaded.
+  void withBoxCopy(ProcessSetup& setup) const {
+    setup.environment.push_back({"LD_PRELOAD", KESTRUM_BOX_COPY_PRELOAD});
+    setup.environment.push_back({"KESTRUM_TEST_BOX_COPY", (home / "boxes").string()});
+    // A sanitized game wants its run-time first of all libraries; the preloaded one comes first.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setup.environment.push_back(
+        {"ASAN_OPTIONS", std::string(asan == nullptr ? "" : asan) + ":verify_asan_link_order=0"});
   }
 
   // The box with this title, found by it (SDL names it in UTF-8 only, which xwininfo reads).
@@ -125,7 +136,7 @@ struct Failure {
   std::function<std::vector<std::string>(DesktopBox&)> says;  // in this order
   const char* written;  // on standard output or error, as it always was
   int status;           // once the box is closed
-  bool windowBehind;    // the box is over the game's window, which is black
+  bool windowClosed;    // the game's window opened, and has closed before the box
 };
 
 void PrintTo(const Failure& failure, std::ostream* out) {
@@ -153,10 +164,24 @@ const Failure failures[] = {
      runTimeErrorTitle,
      [](DesktopBox& t) {
        return std::vector<std::string>{
-           "The data set in\n    " + t.dataPath().string() + "\nlacks da5.dat.", "--data DIR",
-           "The game's report:\nFile not found", "The game has ended."};
+           "da5.dat of the data set in\n    " + t.dataPath().string() + "\nis missing.",
+           "Copy it there", "--data DIR", "The game's report:\nFile not found",
+           "The game has ended."};
      },
      "File not found in module KESTRUM", 0, true},
+    {"APictureCutShort",
+     [](DesktopBox& t) { std::filesystem::resize_file(t.dataPath() / "da2.dat", 30000); },
+     [](DesktopBox& t) {
+       return std::vector<std::string>{"--no-title", "--data", t.dataPath().string()};
+     },
+     runTimeErrorTitle,
+     [](DesktopBox& t) {
+       return std::vector<std::string>{
+           "da2.dat of the data set in\n    " + t.dataPath().string() + "\nis damaged",
+           "Install the data set again", "--data DIR", "The game's report:\nBad file mode",
+           "The game has ended."};
+     },
+     "Bad file mode in module KESTRUM", 0, true},
     {"ADataDirectoryThatIsNotThere", [](DesktopBox&) {},
      [](DesktopBox&) {
        return std::vector<std::string>{"--data", "/nonexistent"};
@@ -191,14 +216,9 @@ TEST_P(EachFailure, IsExplainedInABoxThatIsReadableUntilClosed) {
   EXPECT_TRUE(saysInOrder(boxesShown(), {failure.title}));
   EXPECT_TRUE(saysInOrder(boxesShown(), failure.says(*this)));
   EXPECT_TRUE(readable(display.capture(*shown)));
-  if (failure.windowBehind) {
-    // The game failed before its first frame: the window is drawn black all the same.
-    const auto window = display.findWindow("Kestrum", milliseconds(5000));
-    ASSERT_TRUE(window);
-    const RgbImage behind = display.capture(*window);
-    ASSERT_FALSE(behind.pixels.empty());
-    EXPECT_EQ(std::count(behind.pixels.begin(), behind.pixels.end(), Rgb8{0, 0, 0}),
-              static_cast<long>(behind.pixels.size()));
+  if (failure.windowClosed) {
+    // The box has a display connection of its own: the game's is closed, and its window too.
+    EXPECT_FALSE(display.findWindow("Kestrum", milliseconds(300)));
   }
   EXPECT_FALSE(game->waitFor(milliseconds(300))) << "the box waits for the player";
   display.closeWindow(*shown);
@@ -210,52 +230,138 @@ TEST_P(EachFailure, IsExplainedInABoxThatIsReadableUntilClosed) {
 INSTANTIATE_TEST_SUITE_P(Failures, EachFailure, ::testing::ValuesIn(failures),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// SIGTERM, which the program takes as it takes SIGINT, is window_ends_test.cpp's.
-enum class Stop { interrupt, closeTheWindow, quitKey };
+// A picture that fails during play, and each way the player or the system closes its box.
+enum class DataFault { da3Missing, da2CutShort };
+enum class Closing { escape, enter, closeButton, sigterm, sigint };
 
-void PrintTo(Stop stop, std::ostream* out) {
-  *out << (stop == Stop::interrupt        ? "SIGINT"
-           : stop == Stop::closeTheWindow ? "the window closed"
-                                          : "F10");
+struct BoxClosing {
+  DataFault fault;
+  Closing closing;
+};
+
+std::string nameOf(const BoxClosing& c) {
+  const char* fault = c.fault == DataFault::da3Missing ? "Da3Missing" : "Da2CutShort";
+  const char* closing[] = {"Escape", "Enter", "CloseButton", "Sigterm", "Sigint"};
+  return std::string(fault) + "_" + closing[static_cast<int>(c.closing)];
 }
 
-class StopWhileTheBoxWaits : public DesktopBox, public ::testing::WithParamInterface<Stop> {};
+void PrintTo(const BoxClosing& c, std::ostream* out) {
+  *out << nameOf(c);
+}
 
-TEST_P(StopWhileTheBoxWaits, EndsTheProgramAndTheBox) {
+// With a window manager, as on a desktop: it gives the box the focus and its close button.
+class ClosingTheBox : public DesktopBox, public ::testing::WithParamInterface<BoxClosing> {
+ protected:
+  void SetUp() override {
+    DesktopBox::SetUp();
+    if (IsSkipped()) return;
+    if (const auto why = missingPrograms({"openbox"})) GTEST_SKIP() << *why;
+    ProcessSetup setup;
+    setup.argv = {"openbox", "--sm-disable"};
+    setup.environment = display.environment();
+    manager_ = std::make_unique<ChildProcess>(setup);
+    std::this_thread::sleep_for(milliseconds(1000));  // the manager takes over the display
+  }
+  void TearDown() override {
+    if (manager_) manager_->signal(SIGTERM);
+  }
+
+ private:
+  std::unique_ptr<ChildProcess> manager_;
+};
+
+constexpr int runsOfEach = 20;
+
+TEST_P(ClosingTheBox, EndsTheGameAsDocumentedEveryTime) {
+  const BoxClosing c = GetParam();
+  if (c.fault == DataFault::da3Missing) {
+    std::filesystem::remove(data / "da3.dat");
+  } else {
+    std::filesystem::resize_file(data / "da2.dat", 30000);
+  }
+  // Closed by the player: the normal end after a report. Stopped: ended by that signal.
+  const int expected = c.closing == Closing::sigterm  ? 128 + SIGTERM
+                       : c.closing == Closing::sigint ? 128 + SIGINT
+                                                      : 0;
+  for (int run = 1; run <= runsOfEach; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    std::filesystem::remove(home / "boxes");
+    auto game = startFromTheDesktop({"--no-title", "--data", data.path().string()});
+    const auto shown = waitForBox(runTimeErrorTitle);
+    ASSERT_TRUE(shown) << game->err();
+    const std::string id = std::to_string(*shown);
+    switch (c.closing) {
+      case Closing::escape:
+        display.tool("xdotool windowfocus --sync " + id + " key Escape");
+        break;
+      case Closing::enter:
+        display.tool("xdotool windowfocus --sync " + id + " key Return");
+        break;
+      case Closing::closeButton:
+        display.closeWindow(*shown);
+        break;
+      case Closing::sigterm:
+        game->signal(SIGTERM);
+        break;
+      case Closing::sigint:
+        game->signal(SIGINT);
+        break;
+    }
+    ASSERT_EQ(game->waitFor(milliseconds(10000)), expected) << game->err();
+    EXPECT_EQ(game->err().find("xcb"), std::string::npos) << game->err();
+    EXPECT_TRUE(boxGoes(runTimeErrorTitle)) << "the box outlived the game";
+  }
+}
+
+std::vector<BoxClosing> everyClosing() {
+  std::vector<BoxClosing> all;
+  for (const auto fault : {DataFault::da3Missing, DataFault::da2CutShort}) {
+    for (const auto closing : {Closing::escape, Closing::enter, Closing::closeButton,
+                               Closing::sigterm, Closing::sigint}) {
+      all.push_back({fault, closing});
+    }
+  }
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ClosingTheBox, ::testing::ValuesIn(everyClosing()),
+                         [](const auto& info) { return nameOf(info.param); });
+
+TEST_F(DesktopBox, TheBoxEndsWithAGameKilledOutright) {
   std::filesystem::remove(data / "da5.dat");
   auto game = startFromTheDesktop({"--no-title", "--data", data.path().string()});
   ASSERT_TRUE(waitForBox(runTimeErrorTitle)) << game->err();
-  const auto window = display.findWindow("Kestrum", milliseconds(5000));
-  ASSERT_TRUE(window);
-  int expected = 0;
-  switch (GetParam()) {
-    case Stop::interrupt:
-      game->signal(SIGINT);
-      expected = 128 + SIGINT;
-      break;
-    case Stop::closeTheWindow:
-      display.closeWindow(*window);
-      break;
-    case Stop::quitKey:
-      display.type(*window, "F10");
-      break;
-  }
-  EXPECT_EQ(game->waitFor(milliseconds(3000)), expected) << game->err();
-  EXPECT_TRUE(boxGoes(runTimeErrorTitle)) << "the box outlived the game";
+  game->signal(SIGKILL);
+  EXPECT_EQ(game->waitFor(milliseconds(3000)), 128 + SIGKILL);
+  EXPECT_TRUE(boxGoes(runTimeErrorTitle)) << "the box's process lives on without the game";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, StopWhileTheBoxWaits,
-                         ::testing::Values(Stop::interrupt, Stop::closeTheWindow, Stop::quitKey),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case Stop::interrupt:
-                               return std::string("Sigint");
-                             case Stop::closeTheWindow:
-                               return std::string("WindowClosed");
-                             default:
-                               return std::string("QuitKey");
-                           }
-                         });
+// The game reads no test hook: the old one, KESTRUM_MESSAGE_BOX_COPY, appended every box to the
+// file it named, through links, into FIFOs (waiting for a reader) and into other users' files.
+TEST_F(DesktopBox, TheGameHasNoHookThatWritesTheBoxesText) {
+  for (const std::filesystem::path built : {KESTRUM_BINARY, KESTRUM_WINDOW_MODULE}) {
+    const Bytes bytes = readFile(built);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("KESTRUM_MESSAGE_BOX_COPY"),
+              std::string::npos)
+        << built;
+  }
+  std::filesystem::remove(data / "da5.dat");
+  writeTextFile(home / "theirs", "kept\n");
+  std::filesystem::create_symlink(home / "theirs", home / "link");
+  ASSERT_EQ(::mkfifo((home / "fifo").c_str(), 0600), 0);
+  for (const char* name : {"new", "link", "fifo"}) {
+    SCOPED_TRACE(name);
+    auto game = startFromTheDesktop({"--no-title", "--data", data.path().string()},
+                                    {{"KESTRUM_MESSAGE_BOX_COPY", (home / name).string()}});
+    const auto shown = waitForBox(runTimeErrorTitle);
+    ASSERT_TRUE(shown) << "the box waited on the FIFO? " << game->err();
+    display.closeWindow(*shown);
+    EXPECT_EQ(game->waitFor(milliseconds(5000)), 0) << game->err();
+  }
+  EXPECT_FALSE(std::filesystem::exists(home / "new"));
+  const Bytes kept = readFile(home / "theirs");
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "kept\n");
+}
 
 TEST_F(DesktopBox, AStopSignalEndsABoxShownBeforeAnyWindow) {
   auto game = startFromTheDesktop({"--no-such-option"});
@@ -289,7 +395,7 @@ TEST_F(DesktopBox, AtATerminalMistakesAreOnlyWrittenThere) {
   PseudoTerminal terminal;
   ProcessSetup setup = windowSetup({});
   setup.argv.back() = "/nonexistent";  // --data's
-  setup.environment.push_back({"KESTRUM_MESSAGE_BOX_COPY", (home / "boxes").string()});
+  withBoxCopy(setup);
   setup.terminal = &terminal;
   ChildProcess game(setup);
   EXPECT_EQ(game.waitFor(milliseconds(10000)), 2);

@@ -79,6 +79,48 @@ TEST_F(WindowClipKey, AClipStillRunningIsPutInPlaceWhenTheGameEnds) {
   EXPECT_FALSE(readClip(clips[0]).frames.empty());
 }
 
+// A clip that a stop signal cuts short is kept as far as it went, and named; SIGHUP, from a
+// terminal closed under the game, stops it as SIGTERM does, with the end dump written.
+struct StoppedClip {
+  const char* name;
+  int signal;
+  bool byOption;  // --clip FILE, else F9
+};
+
+class StoppedClips : public WindowTest, public ::testing::WithParamInterface<StoppedClip> {};
+
+TEST_P(StoppedClips, KeepTheClipAndNameIt) {
+  const StoppedClip c = GetParam();
+  const std::string named = (start / "run.gif").string();
+  std::vector<std::string> options = {"--no-title", "--no-aspect", "--scale",
+                                      "1",          "--dump-end",  (start / "end.png").string()};
+  if (c.byOption) options.insert(options.end(), {"--clip", named});
+  auto game = launch(options);
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  if (!c.byOption) display.type(window, "F9");
+  ASSERT_TRUE(waitUntilShown(window, promptScreen(), 1));
+  game->signal(c.signal);
+  ASSERT_EQ(game->waitFor(milliseconds(10000)), 128 + c.signal) << game->err();
+  const auto clips = clipsIn(start.path());
+  ASSERT_EQ(clips.size(), 1u) << game->err();
+  EXPECT_NE(
+      game->err().find("stopped by a signal; the clip is saved to '" + clips[0].string() + "'"),
+      std::string::npos)
+      << game->err();
+  const Clip clip = readClip(clips[0]);
+  ASSERT_FALSE(clip.frames.empty());
+  EXPECT_EQ(clip.frames.back().picture, looks(promptScreen()));
+  EXPECT_TRUE(std::filesystem::exists(start / "end.png")) << "the end dump is made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedClips,
+                         ::testing::Values(StoppedClip{"F9Sigint", SIGINT, false},
+                                           StoppedClip{"F9Sighup", SIGHUP, false},
+                                           StoppedClip{"OptionSigterm", SIGTERM, true},
+                                           StoppedClip{"OptionSighup", SIGHUP, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Clips go where screenshots go: from the desktop, in the pictures folder, which is made.
 TEST_F(WindowClipKey, FromTheDesktopTheClipGoesToThePicturesFolder) {
   ProcessSetup setup = windowSetup({"--no-aspect", "--scale", "1"});
@@ -138,6 +180,52 @@ TEST_F(WindowClipKey, ClipOptionInTheWindowKeepsThePausesAsTheyWereSeen) {
   EXPECT_FALSE(clip.frames.back().picture.empty());
   EXPECT_EQ(clipsIn(start.path()).size(), 1u);
 }
+
+// F9's clips have the window's shape: 4:3 as the window shows the game, unless the config file's
+// clip-aspect, or the window's own square pixels, say otherwise.
+struct ClipShape {
+  const char* name;
+  const char* config;
+  std::vector<std::string> options;
+  int width;
+  int height;
+};
+
+void PrintTo(const ClipShape& shape, std::ostream* out) {
+  *out << shape.name;
+}
+
+class ClipShapes : public WindowTest, public ::testing::WithParamInterface<ClipShape> {};
+
+TEST_P(ClipShapes, FollowTheWindowUnlessTheConfigFileSaysOtherwise) {
+  const ClipShape& shape = GetParam();
+  std::filesystem::create_directories(home / "config" / "kestrum");
+  writeTextFile(home / "config" / "kestrum" / "kestrum.conf", shape.config);
+  std::vector<std::string> options = {"--no-title", "--scale", "1"};
+  options.insert(options.end(), shape.options.begin(), shape.options.end());
+  auto game = launch(options);
+  const unsigned long window = windowOf(*game);
+  ASSERT_NE(window, 0u);
+  display.type(window, "F9");
+  std::this_thread::sleep_for(milliseconds(500));
+  display.type(window, "F9 Escape");
+  ASSERT_EQ(game->waitFor(milliseconds(10000)), 0) << game->err();
+  const auto clips = clipsIn(start.path());
+  ASSERT_EQ(clips.size(), 1u) << game->err();
+  const Clip clip = readClip(clips[0]);
+  EXPECT_EQ(clip.width, shape.width);
+  EXPECT_EQ(clip.height, shape.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ClipShapes,
+    ::testing::Values(
+        ClipShape{"TheWindowsByDefault", "", {}, 320, 240},
+        ClipShape{"SquareInASquareWindow", "", {"--no-aspect"}, 320, 200},
+        ClipShape{"SquareWhenTheFileSaysSo", "clip-aspect = square\n", {}, 320, 200},
+        ClipShape{
+            "FourByThreeWhenTheFileSaysSo", "clip-aspect = 4:3\n", {"--no-aspect"}, 320, 240}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowClipKey, TheConfigFileMovesTheClipToAnotherKey) {
   std::filesystem::create_directories(home / "config" / "kestrum");
