@@ -28,7 +28,7 @@ constexpr Key no = Key::ofCharacter('N');
 // The old machine gave the arrows and the keypad without Num Lock the texts of extended keys
 // (0 and a scan code), which the game ignores; here they type the digits the game moves by.
 // Play and the prompt ignore the old texts, so nothing changes but that the keys now work.
-constexpr std::array<ControlRow, 21> table{{
+constexpr std::array<ControlRow, 23> table{{
     {ControlInput::arrowUp, Kept::modern, {up, ControlCommand::none}},
     {ControlInput::arrowDown, Kept::modern, {down, ControlCommand::none}},
     {ControlInput::keypad8, Kept::modern, {up, ControlCommand::none}},
@@ -42,6 +42,9 @@ constexpr std::array<ControlRow, 21> table{{
     {ControlInput::ctrlQ, Kept::modern, {std::nullopt, ControlCommand::quit}},
     {ControlInput::escape, Kept::modern, {std::nullopt, ControlCommand::quit}},
     {ControlInput::clipKey, Kept::modern, {std::nullopt, ControlCommand::toggleClip}},
+    // The old machine had no pause: P typed a letter the game ignored, Pause nothing at all.
+    {ControlInput::letterP, Kept::modern, {std::nullopt, ControlCommand::togglePause}},
+    {ControlInput::pauseKey, Kept::modern, {std::nullopt, ControlCommand::togglePause}},
     // The window's own keys. F11 typed a text the game ignored; it stays the fullscreen key in
     // the classic style too, so that both styles toggle fullscreen with the same keys.
     {ControlInput::altEnter,
@@ -74,9 +77,10 @@ constexpr std::string_view silent = "The game is silent, as the old one was.";
 constexpr std::string_view start = "Press a key to play";
 
 // At most 40 characters a line, the width of the screen in the game's font.
-constexpr std::array<std::string_view, 4> modernLegend{{
+constexpr std::array<std::string_view, 5> modernLegend{{
     "8 or Up moves up, 2 or Down moves down",
-    "Esc quits, F11 or Alt+Enter fullscreen",
+    "Esc quits, P or Pause pauses",
+    "F11 or Alt+Enter fullscreen",
     silent,
     start,
 }};
@@ -107,8 +111,8 @@ std::vector<std::string_view> hostKeys() {
 }
 
 std::vector<std::string_view> titleLegend(KeyStyle style) {
-  const auto& lines = style == KeyStyle::modern ? modernLegend : classicLegend;
-  return {lines.begin(), lines.end()};
+  if (style == KeyStyle::modern) return {modernLegend.begin(), modernLegend.end()};
+  return {classicLegend.begin(), classicLegend.end()};
 }
 
 }  // namespace kestrum

@@ -22,6 +22,8 @@ enum class ControlInput {
   ctrlQ,
   escape,   // without Ctrl or Alt
   letterY,  // the key that stands for Y in the user's layout, without Ctrl or Alt
+  letterP,  // the key that stands for P, without Ctrl or Alt
+  pauseKey,  // Pause, without Ctrl (which makes it Break)
   altEnter,
   printScreen,
   screenshotKey,  // F12 unless the config file names another key (or none)
@@ -36,7 +38,7 @@ enum class ControlInput {
 };
 
 // What a host does itself for an input; the game never sees these.
-enum class ControlCommand { none, quit, toggleFullscreen, saveScreenshot, toggleClip };
+enum class ControlCommand { none, quit, toggleFullscreen, saveScreenshot, toggleClip, togglePause };
 
 struct ControlAction {
   std::optional<Key> key;  // the key typed into the keyboard queue

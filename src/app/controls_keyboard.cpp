@@ -84,6 +84,9 @@ std::optional<ControlInput> controlInput(const KeyPress& press, bool control, Ke
       return ControlInput::f10;
     case KeyPlace::f11:
       return ControlInput::f11;
+    case KeyPlace::pause:
+      if (!press.ctrl) return ControlInput::pauseKey;
+      break;
     // The keypad's 8 and 2 as cursor keys; as digits they type their digits anyway.
     case KeyPlace::keypad8:
       if (!press.keypadDigits) return ControlInput::keypad8;
@@ -99,6 +102,9 @@ std::optional<ControlInput> controlInput(const KeyPress& press, bool control, Ke
   if (press.place == KeyPlace::escape && plain) return ControlInput::escape;
   if (press.place == KeyPlace::character && plain && press.letter == 'y' - 'a') {
     return ControlInput::letterY;
+  }
+  if (press.place == KeyPlace::character && plain && press.letter == 'p' - 'a') {
+    return ControlInput::letterP;
   }
   return std::nullopt;
 }
@@ -124,7 +130,7 @@ TypedKeys translateKeyPress(const KeyPress& press, KeyStyle style, std::optional
   const bool drops = control || alt;
 
   const bool enter = press.place == KeyPlace::enter;
-  if (press.place == KeyPlace::pause) return press.ctrl ? one(Key::breakKey(), drops) : TypedKeys{};
+  if (press.place == KeyPlace::pause && press.ctrl) return one(Key::breakKey(), drops);
   if (const auto input = controlInput(press, control, style, clipKey, screenshotKey)) {
     if (const auto action = controlAction(*input, style)) {
       TypedKeys typed = typedKeysOf(*action);
@@ -137,6 +143,7 @@ TypedKeys translateKeyPress(const KeyPress& press, KeyStyle style, std::optional
     }
   }
 
+  if (press.place == KeyPlace::pause) return {};  // the classic style's Pause types nothing
   if (enter) return one(Key::ofCharacter(control ? 10 : 13), drops);
   if (press.place == KeyPlace::escape) return one(Key::ofCharacter(27), drops);
   if (press.place == KeyPlace::backspace) return one(Key::ofCharacter(control ? 127 : 8), drops);

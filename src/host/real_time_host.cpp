@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/pacing.h"
+#include "host/pause_sign.h"
 #include "host/title_caption.h"
 #include "runtime/run_time_error.h"
 
@@ -92,7 +93,7 @@ std::uint64_t RealTimeHost::pollsWhileWaiting(std::uint64_t, const Screen& scree
   // A script types, dumps or stops at chosen polls: it sees each of them, as it always did.
   if (!paced() || settings_.scripted || !open_) return 0;
   endIfStopping();
-  if (focus_.paused()) return 0;  // the poll's own wait sits it out
+  if (paused()) return 0;  // the poll's own wait sits it out
   presentIfDue(screen);
   // Asleep until an event, or until something the platform does by itself is due; each frame
   // deadline that passes meanwhile is a poll that took nothing.
@@ -110,7 +111,7 @@ std::uint64_t RealTimeHost::pollsWhileWaiting(std::uint64_t, const Screen& scree
       asleep_ = false;
       throw ProgramEnd{};
     }
-    if (!keys.empty() || focus_.paused()) break;
+    if (!keys.empty() || paused()) break;
   }
   asleep_ = false;
   const auto now = platform_->now();
@@ -181,7 +182,7 @@ void RealTimeHost::showFarewell(const Screen& screen) {
   for (;;) {
     presentIfDue(screen);
     if (look(screen, nullptr).keys > 0 || stopping()) return;
-    if (focus_.paused()) {
+    if (paused()) {
       until += sitOutPause(screen);
       continue;
     }
@@ -236,7 +237,7 @@ Clock::duration RealTimeHost::idleUntil(Clock::time_point until, const Screen& s
   for (;;) {
     look(screen, keys);
     endIfStopping();
-    if (open_ && focus_.paused()) {
+    if (open_ && paused()) {
       const auto gone = sitOutPause(screen);
       away += gone;
       until += gone;
@@ -249,22 +250,26 @@ Clock::duration RealTimeHost::idleUntil(Clock::time_point until, const Screen& s
 }
 
 Clock::duration RealTimeHost::sitOutPause(const Screen& screen) {
-  if (!focus_.paused()) return {};
-  // The old machine played on whatever else happened on it. Here the game's time stops while
-  // the window has no focus or the page is hidden: nothing is drawn while hidden, keys typed
-  // meanwhile are dropped, and a pause under way is as long as it was.
+  if (!paused()) return {};
+  // The old machine played on whatever else happened on it, and had no pause. Here the game's
+  // time stops while the window has no focus or the page is hidden, or the player paused it:
+  // nothing is drawn while hidden, a pause under way is as long as it was, and the game goes
+  // on only when the player is back and presses a key, which the game does not see. The sign
+  // is written on a copy of the picture.
   const auto since = platform_->now();
   platform_->showPaused(true);
   for (;;) {
-    look(screen, nullptr);
+    const Looked looked = look(screen, nullptr);
     endIfStopping();
-    if (!focus_.paused()) break;
-    if (!focus_.hidden()) platform_->present(screen);  // uncovered while unfocused: drawn again
+    const bool back = !focus_.paused();
+    if (back && (looked.keys > 0 || looked.tapped || looked.pauseKey)) break;
+    if (!focus_.hidden()) platform_->present(pausedPicture(screen, back));
     const auto now = platform_->now();
-    const auto wake =
-        platform_->wakesOnEvents() ? platform_->nextOwnChange(now) : now + HostPacing::longestSleep;
+    const auto wake = platform_->wakesOnEvents() ? platform_->nextOwnChange(now)
+                                                 : now + HostPacing::longestSleep;
     platform_->sleepUntil(wake);
   }
+  pauseAsked_ = false;
   platform_->showPaused(false);
   const auto gone = platform_->now() - since;
   away_ += gone;
@@ -329,6 +334,10 @@ void RealTimeHost::carryOut(const TypedKeys& typed, const Screen& screen, Keyboa
       break;
     case ControlCommand::quit:
       closed_ = true;  // as closing the window does
+      break;
+    case ControlCommand::togglePause:
+      pauseAsked_ = true;  // and in the pause, the key that ends it
+      looked.pauseKey = true;
       break;
     case ControlCommand::none:
       break;

@@ -70,6 +70,7 @@ class RealTimeHost final : public Host {
   struct Looked {
     int keys = 0;  // typed (Ctrl-Break is none)
     bool tapped = false;
+    bool pauseKey = false;
   };
 
   bool paced() const { return settings_.framesPerSecond.has_value(); }
@@ -86,8 +87,10 @@ class RealTimeHost final : public Host {
   void runUntil(Clock::time_point until, const Screen& screen, KeyboardQueue* keys);
   // Looks at the events until `until`, which a time away moves on; how long that was.
   Clock::duration idleUntil(Clock::time_point until, const Screen& screen, KeyboardQueue* keys);
-  // While the window or page is away, the game stands still here; how long it was away.
+  // While the window or page is away, or the player paused the game, it stands still here
+  // until the player is back and presses a key; how long that was.
   Clock::duration sitOutPause(const Screen& screen);
+  bool paused() const { return focus_.paused() || pauseAsked_; }
   // Shows `shown` until a key, a tap or a button; true when the answer was a tap alone.
   void waitForAnswer(const Screen& shown, bool title);
   void showFarewell(const Screen& screen);
@@ -112,6 +115,7 @@ class RealTimeHost final : public Host {
   bool open_ = false;
   bool titleWanted_;
   bool closed_ = false;
+  bool pauseAsked_ = false;  // the pause key, not yet answered
   std::string report_;
   std::uint64_t poll_ = 0;
   bool asleep_ = false;  // in pollsWhileWaiting's sleep

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/font.h"
+#include "host/screen_text.h"
 
 namespace kestrum {
 namespace {
@@ -23,21 +23,6 @@ bool bandIsEmpty(const Screen& title) {
   return std::all_of(begin, begin + count, [](std::uint8_t pixel) { return pixel == 0; });
 }
 
-void writeLine(Screen& screen, std::string_view text, int top, std::uint8_t colour) {
-  const int width = static_cast<int>(text.size()) * cell;
-  int left = (screenWidth - std::min(width, screenWidth)) / 2;
-  for (const char character : text) {
-    if (left + cell > screenWidth) return;  // wider than the screen: cut, as printing would wrap
-    const Glyph& glyph = glyphFor(static_cast<std::uint8_t>(character));
-    for (int y = 0; y < cell; ++y) {
-      for (int x = 0; x < cell; ++x) {
-        if ((glyph[y] >> (7 - x)) & 1) screen.at(left + x, top + y) = colour;
-      }
-    }
-    left += cell;
-  }
-}
-
 }  // namespace
 
 Screen captionedTitle(const Screen& title, KeyStyle style) {
@@ -48,7 +33,7 @@ Screen captionedTitle(const Screen& title, KeyStyle style) {
   for (int i = 0; i < count; ++i) {
     // The keys in white, the note on sound in grey, the way to start in yellow.
     const std::uint8_t colour = i == count - 1 ? yellow : i == count - 2 ? lightGrey : white;
-    writeLine(shown, lines[static_cast<std::size_t>(i)], titleLegendLineTop(i, count), colour);
+    writeCentredLine(shown, lines[static_cast<std::size_t>(i)], titleLegendLineTop(i, count), colour);
   }
   return shown;
 }

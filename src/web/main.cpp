@@ -68,11 +68,14 @@ void apply(TypedKeys typed) {
       page::saveClip();
       break;
     case ControlCommand::quit:  // the run ends, as at its own end
+    case ControlCommand::togglePause:
     case ControlCommand::none:
       break;
   }
   if (!input.running) return;
-  if (typed.command != ControlCommand::quit) typed.command = ControlCommand::none;
+  const bool loops = typed.command == ControlCommand::quit ||
+                     typed.command == ControlCommand::togglePause;  // the loop's own
+  if (!loops) typed.command = ControlCommand::none;
   if (!typed.keys.empty() || typed.command != ControlCommand::none)
     kestrum::typed(std::move(typed));
 }
@@ -87,7 +90,8 @@ EM_BOOL keyDown(const EmscriptenKeyboardEvent* event) {
   if ((key.key == "Enter" || key.key == " ") && page::controlFocused()) return EM_FALSE;
   // Once the game is over the keys are the page's again, for its "play again" button; only
   // fullscreen and the screenshot stay the page's.
-  if (typed.command != ControlCommand::none && typed.command != ControlCommand::quit) {
+  if (typed.command != ControlCommand::none && typed.command != ControlCommand::quit &&
+      typed.command != ControlCommand::togglePause) {
     apply(typed);
     return EM_TRUE;
   }
@@ -209,7 +213,7 @@ EMSCRIPTEN_KEEPALIVE int kestrum_file_size(const char* name) {
   const auto* bytes = kestrum::MemoryFiles::ofPage().find(name);
   return bytes ? static_cast<int>(bytes->size()) : -1;
 }
-// A tap on the page or a touch button while the title waits.
+// A tap on the page or a touch button while the title or a pause waits.
 EMSCRIPTEN_KEEPALIVE void kestrum_answer() {
   if (input.running) kestrum::arrived({kestrum::PlatformEvent::Kind::tap, {}, false, {}});
 }

@@ -126,6 +126,7 @@ TEST_P(KeyPresses, TypeTheirKeysAndCommandsInEachStyle) {
 
 const auto quit = ControlCommand::quit;
 const auto fullscreen = ControlCommand::toggleFullscreen;
+const auto pause = ControlCommand::togglePause;
 const auto screenshot = ControlCommand::saveScreenshot;
 
 const KeyCase keyCases[] = {
@@ -219,7 +220,10 @@ const KeyCase keyCases[] = {
     {"a character the PC does not have", at(KeyPlace::character).types(U'€'), nothing, nothing},
     {"Ctrl+Pause is Break", at(KeyPlace::pause).ctrl(), keys({Key::breakKey()}, true),
      keys({Key::breakKey()}, true)},
-    {"Pause alone", at(KeyPlace::pause), nothing, nothing},
+    {"Pause alone", at(KeyPlace::pause), command(pause), nothing},
+    {"P", at(KeyPlace::character).letter('p').types('p'), command(pause), keys({ch('p')})},
+    {"Ctrl+P", at(KeyPlace::character).letter('p').ctrl(), keys({ch(16)}, true),
+     keys({ch(16)}, true)},
     {"a modifier alone", at(KeyPlace::modifier).ctrl(), nothing, nothing},
 };
 
@@ -349,6 +353,7 @@ TEST(TitleLegend, SaysWhatTheKeysDoInEachStyle) {
       {"Esc", at(KeyPlace::escape), command(quit)},
       {"F11", at(KeyPlace::f11), command(fullscreen)},
       {"Alt+Enter", at(KeyPlace::enter).alt(), command(fullscreen)},
+      {"P or Pause pauses", at(KeyPlace::pause), command(pause)},
   };
   for (const KeyStyle style : {KeyStyle::modern, KeyStyle::classic}) {
     const auto lines = titleLegend(style);

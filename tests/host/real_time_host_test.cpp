@@ -212,59 +212,87 @@ TEST_F(RealTimeLoop, ThePausesAndThePaletteLoadTakeTheirTime) {
   }
 }
 
+enum class Way { focus, hidden, pauseKey };
+
 struct Away {
   const char* name;
-  bool focus;          // the focus lost, or the page hidden
+  Way way;
   bool duringPicture;  // during the second game-over picture, or in play
 };
 
 class TimeAway : public RealTimeLoop, public ::testing::WithParamInterface<Away> {};
 
-// While away the game stands still, says so, and goes on where it was: no frame, no poll, and a
-// pause under way is as long as it would have been.
-TEST_P(TimeAway, TheGameStandsStillAndGoesOnWhereItWas) {
+// While away, or paused by its key, the game stands still and says so; once the player is back
+// it waits for a key, which the game never sees, and goes on where it was: no frame, no poll,
+// and a pause under way is as long as it would have been.
+TEST_P(TimeAway, TheGameStandsStillAndGoesOnWhereItWasAfterAKey) {
   const Away away = GetParam();
   double from = 300;
   double pictureBefore = 0;
   if (away.duringPicture) {
-    const auto reference = play([](VirtualPlatform& p) { p.stopAt(15000); }).pictureSpan(2);
-    from = reference.first + 300;
-    pictureBefore = reference.second - reference.first;
+    const auto& reference = play([](VirtualPlatform& p) { p.stopAt(15000); });
+    from = reference.pictureSpan(2).first + 300;
+    pictureBefore = reference.pictureSpan(3).first - reference.pictureSpan(2).first;
   }
   const double back = from + 3000;
+  const double resumed = back + 500;
   const auto& seen = play([&](VirtualPlatform& p) {
-    if (away.focus) {
-      p.focusAt(from, false);
-      p.focusAt(back, true);
-    } else {
-      p.visibleAt(from, false);
-      p.visibleAt(back, true);
+    switch (away.way) {
+      case Way::focus:
+        p.focusAt(from, false);
+        p.focusAt(back, true);
+        p.typeAt(resumed, 'x');
+        break;
+      case Way::hidden:
+        p.visibleAt(from, false);
+        p.visibleAt(back, true);
+        p.typeAt(resumed, 'x');
+        break;
+      case Way::pauseKey:
+        p.typeAt(from, 'p');  // stands for the pause key's command below
+        p.typeAt(resumed, 'p');
+        break;
     }
-    p.stopAt(back + 8000);
+    p.stopAt(resumed + 8000);
   });
-  const std::vector<std::pair<double, bool>> paused{{from, true}, {back, false}};
+  const std::vector<std::pair<double, bool>> paused{{from, true}, {resumed, false}};
   EXPECT_EQ(seen.pausedShown, paused);
-  const auto frames = seen.gameFrames();
-  for (const auto& shown : frames) {
-    if (shown.ms > from + period && shown.ms < back) ADD_FAILURE() << "a frame at " << shown.ms;
+  // No poll stood for the time away, and the key that ended it is none of the game's.
+  EXPECT_LE(pollAt(seen, resumed - 1) - pollAt(seen, from), 1u);
+  for (const auto& [poll, text] : seen.taken) EXPECT_NE(text, "x");
+  // The sign on the picture: "PAUSED" while away but seen, how to go on once back (at once
+  // when the pause key paused it).
+  const auto drawnBetween = [&](double start, double end) {
+    return std::count_if(seen.presents.begin(), seen.presents.end(), [&](const auto& shown) {
+      return shown.drawn && shown.ms > start && shown.ms < end;
+    });
+  };
+  if (away.way != Way::pauseKey) {
+    EXPECT_GE(drawnBetween(back - 1, resumed), 1);
   }
-  // No poll stood for the time away.
-  EXPECT_LE(pollAt(seen, back + 1) - pollAt(seen, from), 2u);
+  if (away.way == Way::hidden) {
+    EXPECT_EQ(drawnBetween(from + 1, back - 1), 0) << "drawn while hidden";
+  } else {
+    EXPECT_GE(drawnBetween(from - 1, back - 1), 1);
+  }
   if (away.duringPicture) {
-    const auto [start, end] = seen.pictureSpan(2);
-    EXPECT_NEAR(end - start, pictureBefore + 3000, period + 1);
+    // From the second picture to the third: the pause on it, and the time away.
+    EXPECT_NEAR(seen.pictureSpan(3).first - seen.pictureSpan(2).first,
+                pictureBefore + resumed - from, period + 1);
   }
   // The clip leaves the time away out: its frames count the time the game ran.
   ASSERT_TRUE(seen.clipEnd.has_value());
-  const double ran = seen.nowMs() - 3000;
+  const double ran = seen.nowMs() - (resumed - from);
   EXPECT_NEAR(static_cast<double>(*seen.clipEnd), ran / period, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TimeAway,
-                         ::testing::Values(Away{"FocusInPlay", true, false},
-                                           Away{"HiddenInPlay", false, false},
-                                           Away{"FocusInAPause", true, true},
-                                           Away{"HiddenInAPause", false, true}),
+                         ::testing::Values(Away{"FocusInPlay", Way::focus, false},
+                                           Away{"HiddenInPlay", Way::hidden, false},
+                                           Away{"PauseKeyInPlay", Way::pauseKey, false},
+                                           Away{"FocusInAPause", Way::focus, true},
+                                           Away{"HiddenInAPause", Way::hidden, true},
+                                           Away{"PauseKeyInAPause", Way::pauseKey, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // At the question the loop sleeps until a key; the polls it slept through still count, the

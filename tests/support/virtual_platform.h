@@ -49,11 +49,15 @@ class VirtualPlatform final : public Platform, public ShownClip {
   // What happens when: PlatformEvents at a time, a stop at a time, a stall (the process held
   // up, so that time passes while a frame is presented) at a time.
   void at(double ms, PlatformEvent event) { timeline_.emplace(ms, std::move(event)); }
+  // A key's character, or for 'p' the modern style's pause key.
   void typeAt(double ms, char character) {
-    at(ms, {PlatformEvent::Kind::typed,
-            {{Key::ofCharacter(static_cast<std::uint8_t>(character))}},
-            false,
-            {}});
+    TypedKeys typed;
+    if (character == 'p') {
+      typed.command = ControlCommand::togglePause;
+    } else {
+      typed.keys.push_back(Key::ofCharacter(static_cast<std::uint8_t>(character)));
+    }
+    at(ms, {PlatformEvent::Kind::typed, typed, false, {}});
   }
   void focusAt(double ms, bool focused) { at(ms, {PlatformEvent::Kind::focus, {}, focused, {}}); }
   void visibleAt(double ms, bool visible) {

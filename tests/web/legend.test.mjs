@@ -13,8 +13,8 @@ const legendTop = 128;
 const legendRows = 44;
 
 const styles = [
-  ['modern', '', '8 or Up moves up, 2 or Down moves down. Esc quits, F11 or Alt+Enter ' +
-    'fullscreen. The game is silent, as the old one was.'],
+  ['modern', '', '8 or Up moves up, 2 or Down moves down. Esc quits, P or Pause pauses. ' +
+    'F11 or Alt+Enter fullscreen. The game is silent, as the old one was.'],
   ['classic', '?classic-keys', '8 moves up, 2 moves down. F11 or Alt+Enter fullscreen. ' +
     'The game is silent, as the old one was.'],
 ];

@@ -47,7 +47,7 @@ for (const [name, restart] of restarts) {
   });
 }
 
-test('without the focus the game stands still, says so, and goes on when it is back', async () => {
+test('without the focus the game stands still, says so, and goes on after a key once it is back', async () => {
   const { page, context, errors } = await openPage(shared.browser, shared.server.url);
   await page.waitForFunction(() => window.kestrum?.polls() > 10);
   const polls = () => page.evaluate(() => window.kestrum.polls());
@@ -59,9 +59,30 @@ test('without the focus the game stands still, says so, and goes on when it is b
   assert.equal(await page.isVisible('#paused'), true);
   assert.match(await page.title(), /\(paused\)/);
   await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await page.waitForTimeout(300);
+  assert.ok((await polls()) - pausedAt <= 1, 'it went on before a key said so');
+  await page.keyboard.press('x');  // the key that goes on, which the game never sees
   await page.waitForFunction((at) => window.kestrum.polls() > at + 10, pausedAt, { timeout: 5000 });
+  assert.ok(!(await page.evaluate(() => window.kestrum.takenKeys)).some((key) => key.text[0] === 120));
   assert.equal(await page.isVisible('#paused'), false);
   assert.doesNotMatch(await page.title(), /\(paused\)/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('P pauses the game and says so on its picture; P again goes on', async () => {
+  const { page, context, errors } = await openPage(shared.browser, shared.server.url);
+  await page.waitForFunction(() => window.kestrum?.polls() > 10);
+  await page.keyboard.press('p');
+  await page.waitForFunction(() => window.kestrum.paused);
+  const pausedAt = await page.evaluate(() => window.kestrum.polls());
+  const drawn = await page.evaluate(() => window.kestrum.framesDrawn);
+  await page.waitForTimeout(600);
+  assert.ok((await page.evaluate(() => window.kestrum.polls())) - pausedAt <= 1);
+  assert.ok((await page.evaluate(() => window.kestrum.framesDrawn)) - drawn <= 1, 'drawn on');
+  await page.keyboard.press('p');
+  await page.waitForFunction((at) => window.kestrum.polls() > at + 10, pausedAt, { timeout: 5000 });
+  assert.equal(await page.evaluate(() => window.kestrum.paused), false);
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -310,12 +310,13 @@ function measureRefresh() {
 }
 measureRefresh();
 
-// The title's answer: a tap or a click on the screen, or on a touch button.
+// The title's answer, and the end of a pause: a tap or a click on the screen, or on a touch
+// button.
 function answerTitle() {
   if (running) Module._kestrum_answer();
 }
 $('stage').addEventListener('pointerdown', () => {
-  if (kestrum.title) answerTitle();
+  if (kestrum.title || kestrum.paused) answerTitle();
 });
 
 // Esc leaves fullscreen in every browser: while the page is fullscreen the key is the

@@ -430,18 +430,29 @@ TEST_P(FocusPause, TimeStopsAtThePollAndKeysTypedElsewhereNeverArrive) {
   }
 
   display.tool("xdotool windowfocus --sync " + std::to_string(window));
+  if (pauses) {
+    // Back, the game still stands, its picture saying how to go on, until a key.
+    std::this_thread::sleep_for(milliseconds(600));
+    const RgbImage waiting = display.capture(window);
+    EXPECT_FALSE(sameImage(after, waiting)) << "the sign says to press a key";
+    std::this_thread::sleep_for(milliseconds(600));
+    EXPECT_TRUE(sameImage(waiting, display.capture(window))) << "it went on without a key";
+    EXPECT_EQ(titleOf(window), "Kestrum (paused)");
+    display.tool("xdotool key x");  // which the game never sees
+  }
   // The game goes on: the screen changes again, and the game reaches its prompt.
+  const RgbImage still = display.capture(window);
   const auto deadline = Clock::now() + milliseconds(3000);
   bool moved = false;
   while (!moved && Clock::now() < deadline) {
     std::this_thread::sleep_for(milliseconds(300));
-    moved = !sameImage(after, display.capture(window));
+    moved = !sameImage(still, display.capture(window));
   }
   EXPECT_TRUE(moved) << "on again";
   EXPECT_EQ(titleOf(window), "Kestrum");
   endWith(*game);
   EXPECT_EQ(recordedKeys(start / "keys.rec"), std::vector<std::string>{})
-      << "the keys typed in the other window";
+      << "the keys typed in the other window, and the one that went on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Option, FocusPause, ::testing::Values(true, false),
@@ -469,6 +480,7 @@ TEST_F(Manners, MinimisedTheGameWaitsAndUsesNoProcessor) {
   EXPECT_FALSE(game->waitFor(milliseconds(0))) << game->err();
 
   display.tool("xdotool windowactivate --sync " + std::to_string(window));
+  display.tool("xdotool key x");  // back, the game goes on after a key
   PixelProbe probe(display, window);
   // Five frames a second from where it stopped: the first missile has not hit yet, so the
   // game-over's first picture (all colour 1) is still to come, some seconds on.
