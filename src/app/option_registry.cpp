@@ -160,7 +160,7 @@ const std::vector<OptionEntry>& gameOptions() {
        "controls", "classic"},
       {"--modern-keys", "", "", G::window,
        "the arrows and the keypad move, Y answers J, Esc, Ctrl+Q\n"
-       "and F10 quit (the default)",
+       "and F10 quit, P and Pause pause (the default)",
        "controls", "modern"},
       {"--no-focus-pause", "", "", G::window,
        "play on while the window has no focus or is minimised", "pause-when-unfocused", "no"},
@@ -327,7 +327,8 @@ const std::vector<SettingEntry>& gameSettings() {
        flag(&Options::title)},
       {"controls", "modern",
        "modern: the arrow keys and the keypad's 8 and 2 (with Num Lock on or off) move the craft,\n"
-       "Y answers J, Esc, Ctrl+Q and F10 quit. classic: every key types what it typed on the old\n"
+       "Y answers J, Esc, Ctrl+Q and F10 quit, P and Pause pause the game (a key goes on).\n"
+       "classic: every key types what it typed on the old\n"
        "machine, so only \"8\" and \"2\" move the craft. Both: F11 and Alt+Enter toggle\n"
        "fullscreen, PrintScreen and F12 save a screenshot. (--modern-keys, --classic-keys)",
        choice<bool>("modern or classic", {{"modern", false}, {"classic", true}},
