@@ -72,6 +72,7 @@ constexpr std::array<ControlRow, 21> table{{
 // look for a fault in the audio.
 constexpr std::string_view silent = "The game is silent, as the old one was.";
 constexpr std::string_view start = "Press a key to play";
+constexpr std::string_view tapStart = "Tap to play";
 
 // At most 40 characters a line, the width of the screen in the game's font.
 constexpr std::array<std::string_view, 4> modernLegend{{
@@ -106,9 +107,11 @@ std::vector<std::string_view> hostKeys() {
   return names;
 }
 
-std::vector<std::string_view> titleLegend(KeyStyle style) {
+std::vector<std::string_view> titleLegend(KeyStyle style, TitleStart how) {
   const auto& lines = style == KeyStyle::modern ? modernLegend : classicLegend;
-  return {lines.begin(), lines.end()};
+  std::vector<std::string_view> legend(lines.begin(), lines.end());
+  if (how == TitleStart::tap) legend.back() = tapStart;
+  return legend;
 }
 
 }  // namespace kestrum

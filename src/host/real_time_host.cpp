@@ -140,7 +140,7 @@ void RealTimeHost::beforeScreenClear(const Screen& screen, KeyboardQueue&) {
     // until a key; that key is the host's, so the game's polls and keys stay the old ones. The
     // legend of the controls in force is written on what is shown, not on the game's screen,
     // and the title is no frame of the game's clip.
-    waitForAnswer(captionedTitle(screen, settings_.keyStyle), true);
+    waitForAnswer(captionedTitle(screen, settings_.keyStyle, settings_.titleStart), true);
     pacing_.startAgain();  // the game's first frame goes out at once and its schedule starts there
   }
   titleWanted_ = false;

@@ -22,6 +22,7 @@ struct RealTimeSettings {
   std::optional<int> framesPerSecond = 70;
   bool title = false;  // the first picture waits as the title until a key
   KeyStyle keyStyle = KeyStyle::modern;
+  TitleStart titleStart = TitleStart::key;  // the page on a phone says to tap
   // A script drives or watches the run poll by poll: it sees every poll, and nobody is there
   // to read a farewell.
   bool scripted = false;

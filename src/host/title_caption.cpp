@@ -40,10 +40,10 @@ void writeLine(Screen& screen, std::string_view text, int top, std::uint8_t colo
 
 }  // namespace
 
-Screen captionedTitle(const Screen& title, KeyStyle style) {
+Screen captionedTitle(const Screen& title, KeyStyle style, TitleStart start) {
   if (!bandIsEmpty(title)) return title;
   Screen shown = title;
-  const auto lines = titleLegend(style);
+  const auto lines = titleLegend(style, start);
   const int count = std::min(static_cast<int>(lines.size()), titleLegendRows / cell);
   for (int i = 0; i < count; ++i) {
     // The keys in white, the note on sound in grey, the way to start in yellow.
