@@ -14,6 +14,13 @@ EM_JS(void, pageDraw, (const std::uint8_t* rgba), { Module.page.draw(rgba); });
 EM_JS(void, pageWriteReport, (const char* text, int length), {
   Module.page.writeReport(HEAPU8.slice(text, text + length));
 });
+EM_JS(void, pageShowFailureHelp, (const char* text, int length), {
+  Module.page.showFailureHelp(UTF8ToString(text, length));
+});
+EM_JS(void, pageAnnounce, (const char* text, int length), {
+  Module.page.announce(UTF8ToString(text, length));
+});
+EM_JS(int, pageTouchOnly, (), { return Module.page.touchOnly() ? 1 : 0; });
 EM_JS(void, pageKeyTaken, (double poll, const char* text, int length), {
   Module.page.keyTaken(poll, HEAPU8.slice(text, text + length));
 });
@@ -82,6 +89,18 @@ void draw(const std::uint8_t* rgba) {
 
 void writeReport(std::string_view text) {
   pageWriteReport(text.data(), static_cast<int>(text.size()));
+}
+
+void showFailureHelp(std::string_view text) {
+  pageShowFailureHelp(text.data(), static_cast<int>(text.size()));
+}
+
+void announce(std::string_view text) {
+  pageAnnounce(text.data(), static_cast<int>(text.size()));
+}
+
+bool touchOnly() {
+  return pageTouchOnly() != 0;
 }
 
 void keyTaken(std::uint64_t poll, std::string_view text) {

@@ -11,6 +11,13 @@ namespace kestrum::page {
 void draw(const std::uint8_t* rgba);
 // Adds text to the report panel, byte for byte as standard output would get it.
 void writeReport(std::string_view text);
+// The program's own words on a failure (UTF-8), shown above the report: what went wrong and
+// what the player can do.
+void showFailureHelp(std::string_view text);
+// Says `text` to a screen reader, through the page's live region.
+void announce(std::string_view text);
+// Whether the page has touch and no keyboard to speak of: the title then says to tap.
+bool touchOnly();
 // The program has ended: the page says so and offers to start again.
 void programEnded();
 // A poll took this key text out of the queue.

@@ -55,6 +55,8 @@ class PagePlatform final : public Platform, public ShownClip {
   PageInput& input_;
   PageClip& clip_;
   bool scripted_;
+  bool questionSaid_ = false;  // the live region has said this game's question
+  bool paused_ = false;        // away: a wait without a deadline is no question then
   std::vector<std::uint8_t> rgba_;
 };
 

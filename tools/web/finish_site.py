@@ -9,7 +9,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-COMPRESSED = {'.html', '.js', '.css', '.wasm', '.dat', '.webmanifest'}
+COMPRESSED = {'.html', '.js', '.css', '.wasm', '.dat', '.webmanifest', '.txt'}
 
 
 def main(site: Path, worker_template: Path) -> None:
