@@ -22,8 +22,8 @@ self.addEventListener('activate', (event) => {
 });
 
 // From the network when there is one, so that a new build shows at once (an unchanged file
-// costs a 304); from the cache when there is none. Only the page's own files are cached: the query (keys, stops) is not part of
-// the file.
+// costs a 304); from the cache when there is none. Only the page's own files are cached: the
+// query (keys, stops) is not part of the file.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
