@@ -27,7 +27,6 @@ function failure(what, remedy) {
   const help = $('help');
   help.textContent = `${what}\n\n${remedy}`;
   help.hidden = false;
-  document.body.classList.add('failed');
 }
 const reload = 'Reload the page. If this happens again, check the page\'s address, or tell whoever runs ' +
   'the site that a file of the game is missing or damaged.';
