@@ -65,10 +65,10 @@ test_packages=("${play_packages[@]}" pkg-config libgtest-dev libbenchmark-dev xv
 windows_packages=(cmake ninja-build pkg-config g++-mingw-w64-x86-64-posix mingw-w64-tools
   libz-mingw-w64-dev wine wine64 dpkg-dev googletest nsis)
 test_packages+=("${windows_packages[@]}")
-# The browser edition: Emscripten, dpkg-dev for giflib's source package, and Chromium with
-# Node for its tests. A Node of another origin than Debian's brings its own npm, which Debian's
-# npm package would conflict with.
-web_packages=(emscripten dpkg-dev chromium brotli)
+# The browser edition: Emscripten, dpkg-dev for giflib's source package, brotli and zopfli for
+# the site's compressed copies, and Chromium with Node for its tests. A Node of another origin
+# than Debian's brings its own npm, which Debian's npm package would conflict with.
+web_packages=(emscripten dpkg-dev chromium brotli zopfli)
 command -v npm >/dev/null || web_packages+=(nodejs npm)
 
 install_missing() {  # install_missing PACKAGE...

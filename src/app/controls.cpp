@@ -75,6 +75,7 @@ constexpr std::array<ControlRow, 23> table{{
 // look for a fault in the audio.
 constexpr std::string_view silent = "The game is silent, as the old one was.";
 constexpr std::string_view start = "Press a key to play";
+constexpr std::string_view tapStart = "Tap to play";
 
 // At most 40 characters a line, the width of the screen in the game's font.
 constexpr std::array<std::string_view, 5> modernLegend{{
@@ -110,9 +111,15 @@ std::vector<std::string_view> hostKeys() {
   return names;
 }
 
-std::vector<std::string_view> titleLegend(KeyStyle style) {
-  if (style == KeyStyle::modern) return {modernLegend.begin(), modernLegend.end()};
-  return {classicLegend.begin(), classicLegend.end()};
+std::vector<std::string_view> titleLegend(KeyStyle style, TitleStart how) {
+  std::vector<std::string_view> legend;
+  if (style == KeyStyle::modern) {
+    legend.assign(modernLegend.begin(), modernLegend.end());
+  } else {
+    legend.assign(classicLegend.begin(), classicLegend.end());
+  }
+  if (how == TitleStart::tap) legend.back() = tapStart;
+  return legend;
 }
 
 }  // namespace kestrum

@@ -58,8 +58,12 @@ std::optional<ControlAction> controlAction(ControlInput input, KeyStyle style);
 // The keyboard's inputs that the host keeps for itself in both styles, as the help names them.
 std::vector<std::string_view> hostKeys();
 
+// How the title is answered where it is shown: a key, or a tap where there is touch and no
+// keyboard (a phone's page).
+enum class TitleStart { key, tap };
+
 // The title's caption in this style: a few short lines for the game's 40-column font, saying
 // how the craft moves, which keys the host keeps, that the game is silent, and how to start.
-std::vector<std::string_view> titleLegend(KeyStyle style);
+std::vector<std::string_view> titleLegend(KeyStyle style, TitleStart start = TitleStart::key);
 
 }  // namespace kestrum

@@ -11,6 +11,10 @@ constexpr std::size_t longestPlace = 120;
 constexpr const char* dataOption =
     "start kestrum with --data DIR,\nDIR being a folder that holds all of da1.dat to da6.dat.";
 
+// The page has no --data: it has a button, and it takes files dropped on it.
+constexpr const char* pageChoice =
+    "choose da1.dat to da6.dat with Data set\u2026\n(or drop them on the page).";
+
 std::string place(const std::string& name) {
   return name == "." ? "the folder kestrum was started in" : printable(name, longestPlace);
 }
@@ -62,18 +66,24 @@ std::string noDataSetHelp(const std::vector<std::string>& placesTried) {
   return text + "\n\n" + dataSetRemedy();
 }
 
-std::string dataSetHelp(const std::string& directory, const std::vector<std::string>& missing) {
+std::string dataSetHelp(const std::string& directory, const std::vector<std::string>& missing,
+                        DataSetChoice choice) {
+  const bool page = choice == DataSetChoice::page;
   const std::string where = place(directory);
   if (missing.empty()) {
     return "The game stopped on an error while playing the data set in\n    " + where +
-           "\n\nIf one of its files is damaged, install the data set again, or\n" + dataOption;
+           "\n\nIf one of its files is damaged, " +
+           (page ? std::string("reload the page, or\n") + pageChoice
+                 : std::string("install the data set again, or\n") + dataOption);
   }
   std::string names;
   for (std::size_t i = 0; i < missing.size(); ++i) {
     names += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
   }
-  return "The data set in\n    " + where + "\nlacks " + names +
-         ".\n\nCopy the missing files there, install the data set again, or\n" + dataOption;
+  return "The data set in\n    " + where + "\nlacks " + names + ".\n\n" +
+         (page ? std::string("Reload the page, check its address, or\n") + pageChoice
+               : std::string("Copy the missing files there, install the data set again, or\n") +
+                     dataOption);
 }
 
 std::optional<std::string> dataFileHelp(const std::string& directory, const std::string& file,

@@ -14,15 +14,20 @@ namespace kestrum {
 inline constexpr const char* dataFileNames[] = {"da1.dat", "da2.dat", "da3.dat",
                                                 "da4.dat", "da5.dat", "da6.dat"};
 
+// How the player gives the game another data set: the desktop's --data option, or the page's
+// own button (and dropping the files on the page).
+enum class DataSetChoice { option, page };
+
 // What to do about a data set that is not there: install it, or name it with --data.
 std::string dataSetRemedy();
 
 // No place held the data set: every place looked in, one a line.
 std::string noDataSetHelp(const std::vector<std::string>& placesTried);
 
-// The data set in `directory`, which lacks the files `missing` (none: it is whole, and the
-// failure had another cause, such as a damaged file).
-std::string dataSetHelp(const std::string& directory, const std::vector<std::string>& missing);
+// The data set in `directory` (on the page, the files' address), which lacks the files `missing`
+// (none: it is whole, and the failure had another cause, such as a damaged file).
+std::string dataSetHelp(const std::string& directory, const std::vector<std::string>& missing,
+                        DataSetChoice choice = DataSetChoice::option);
 
 // The game ended with `code` on `file` of the data set in `directory`: which file, what is
 // wrong with it, what to do. Nothing when `file` is not one of the data set's files, or when no

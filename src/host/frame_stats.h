@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/platform.h"
 #include "os/clock.h"
 
 namespace kestrum {
@@ -111,6 +112,25 @@ class KeyLatency {
   // As many as the keyboard queue holds: taken from the front.
   std::vector<std::optional<Clock::time_point>> waiting_;
   std::vector<Clock::time_point> taken_;
+};
+
+// The loop's figures as --stats keeps them.
+class StatsFigures final : public FrameFigures {
+ public:
+  void queueHolds(std::size_t size) override { keys_.queueHolds(size); }
+  void keyScripted() override { keys_.scripted(); }
+  void keyTyped(Clock::time_point arrival) override { keys_.typed(arrival); }
+  void keyTaken() override { keys_.taken(); }
+  void frameShown(Clock::time_point now, bool drawn) override {
+    frames_.frameShown(now, drawn);
+    keys_.presented(now, frames_);
+  }
+  void slept() override { frames_.slept(); }
+  FrameSummary summary() const { return frames_.summary(); }
+
+ private:
+  FrameStats frames_;
+  KeyLatency keys_;
 };
 
 // The line that --stats prints; `drawnBy` says who drew the picture.

@@ -22,8 +22,8 @@ void HostPacing::followDisplay(std::optional<double> refreshHz) {
     display_.reset();
     return;
   }
-  const auto refresh = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(1.0 / *refreshHz));
+  const auto refresh =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / *refreshHz));
   const auto frame = refresh * refreshesPerFrame(*refreshHz);
   if (display_ && display_->frame == frame) return;
   const auto shown = display_ ? display_->shown : Clock::time_point{};

@@ -1,6 +1,7 @@
 // What the real-time host needs of the platform it runs on: a clock, events, a display.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,7 +14,22 @@
 
 namespace kestrum {
 
-class FrameStats;
+// What --stats follows through the loop: frames shown and sleeps, and typed keys through the
+// keyboard queue to the frame that shows them. A platform that keeps figures hands the loop
+// one (host/frame_stats.h has the window's); a page keeps none, and carries none of the code.
+class FrameFigures {
+ public:
+  virtual ~FrameFigures() = default;
+  // The queue holds `size` keys: those it no longer holds were dropped or cleared.
+  virtual void queueHolds(std::size_t size) = 0;
+  virtual void keyScripted() = 0;
+  virtual void keyTyped(Clock::time_point arrival) = 0;
+  // A poll took the oldest key in the queue.
+  virtual void keyTaken() = 0;
+  virtual void frameShown(Clock::time_point now, bool drawn) = 0;
+  // The loop slept with nothing to show: the time until the next frame is no frame interval.
+  virtual void slept() = 0;
+};
 
 // One thing the platform saw happen, in the controls' words.
 struct PlatformEvent {
@@ -63,8 +79,12 @@ class Platform {
   virtual std::optional<double> refreshRate() const { return std::nullopt; }
   // Whether it shows `screen` now, so that waiting without drawing changes nothing.
   virtual bool showing(const Screen& screen) const = 0;
-  // The game stands still while the window or the page is away; it says so.
+  // The game stands still while the window or the page is away, or paused by its key; it says
+  // so (the window in its title).
   virtual void showPaused(bool paused) = 0;
+  // Shows `screen` with the pause's sign: "PAUSED", and how to go on once the player is back
+  // (`waitsForKey`); false when nothing was drawn.
+  virtual bool presentPaused(const Screen& screen, bool waitsForKey) = 0;
   // The title waits for its answer (`shown`), or has had it.
   virtual void showTitle(bool /*shown*/) {}
   // Fullscreen and the screenshot; the clip's command and quitting are the loop's.
@@ -79,8 +99,8 @@ class Platform {
   virtual void runTimeError(const RunTimeError& /*error*/) {}
   // The run-time error's question without a display: a key on the console.
   virtual void waitForConsoleKey() {}
-  // --stats: the figures of the frames shown.
-  virtual void reportFrames(const FrameStats& /*frames*/) {}
+  // --stats: where the loop's figures go; none where none are kept.
+  virtual FrameFigures* figures() { return nullptr; }
   // The program ends: `report` (the run-time error's, empty when none) where its reader looks,
   // then the display given back.
   virtual void close(const Screen& screen, const std::string& report) = 0;

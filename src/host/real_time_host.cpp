@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "app/pacing.h"
-#include "host/pause_sign.h"
 #include "host/title_caption.h"
 #include "runtime/run_time_error.h"
 
@@ -38,11 +37,10 @@ RealTimeHost::RealTimeHost(std::unique_ptr<Platform> platform, ShownClip& clip, 
       settings_(settings),
       pacing_(settings.framesPerSecond.value_or(defaultFramesPerSecond), platform_->now()),
       focus_(settings.focusPause),
+      figures_(platform_->figures()),
       titleWanted_(settings.title),
       start_(platform_->now()),
-      lastLook_(start_) {
-  if (settings.stats) stats_.emplace();
-}
+      lastLook_(start_) {}
 
 bool RealTimeHost::openGraphicsDisplay() {
   open_ = platform_->open();
@@ -56,10 +54,12 @@ void RealTimeHost::endIfStopping() const {
 
 void RealTimeHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) {
   poll_ = poll;
-  keyLatency_.queueHolds(keys.size());
   const std::size_t before = keys.size();
+  if (figures_) figures_->queueHolds(before);
   script_.beforePoll(poll, screen, keys);
-  for (std::size_t added = before; added < keys.size(); ++added) keyLatency_.scripted();
+  for (std::size_t added = before; figures_ && added < keys.size(); ++added) {
+    figures_->keyScripted();
+  }
   endIfStopping();
   if (!paced()) {
     clip_.shown(poll, screen);  // by the polls, as a headless run's clip
@@ -82,7 +82,7 @@ void RealTimeHost::beforePoll(std::uint64_t poll, const Screen& screen, Keyboard
 
 void RealTimeHost::afterPoll(std::uint64_t poll, const KeyText& taken) {
   if (!taken.empty()) {
-    keyLatency_.taken();
+    if (figures_) figures_->keyTaken();
     platform_->keyTaken(poll, taken);
   }
   script_.afterPoll(poll, taken);
@@ -116,7 +116,7 @@ std::uint64_t RealTimeHost::pollsWhileWaiting(std::uint64_t, const Screen& scree
   asleep_ = false;
   const auto now = platform_->now();
   const std::uint64_t passed = pacing_.framesPassed(now);
-  if (passed > 0 && stats_) stats_->slept();
+  if (passed > 0 && figures_) figures_->slept();
   return passed;
 }
 
@@ -141,7 +141,7 @@ void RealTimeHost::beforeScreenClear(const Screen& screen, KeyboardQueue&) {
     // until a key; that key is the host's, so the game's polls and keys stay the old ones. The
     // legend of the controls in force is written on what is shown, not on the game's screen,
     // and the title is no frame of the game's clip.
-    waitForAnswer(captionedTitle(screen, settings_.keyStyle), true);
+    waitForAnswer(captionedTitle(screen, settings_.keyStyle, settings_.titleStart), true);
     pacing_.startAgain();  // the game's first frame goes out at once and its schedule starts there
   }
   titleWanted_ = false;
@@ -164,7 +164,6 @@ void RealTimeHost::waitForKey(const Screen& screen, KeyboardQueue&) {
 }
 
 void RealTimeHost::endOfProgram(const Screen& screen) {
-  if (stats_) platform_->reportFrames(*stats_);
   // Ended by the game itself, after its farewell; not by a stop, a quit key or an error.
   if (open_ && paced() && !settings_.scripted && report_.empty() && !stopping()) {
     showFarewell(screen);
@@ -211,7 +210,7 @@ void RealTimeHost::sleepFor(Clock::time_point wake, const Screen& screen) {
   const bool quiet = platform_->wakesOnEvents() && (focus_.hidden() || platform_->showing(screen));
   if (quiet) {
     const auto until = std::max(wake, platform_->nextOwnChange(now));
-    if (until > wake && stats_) stats_->slept();  // past the frame's deadline
+    if (until > wake && figures_) figures_->slept();  // past the frame's deadline
     wake = until;
   }
   platform_->sleepUntil(wake);
@@ -254,19 +253,23 @@ Clock::duration RealTimeHost::sitOutPause(const Screen& screen) {
   // The old machine played on whatever else happened on it, and had no pause. Here the game's
   // time stops while the window has no focus or the page is hidden, or the player paused it:
   // nothing is drawn while hidden, a pause under way is as long as it was, and the game goes
-  // on only when the player is back and presses a key, which the game does not see. The sign
-  // is written on a copy of the picture.
+  // on when the player is back and presses a key, which the game does not see (after the
+  // page's focus pause, as soon as it is back). The sign is written on a copy of the picture.
   const auto since = platform_->now();
   platform_->showPaused(true);
+  bool keyFromAway = false;  // back from the focus pause, the player says when to go on
   for (;;) {
     const Looked looked = look(screen, nullptr);
     endIfStopping();
     const bool back = !focus_.paused();
-    if (back && (looked.keys > 0 || looked.tapped || looked.pauseKey)) break;
-    if (!focus_.hidden()) platform_->present(pausedPicture(screen, back));
+    if (!back && settings_.keyAfterFocusPause) keyFromAway = true;
+    const bool waitsForKey = pauseAsked_ || keyFromAway;
+    const bool answered = looked.keys > 0 || looked.tapped || looked.pauseKey;
+    if (back && (!waitsForKey || answered)) break;
+    if (!focus_.hidden()) platform_->presentPaused(screen, back && waitsForKey);
     const auto now = platform_->now();
-    const auto wake = platform_->wakesOnEvents() ? platform_->nextOwnChange(now)
-                                                 : now + HostPacing::longestSleep;
+    const auto wake =
+        platform_->wakesOnEvents() ? platform_->nextOwnChange(now) : now + HostPacing::longestSleep;
     platform_->sleepUntil(wake);
   }
   pauseAsked_ = false;
@@ -274,7 +277,7 @@ Clock::duration RealTimeHost::sitOutPause(const Screen& screen) {
   const auto gone = platform_->now() - since;
   away_ += gone;
   pacing_.timeAway(gone);
-  if (stats_) stats_->slept();
+  if (figures_) figures_->slept();
   pacing_.startAgain();  // on from here, without catching up the time away
   return gone;
 }
@@ -284,10 +287,7 @@ void RealTimeHost::present(const Screen& screen, bool inClip) {
   pacing_.followDisplay(settings_.displayPace ? platform_->refreshRate() : std::nullopt);
   const bool drawn = !focus_.hidden() && platform_->present(screen);  // minimised: nothing
   const auto now = platform_->now();
-  if (stats_) {
-    stats_->frameShown(now, drawn);
-    keyLatency_.presented(now, *stats_);
-  }
+  if (figures_) figures_->frameShown(now, drawn);
   pacing_.frameShown(now);
   if (inClip) clip_.shown(clipFrame(now), screen);
 }
@@ -344,7 +344,7 @@ void RealTimeHost::carryOut(const TypedKeys& typed, const Screen& screen, Keyboa
   }
   for (const Key& key : typed.keys) {
     // A full queue loses the key, as typing would.
-    if (keys != nullptr && keys->push(key)) keyLatency_.typed(arrival);
+    if (keys != nullptr && keys->push(key) && figures_) figures_->keyTyped(arrival);
     if (!key.ctrlBreak) ++looked.keys;
   }
 }

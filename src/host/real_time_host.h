@@ -9,7 +9,6 @@
 #include "app/controls.h"
 #include "app/scripted_run.h"
 #include "host/focus_pause.h"
-#include "host/frame_stats.h"
 #include "host/host_pacing.h"
 #include "host/platform.h"
 #include "runtime/host.h"
@@ -25,11 +24,15 @@ struct RealTimeSettings {
   bool displayPace = false;
   bool title = false;  // the first picture waits as the title until a key
   KeyStyle keyStyle = KeyStyle::modern;
+  TitleStart titleStart = TitleStart::key;  // the page on a phone says to tap
   // A script drives or watches the run poll by poll: it sees every poll, and nobody is there
   // to read a farewell.
   bool scripted = false;
   bool focusPause = true;  // the game stands still while the window has no focus
-  bool stats = false;      // --stats
+  // After the focus pause, the game goes on only at a key; otherwise as soon as the player is
+  // back. A page loses the focus to the browser's own bar, its other tabs, a file chooser, so
+  // often that a key each time would be a chore; its pause key still waits for one.
+  bool keyAfterFocusPause = true;
 };
 
 // The title, the frames at their deadlines with catch-up after a stall, the counted pauses and
@@ -110,8 +113,7 @@ class RealTimeHost final : public Host {
   RealTimeSettings settings_;
   HostPacing pacing_;
   FocusPause focus_;
-  std::optional<FrameStats> stats_;
-  KeyLatency keyLatency_;
+  FrameFigures* figures_;  // the platform's, or none
   bool open_ = false;
   bool titleWanted_;
   bool closed_ = false;

@@ -25,15 +25,16 @@ bool bandIsEmpty(const Screen& title) {
 
 }  // namespace
 
-Screen captionedTitle(const Screen& title, KeyStyle style) {
+Screen captionedTitle(const Screen& title, KeyStyle style, TitleStart start) {
   if (!bandIsEmpty(title)) return title;
   Screen shown = title;
-  const auto lines = titleLegend(style);
+  const auto lines = titleLegend(style, start);
   const int count = std::min(static_cast<int>(lines.size()), titleLegendRows / cell);
   for (int i = 0; i < count; ++i) {
     // The keys in white, the note on sound in grey, the way to start in yellow.
     const std::uint8_t colour = i == count - 1 ? yellow : i == count - 2 ? lightGrey : white;
-    writeCentredLine(shown, lines[static_cast<std::size_t>(i)], titleLegendLineTop(i, count), colour);
+    writeCentredLine(shown, lines[static_cast<std::size_t>(i)], titleLegendLineTop(i, count),
+                     colour);
   }
   return shown;
 }

@@ -14,7 +14,7 @@ inline constexpr int titleLegendRows = 44;
 // What the title shows while it waits: `title` with the legend of `style` written on those rows,
 // centred, in the standard palette's white, light grey and yellow; or `title` as it is when the
 // picture has something of its own there, which the legend never covers.
-Screen captionedTitle(const Screen& title, KeyStyle style);
+Screen captionedTitle(const Screen& title, KeyStyle style, TitleStart start = TitleStart::key);
 // The first row of the legend's line `line` out of `lines`.
 int titleLegendLineTop(int line, int lines);
 

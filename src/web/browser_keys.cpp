@@ -107,6 +107,11 @@ bool isModifier(std::string_view key) {
   return false;
 }
 
+// F1 to F8: F9 saves the clip, F10 ends the run, F11 is fullscreen.
+bool isBrowserFunctionKey(std::string_view key) {
+  return key.size() == 2 && key[0] == 'F' && key[1] >= '1' && key[1] <= '8';
+}
+
 struct PadName {
   std::string_view name;
   ControlInput input;
@@ -157,7 +162,10 @@ TypedKeys translateBrowserKey(const BrowserKey& event, KeyStyle style) {
 
 bool leftToBrowser(const BrowserKey& event, const TypedKeys& typed) {
   if (typed.command != ControlCommand::none) return false;  // fullscreen, screenshot, the end
-  if (event.key == "F5" || event.key == "F12" || event.key == "Tab") return true;
+  // The game ignores F1 to F8, and the browser has uses for them (F6 reaches its address bar),
+  // with or without a modifier. The old game's queue took them: the page's never does.
+  if (isBrowserFunctionKey(event.key)) return true;
+  if (event.key == "F12" || event.key == "Tab") return true;
   if (!event.ctrl && !event.alt && !event.meta) return false;
   // Ctrl+Break stops the game; AltGr (Ctrl and Alt) types a character of the user's layout.
   if (event.ctrl && (event.key == "Pause" || event.key == "Cancel")) return false;

@@ -29,8 +29,9 @@ inline bool taken(const TypedKeys& typed) {
 // A keydown event in the controls' words; nothing for the keys the page leaves to the browser.
 std::optional<KeyPress> keyPressOf(const BrowserKey& event);
 
-// Whether the browser keeps a key: one it acts on (reload, the developer tools, moving the
-// focus, its shortcuts with Ctrl, Alt or Meta) that neither the game nor the page has a use for.
+// Whether the browser keeps a key: one it acts on (F1 to F8, reload, the developer tools, moving
+// the focus, its shortcuts with Ctrl, Alt or Meta) that neither the game nor the page has a use
+// for, in every state of the page.
 // The game never sees such a key.
 bool leftToBrowser(const BrowserKey& event, const TypedKeys& typed);
 

@@ -133,7 +133,7 @@ std::optional<ScriptOptions> scriptFromPage() {
 
 // The title's legend as the page's sentences: the page says in its own words how to start.
 std::string legendSentences(KeyStyle style) {
-  auto lines = titleLegend(style);
+  auto lines = titleLegend(style);  // the last line, how to start, is the page's own
   lines.pop_back();
   std::string text;
   for (const auto line : lines) {
@@ -156,6 +156,8 @@ void runOnce(const std::optional<ScriptOptions>& script, bool title) {
   settings.keyStyle = keyStyle;
   settings.scripted = script.has_value();
   settings.displayPace = true;
+  settings.keyAfterFocusPause = false;
+  settings.titleStart = page::touchOnly() ? TitleStart::tap : TitleStart::key;
   RealTimeHost host(std::move(platform), page,
                     ScriptedRun(script.value_or(ScriptOptions{}),
                                 [&](const std::string&, const Screen& screen) {
@@ -187,8 +189,10 @@ EMSCRIPTEN_KEEPALIVE void kestrum_type(int character, int scanCode) {
 EMSCRIPTEN_KEEPALIVE void kestrum_add_file(const char* name, const std::uint8_t* bytes, int size) {
   kestrum::arrivingFiles[name] = kestrum::FileBytes(bytes, bytes + size);
 }
-// The files that arrived take the place of the whole set, or (`merge`) of those files only.
-EMSCRIPTEN_KEEPALIVE void kestrum_use_files(int merge) {
+// The files that arrived take the place of the whole set, or (`merge`) of those files only;
+// `place` says where they came from, for the words on a failure.
+EMSCRIPTEN_KEEPALIVE void kestrum_use_files(int merge, const char* place) {
+  input.dataPlace = place;
   auto& files = kestrum::MemoryFiles::ofPage();
   if (merge != 0) {
     files.replaceSome(std::move(kestrum::arrivingFiles));

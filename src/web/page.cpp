@@ -14,13 +14,22 @@ EM_JS(void, pageDraw, (const std::uint8_t* rgba), { Module.page.draw(rgba); });
 EM_JS(void, pageWriteReport, (const char* text, int length), {
   Module.page.writeReport(HEAPU8.slice(text, text + length));
 });
+EM_JS(void, pageShowFailureHelp, (const char* text, int length), {
+  Module.page.showFailureHelp(UTF8ToString(text, length));
+});
+EM_JS(void, pageAnnounce, (const char* text, int length), {
+  Module.page.announce(UTF8ToString(text, length));
+});
+EM_JS(int, pageTouchOnly, (), { return Module.page.touchOnly() ? 1 : 0; });
 EM_JS(void, pageKeyTaken, (double poll, const char* text, int length), {
   Module.page.keyTaken(poll, HEAPU8.slice(text, text + length));
 });
 EM_JS(void, pageProgramEnded, (), { Module.page.programEnded(); });
 EM_JS(void, pageProgramStarted, (), { Module.page.programStarted(); });
 EM_JS(void, pageTitleShown, (int shown), { Module.page.titleShown(shown !== 0); });
-EM_JS(void, pageShowPaused, (int paused), { Module.page.showPaused(paused !== 0); });
+EM_JS(void, pageShowPaused, (int paused, int waits), {
+  Module.page.showPaused(paused !== 0, waits !== 0);
+});
 EM_JS(void, pageShowLegend, (const char* text, int length), {
   Module.page.showLegend(UTF8ToString(text, length));
 });
@@ -89,6 +98,18 @@ void writeReport(std::string_view text) {
   pageWriteReport(text.data(), static_cast<int>(text.size()));
 }
 
+void showFailureHelp(std::string_view text) {
+  pageShowFailureHelp(text.data(), static_cast<int>(text.size()));
+}
+
+void announce(std::string_view text) {
+  pageAnnounce(text.data(), static_cast<int>(text.size()));
+}
+
+bool touchOnly() {
+  return pageTouchOnly() != 0;
+}
+
 void keyTaken(std::uint64_t poll, std::string_view text) {
   pageKeyTaken(static_cast<double>(poll), text.data(), static_cast<int>(text.size()));
 }
@@ -117,8 +138,8 @@ void waitForInput(int milliseconds) {
   pageWaitForInput(milliseconds);
 }
 
-void showPaused(bool paused) {
-  pageShowPaused(paused ? 1 : 0);
+void showPaused(bool paused, bool waitsForKey) {
+  pageShowPaused(paused ? 1 : 0, waitsForKey ? 1 : 0);
 }
 
 void waitForAnimationFrame() {

@@ -11,6 +11,13 @@ namespace kestrum::page {
 void draw(const std::uint8_t* rgba);
 // Adds text to the report panel, byte for byte as standard output would get it.
 void writeReport(std::string_view text);
+// The program's own words on a failure (UTF-8), shown above the report: what went wrong and
+// what the player can do.
+void showFailureHelp(std::string_view text);
+// Says `text` to a screen reader, through the page's live region.
+void announce(std::string_view text);
+// Whether the page has touch and no keyboard to speak of: the title then says to tap.
+bool touchOnly();
 // The program has ended: the page says so and offers to start again.
 void programEnded();
 // A poll took this key text out of the queue.
@@ -22,8 +29,9 @@ void programStarted();
 void toggleFullscreen();
 // The page's legend of the controls in force, in plain sentences.
 void showLegend(std::string_view text);
-// The game stands still while the page has no focus or is hidden (`paused`), or goes on.
-void showPaused(bool paused);
+// The game stands still while the page has no focus or is hidden, or paused by its key
+// (`paused`, and how to go on when it `waitsForKey`), or goes on.
+void showPaused(bool paused, bool waitsForKey);
 // The title waits for an answer (`shown`), or has had it.
 void titleShown(bool shown);
 // Whether the last game's clip can be saved.

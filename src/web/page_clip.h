@@ -26,6 +26,8 @@ class PageClip {
   // another (`restarted`) before that game was over.
   void end(std::optional<std::uint64_t> frame, bool restarted);
 
+  // Whether the game under way is over: its game over has begun.
+  bool gameOver() const { return overShown_; }
   // Whether there is a game to save: one kept, or one at its question.
   bool ready() const { return !kept_.empty() || (clip_ && overShown_); }
   // The last game's clip, empty when there is none yet. A game at its question is finished

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/platform.h"
@@ -23,6 +24,9 @@ struct PageInput {
   PixelMemory shownPixels{};
   Palette shownPalette{};
   bool drawnOnce = false;
+  // Where the data set came from, as the failure's help names it: the folder's address, or
+  // the files chosen on the page.
+  std::string dataPlace;
 };
 
 }  // namespace kestrum

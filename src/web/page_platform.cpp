@@ -4,6 +4,8 @@
 #include <array>
 #include <chrono>
 
+#include "app/failure_help.h"
+#include "os/web/memory_files.h"
 #include "runtime/colour.h"
 #include "runtime/run_time_error.h"
 #include "web/page.h"
@@ -24,6 +26,11 @@ PagePlatform::PagePlatform(PageInput& input, PageClip& clip, bool scripted)
 
 void PagePlatform::sleepUntil(Clock::time_point until) {
   if (until == Clock::time_point::max()) {
+    // After a game over the game sleeps without a deadline only at its question, until a key.
+    if (clip_.gameOver() && !questionSaid_ && !paused_) {
+      questionSaid_ = true;
+      page::announce("The game is over. Will du Play again (J/N): J plays again, N ends.");
+    }
     page::waitForInput(-1);
   } else {
     const auto left = until - Clock::now();
@@ -57,7 +64,13 @@ bool PagePlatform::showing(const Screen& screen) const {
 }
 
 void PagePlatform::showPaused(bool paused) {
-  page::showPaused(paused);
+  paused_ = paused;
+  page::showPaused(paused, false);
+}
+
+bool PagePlatform::presentPaused(const Screen& screen, bool waitsForKey) {
+  page::showPaused(true, waitsForKey);
+  return draw(screen, false);
 }
 
 void PagePlatform::showTitle(bool shown) {
@@ -76,7 +89,15 @@ void PagePlatform::writeConsole(std::string_view text) {
 
 // The old machine gave the display back in text mode. A page has none: it blanks the screen
 // and says that the game is over, rather than leave a frozen picture.
-void PagePlatform::close(const Screen& screen, const std::string&) {
+void PagePlatform::close(const Screen& screen, const std::string& report) {
+  // As the desktop's error box: which file is missing and what to do, above the report.
+  if (!report.empty()) {
+    std::vector<std::string> missing;
+    for (const char* name : dataFileNames) {
+      if (!MemoryFiles::ofPage().contains(name)) missing.emplace_back(name);
+    }
+    page::showFailureHelp(dataSetHelp(input_.dataPlace, missing, DataSetChoice::page));
+  }
   // The last screen of a scripted run stays readable through the page, as the desktop's
   // --dump-end writes it.
   if (scripted_) draw(screen, true);
@@ -85,6 +106,7 @@ void PagePlatform::close(const Screen& screen, const std::string&) {
 
 void PagePlatform::beforeScreenClear(std::optional<std::uint64_t> frame) {
   clip_.beforeScreenClear(frame);
+  if (!clip_.gameOver()) questionSaid_ = false;  // a new game, with a question of its own
   page::clipReady(clip_.ready());
 }
 

@@ -31,6 +31,8 @@ class PagePlatform final : public Platform, public ShownClip {
   std::optional<double> refreshRate() const override;
   bool showing(const Screen& screen) const override;
   void showPaused(bool paused) override;
+  // The page's sign stands over the canvas, which shows the game's screen as it is.
+  bool presentPaused(const Screen& screen, bool waitsForKey) override;
   void showTitle(bool shown) override;
   // Fullscreen and the screenshot are carried out by the key's own event: a browser allows
   // fullscreen only there.
@@ -58,6 +60,8 @@ class PagePlatform final : public Platform, public ShownClip {
   PageInput& input_;
   PageClip& clip_;
   bool scripted_;
+  bool questionSaid_ = false;  // the live region has said this game's question
+  bool paused_ = false;        // away: a wait without a deadline is no question then
   std::vector<std::uint8_t> rgba_;
 };
 

@@ -39,7 +39,6 @@ std::unique_ptr<Host> makeWindowHost(const Options& options, ScriptOptions scrip
   settings.keyStyle = options.classicKeys ? KeyStyle::classic : KeyStyle::modern;
   settings.scripted = scriptDriven(keysFromFile, script);
   settings.focusPause = options.focusPause;
-  settings.stats = options.stats;
   auto platform = std::make_unique<WindowPlatform>(options, script.clip, script.outputRules,
                                                    picturesPlace(nativePath(startDirectory)),
                                                    settings.scripted);

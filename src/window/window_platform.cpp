@@ -11,6 +11,7 @@
 #include "app/quoted.h"
 #include "app/window_state.h"
 #include "host/frame_stats.h"
+#include "host/pause_sign.h"
 #include "os/native_path.h"
 #include "os/program_start.h"
 #include "os/user_directories.h"
@@ -95,7 +96,9 @@ WindowPlatform::WindowPlatform(const Options& options, const ClipRequest& clip,
       translator_(options.classicKeys ? KeyStyle::classic : KeyStyle::modern, options.clipKey,
                   options.screenshotKey),
       failureHelp_(options.failureHelp),
-      dataSetPlace_(options.dataSetPlace) {}
+      dataSetPlace_(options.dataSetPlace) {
+  if (options.stats) stats_.emplace();
+}
 
 bool WindowPlatform::open() {
   std::string why;
@@ -228,6 +231,11 @@ void WindowPlatform::showPaused(bool paused) {
   }
 }
 
+// The sign is written on a copy of the picture, as the title's legend is.
+bool WindowPlatform::presentPaused(const Screen& screen, bool waitsForKey) {
+  return present(pausedPicture(screen, waitsForKey));
+}
+
 void WindowPlatform::carryOut(ControlCommand command, const Screen& screen) {
   if (command == ControlCommand::toggleFullscreen) display_->toggleFullscreen();
   if (command == ControlCommand::saveScreenshot) takeScreenshot(screen);
@@ -252,14 +260,13 @@ void WindowPlatform::waitForConsoleKey() {
   waitForTerminalKey([this] { return stopRequested(); });
 }
 
-void WindowPlatform::reportFrames(const FrameStats& frames) {
-  const bool card = display_ && display_->path() == PresentationPath::graphicsCard;
-  std::cerr << statsLine(frames.summary(), processCpuSeconds(),
-                         card ? "graphics card" : "processor")
-            << std::flush;
-}
-
 void WindowPlatform::close(const Screen&, const std::string& report) {
+  if (stats_) {
+    const bool card = display_ && display_->path() == PresentationPath::graphicsCard;
+    std::cerr << statsLine(stats_->summary(), processCpuSeconds(),
+                           card ? "graphics card" : "processor")
+              << std::flush;
+  }
   if (destroyed()) {
     std::cerr << "kestrum: the window was destroyed by another program; the game ends\n";
   } else if (display_) {

@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/script_options.h"
+#include "host/frame_stats.h"
 #include "host/platform.h"
 #include "os/stop_signals.h"
 #include "os/terminal.h"
@@ -42,13 +43,14 @@ class WindowPlatform final : public Platform, public ShownClip {
   bool showing(const Screen& screen) const override { return display_->showing(screen); }
   std::optional<double> refreshRate() const override { return display_->refreshRate(); }
   void showPaused(bool paused) override;
+  bool presentPaused(const Screen& screen, bool waitsForKey) override;
   void carryOut(ControlCommand command, const Screen& screen) override;
   bool consoleAttached() const override { return consoleIsTerminal(); }
   bool outputIsConsole() const override { return outputIsTerminal(); }
   void writeConsole(std::string_view text) override;
   void runTimeError(const RunTimeError& error) override;
   void waitForConsoleKey() override;
-  void reportFrames(const FrameStats& frames) override;
+  FrameFigures* figures() override { return stats_ ? &*stats_ : nullptr; }
   void close(const Screen& screen, const std::string& report) override;
 
   // The clip: --clip's or F9's.
@@ -80,6 +82,7 @@ class WindowPlatform final : public Platform, public ShownClip {
   WindowClip clip_;
   StopSignals signals_;
   KeyTranslator translator_;
+  std::optional<StatsFigures> stats_;  // --stats
   std::string failureHelp_;
   std::string dataSetPlace_;
   std::unique_ptr<DisplayWindow> display_;

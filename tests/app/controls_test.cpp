@@ -371,6 +371,11 @@ TEST(TitleLegend, SaysWhatTheKeysDoInEachStyle) {
     }
     EXPECT_NE(legend.find("silent"), std::string::npos) << "the legend says there is no sound";
     EXPECT_TRUE(legend.ends_with("Press a key to play\n"));
+    // Where there is touch and no keyboard, only the way to start differs.
+    auto tapped = titleLegend(style, TitleStart::tap);
+    EXPECT_EQ(tapped.back(), "Tap to play");
+    tapped.back() = lines.back();
+    EXPECT_EQ(tapped, lines);
   }
 }
 

@@ -97,6 +97,32 @@ TEST(FailureHelp, ThePlaceInTheLineIsQuotedAndPrintable) {
   EXPECT_NE(line->find("'/tmp/a\\x0Ab\\x1B'"), std::string::npos) << *line;
 }
 
+// The page names the same failures in the same words; its remedy is its button, not --data.
+TEST(FailureHelp, ThePageSaysTheSameWithItsOwnRemedy) {
+  struct Case {
+    std::vector<std::string> missing;
+    const char* start;
+    const char* remedy;
+  };
+  const Case cases[] = {
+      {{"da5.dat"},
+       "The data set in\n    http://x/data/\nlacks da5.dat.\n\n",
+       "Reload the page, check its address, or\nchoose da1.dat to da6.dat with Data set"},
+      {{},
+       "The game stopped on an error while playing the data set in\n    http://x/data/\n\n",
+       "If one of its files is damaged, reload the page, or\nchoose da1.dat to da6.dat"},
+  };
+  for (const auto& c : cases) {
+    const std::string page = dataSetHelp("http://x/data/", c.missing, DataSetChoice::page);
+    const std::string desktop = dataSetHelp("http://x/data/", c.missing);
+    EXPECT_TRUE(page.starts_with(c.start)) << page;
+    EXPECT_TRUE(desktop.starts_with(c.start)) << desktop;
+    EXPECT_NE(page.find(c.remedy), std::string::npos) << page;
+    EXPECT_NE(page.find("drop them on the page"), std::string::npos) << page;
+    EXPECT_EQ(page.find("--data"), std::string::npos) << page;
+  }
+}
+
 TEST(FailureHelp, APlaceIsShownPrintableOnOneLine) {
   const std::string text = dataSetHelp("/tmp/a\nb\x1b", {"da5.dat"});
   EXPECT_NE(text.find("    /tmp/a\\x0Ab\\x1B\n"), std::string::npos) << text;

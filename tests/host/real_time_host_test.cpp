@@ -295,6 +295,22 @@ INSTANTIATE_TEST_SUITE_P(Ways, TimeAway,
                                            Away{"PauseKeyInAPause", Way::pauseKey, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Where a key after each time away would be a chore (the page), the focus pause ends with it.
+TEST_F(RealTimeLoop, WithoutAKeyAfterTheFocusPauseTheGameGoesOnWhenThePlayerIsBack) {
+  RealTimeSettings settings;
+  settings.keyAfterFocusPause = false;
+  const auto& seen = play(
+      [](VirtualPlatform& p) {
+        p.focusAt(300, false);
+        p.focusAt(1300, true);
+        p.stopAt(1600);
+      },
+      settings);
+  const std::vector<std::pair<double, bool>> paused{{300, true}, {1300, false}};
+  EXPECT_EQ(seen.pausedShown, paused);
+  EXPECT_GT(pollAt(seen, 1599) - pollAt(seen, 1301), 15u);
+}
+
 // At the question the loop sleeps until a key; the polls it slept through still count, the
 // clip holds the question as long as it stood, and "Ok, ByE!" stays a second.
 TEST_F(RealTimeLoop, TheQuestionSleepsCountingItsPollsAndTheFarewellStays) {

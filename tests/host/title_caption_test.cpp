@@ -80,6 +80,15 @@ TEST(TitleCaption, WritesTheLegendOfTheStyleOnTheRowsLeftForIt) {
             captionedTitle(title, KeyStyle::classic).pixels);
 }
 
+TEST(TitleCaption, ATitleAnsweredByATapSaysSoOnItsLastLine) {
+  const Screen title = titleWithRoom();
+  const Screen shown = captionedTitle(title, KeyStyle::modern, TitleStart::tap);
+  const auto lines = titleLegend(KeyStyle::modern, TitleStart::tap);
+  const int last = static_cast<int>(lines.size()) - 1;
+  EXPECT_EQ(readRow(shown, titleLegendLineTop(last, last + 1)), withoutSpaces("Tap to play"));
+  EXPECT_EQ(readRow(shown, titleLegendLineTop(0, last + 1)), withoutSpaces(lines[0]));
+}
+
 TEST(TitleCaption, LeavesAPictureWithSomethingOnThoseRowsAsItIs) {
   for (const int row : {titleLegendTop, titleLegendTop + titleLegendRows - 1}) {
     for (const int column : {0, 319}) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/pause_sign.h"
 #include "host/platform.h"
 #include "runtime/run_time_error.h"
 #include "support/data_set.h"
@@ -146,6 +147,9 @@ class VirtualPlatform final : public Platform, public ShownClip {
     return shown_ && shown_->pixels == screen.pixels && shown_->palette == screen.palette;
   }
   void showPaused(bool paused) override { pausedShown.emplace_back(nowMs(), paused); }
+  bool presentPaused(const Screen& screen, bool waitsForKey) override {
+    return present(pausedPicture(screen, waitsForKey));
+  }
   void showTitle(bool shown) override { titleShown.emplace_back(nowMs(), shown); }
   void carryOut(ControlCommand, const Screen&) override {}
   void keyTaken(std::uint64_t poll, std::string_view text) override {

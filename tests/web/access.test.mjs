@@ -105,3 +105,19 @@ test('the page\'s own texts meet WCAG AA contrast', async () => {
   for (const [selector, ratio] of ratios) assert.ok(ratio >= 4.5, `${selector}: ${ratio.toFixed(2)}:1`);
   await context.close();
 });
+
+// What a screen reader hears from the page's live region: the question after a game, and the end.
+test('a live region says the question after a game, and then the end', async () => {
+  const { page, context } = await openPage(shared.browser, shared.server.url);
+  const said = () => page.evaluate(() => document.getElementById('said').textContent);
+  assert.equal(await page.getAttribute('#said', 'role'), 'status');
+  await page.waitForFunction(() => window.kestrum?.polls() > 0);
+  assert.equal(await said(), '', 'nothing said in play');
+  await page.waitForFunction(() => /Will du Play again \(J\/N\)/.test(document.getElementById('said').textContent),
+    null, { timeout: 30000, polling: 100 });
+  assert.match(await said(), /J plays again, N ends/);
+  await page.keyboard.press('n');
+  await page.waitForFunction(() => window.kestrum.ended, null, { timeout: 20000 });
+  await page.waitForFunction(() => /The game has ended/.test(document.getElementById('said').textContent));
+  await context.close();
+});

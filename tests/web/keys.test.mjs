@@ -30,8 +30,6 @@ const table = [
   ['PageDown', [0, 0x51]],
   ['Insert', [0, 0x52]],
   ['Delete', [0, 0x53]],
-  ['F1', [0, 0x3b]],
-  ['Shift+F2', [0, 0x55]],
   ['~', [0x7e]],
   // The keypad with Num Lock on, and off: "8" and "2" either way; its other keys as before.
   [{ key: '8', code: 'Numpad8' }, [0x38]],
@@ -49,8 +47,11 @@ const table = [
 
 // The keys the browser keeps: its own shortcuts and keys the game has no use for. The page
 // neither cancels them nor types them.
+const functionKeys = ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8'].map((key) => ({ key, code: key }));
 const browserKeys = [
-  { key: 'F5', code: 'F5' },
+  ...functionKeys,
+  { key: 'F2', code: 'F2', shiftKey: true },
+  { key: 'F7', code: 'F7', ctrlKey: true },
   { key: 'F12', code: 'F12' },
   { key: 'Tab', code: 'Tab' },
   { key: 'Tab', code: 'Tab', shiftKey: true },
@@ -209,3 +210,39 @@ test('Tab moves the focus through the page\'s controls in order', async () => {
   assert.deepEqual(order, ['fullscreen', 'shot', 'open']);
   await context.close();
 });
+
+// The page's states -> how to reach each from a page opened at its title.
+const states = [
+  ['the title', async () => {}],
+  ['play', async (own) => {
+    await own.keyboard.press('x');
+    await own.waitForFunction(() => !window.kestrum.title && window.kestrum.polls() > 0);
+  }],
+  ['the question', async (own) => {
+    await own.keyboard.press('x');
+    await own.waitForFunction(() => window.kestrum.polls() > 62, null, { timeout: 30000, polling: 100 });
+  }],
+  ['the end', async (own) => {
+    await own.keyboard.press('F10');
+    await own.waitForFunction(() => window.kestrum.ended, null, { timeout: 20000 });
+  }],
+];
+
+for (const [state, reach] of states) {
+  test(`F1 to F8 stay the browser's at ${state}: not cancelled, not typed, the title not answered`,
+    async () => {
+      const { page: own, context } = await openPage(shared.browser, shared.server.url, { title: true });
+      await own.waitForFunction(() => window.kestrum?.title);
+      await reach(own);
+      const before = await own.evaluate(() => ({ keys: window.kestrum.takenKeys.length,
+        title: window.kestrum.title, ended: window.kestrum.ended }));
+      const keys = [...functionKeys, { key: 'F6', code: 'F6', shiftKey: true },
+        { key: 'F3', code: 'F3', altKey: true }];
+      assert.deepEqual(await cancelled(own, keys), keys.map(() => false));
+      await own.waitForTimeout(200);
+      const after = await own.evaluate(() => ({ keys: window.kestrum.takenKeys.length,
+        title: window.kestrum.title, ended: window.kestrum.ended }));
+      assert.deepEqual(after, before);
+      await context.close();
+    });
+}

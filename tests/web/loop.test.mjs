@@ -47,7 +47,7 @@ for (const [name, restart] of restarts) {
   });
 }
 
-test('without the focus the game stands still, says so, and goes on after a key once it is back', async () => {
+test('without the focus the game stands still, says so, and goes on when it is back', async () => {
   const { page, context, errors } = await openPage(shared.browser, shared.server.url);
   await page.waitForFunction(() => window.kestrum?.polls() > 10);
   const polls = () => page.evaluate(() => window.kestrum.polls());
@@ -58,12 +58,9 @@ test('without the focus the game stands still, says so, and goes on after a key 
   assert.ok((await polls()) - pausedAt <= 1, 'polls went on without the focus');
   assert.equal(await page.isVisible('#paused'), true);
   assert.match(await page.title(), /\(paused\)/);
+  // A page loses the focus to the browser's own bar and its other tabs: back, it goes on.
   await page.evaluate(() => window.dispatchEvent(new Event('focus')));
-  await page.waitForTimeout(300);
-  assert.ok((await polls()) - pausedAt <= 1, 'it went on before a key said so');
-  await page.keyboard.press('x');  // the key that goes on, which the game never sees
   await page.waitForFunction((at) => window.kestrum.polls() > at + 10, pausedAt, { timeout: 5000 });
-  assert.ok(!(await page.evaluate(() => window.kestrum.takenKeys)).some((key) => key.text[0] === 120));
   assert.equal(await page.isVisible('#paused'), false);
   assert.doesNotMatch(await page.title(), /\(paused\)/);
   assert.deepEqual(errors, []);

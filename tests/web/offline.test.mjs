@@ -194,3 +194,106 @@ test('a new build replaces the cached files: its cache has a new name, the old o
     site.process.kill();
   }
 });
+
+// A request's validators -> the status the server answers with: the tag of the copy asked for
+// (or `*`, or a time no earlier than the file's) is a 304 with no body; anything else the file.
+const validated = [
+  ['its own ETag', (got) => ({ 'if-none-match': got.headers.etag }), 304],
+  ['its ETag among others, weak', (got) => ({ 'if-none-match': `"x", W/${got.headers.etag}` }), 304],
+  ['any ETag', () => ({ 'if-none-match': '*' }), 304],
+  ['the ETag of its gzip copy', (got, gzip) => ({ 'if-none-match': gzip.headers.etag }), 200],
+  ['an old ETag', () => ({ 'if-none-match': '"0-0-br"' }), 200],
+  ['its Last-Modified', (got) => ({ 'if-modified-since': got.headers['last-modified'] }), 304],
+  ['a time before it', () => ({ 'if-modified-since': 'Thu, 01 Jan 1970 00:00:00 GMT' }), 200],
+  ['an unreadable time', () => ({ 'if-modified-since': 'yesterday' }), 200],
+  ['an old ETag and its Last-Modified', (got) => ({ 'if-none-match': '"0-0-br"',
+    'if-modified-since': got.headers['last-modified'] }), 200],
+];
+
+for (const [name, headers, status] of validated) {
+  test(`a request for kestrum.wasm's brotli copy that holds ${name} gets a ${status}`, async () => {
+    const got = await get('/kestrum.wasm', { 'accept-encoding': 'br' });
+    const gzip = await get('/kestrum.wasm', { 'accept-encoding': 'gzip' });
+    assert.match(got.headers.etag, /^"[0-9a-f]+-[0-9a-f]+-br"$/);
+    assert.notEqual(got.headers.etag, gzip.headers.etag);
+    assert.ok(got.headers['last-modified']);
+    const again = await get('/kestrum.wasm', { 'accept-encoding': 'br', ...headers(got, gzip) });
+    assert.equal(again.status, status);
+    assert.equal(again.headers.etag, got.headers.etag);
+    assert.equal(again.body.length, status === 304 ? 0 : got.body.length);
+  });
+}
+
+// The build's server behind a proxy that counts the bytes it sends, headers included.
+async function countedServer() {
+  const { createServer, connect } = await import('node:net');
+  const target = new URL(url);
+  const counter = { bytes: 0 };
+  const proxy = createServer((client) => {
+    const upstream = connect(Number(target.port), target.hostname);
+    client.pipe(upstream);
+    upstream.on('data', (chunk) => { counter.bytes += chunk.length; });
+    upstream.pipe(client);
+    client.on('error', () => upstream.destroy());
+    upstream.on('error', () => client.destroy());
+  });
+  await new Promise((done) => proxy.listen(0, '127.0.0.1', done));
+  return { url: `http://127.0.0.1:${proxy.address().port}/`, counter,
+    close: () => new Promise((done) => proxy.close(done)) };
+}
+
+// What the page is: its files as the server sends them with brotli.
+const pageFiles = ['index.html', 'page.js', 'page.css', 'kestrum.js', 'kestrum.wasm', 'icon-32.png',
+  ...['da1.dat', 'da2.dat', 'da3.dat', 'da4.dat', 'da5.dat', 'da6.dat'].map((name) => `data/${name}`)];
+
+test('each file crosses the wire once: the first visit with its offline copy in 1.1 times the page, ' +
+  'a reload with nothing changed in under 5 kB', async (t) => {
+  const { statSync, existsSync } = await import('node:fs');
+  const compressed = pageFiles.reduce((sum, name) => {
+    const file = join(siteDirectory, name);
+    return sum + statSync(existsSync(`${file}.br`) ? `${file}.br` : file).size;
+  }, 0);
+  const proxy = await countedServer();
+  try {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(proxy.url);
+    await page.waitForFunction(() => window.kestrum?.title);
+    const version = cacheOf(siteDirectory);
+    await page.waitForFunction((name) => caches.open(name).then((cache) => cache.keys())
+      .then((keys) => keys.length >= 13), version, { timeout: 20000 });
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForTimeout(300);
+    const first = proxy.counter.bytes;
+    t.diagnostic(`first visit: ${first} bytes for a page of ${compressed}`);
+    assert.ok(first <= 1.1 * compressed, `first visit ${first} bytes for a page of ${compressed}`);
+
+    proxy.counter.bytes = 0;
+    await page.reload();
+    await page.waitForFunction(() => window.kestrum?.title);
+    await page.waitForTimeout(300);
+    t.diagnostic(`reload: ${proxy.counter.bytes} bytes`);
+    assert.ok(proxy.counter.bytes < 5000, `a reload took ${proxy.counter.bytes} bytes`);
+    await context.close();
+  } finally {
+    await proxy.close();
+  }
+});
+
+test('the licences of what the page holds are served beside it and linked from it', async () => {
+  const got = await get('/licences.txt');
+  assert.equal(got.status, 200);
+  assert.equal(got.headers['content-type'], 'text/plain; charset=utf-8');
+  const text = String(got.body);
+  const own = readFileSync(join(repo, 'LICENSE'), 'utf8');
+  assert.ok(text.includes(own.trim()), "kestrum's licence");
+  for (const words of [/giflib's GIF encoder.*\(MIT\)/, /Eric S\. Raymond/, /Permission is hereby granted/,
+    /openbsd-reallocarray\.c.*\(ISC\)/, /Otto Moerbeek/,
+    /Permission to use, copy, modify, and distribute this software for any/]) {
+    assert.match(text, words);
+  }
+  const page = await browser.newPage();
+  await page.goto(withoutTitle(url));
+  assert.equal(await page.getAttribute('a#licences', 'href'), 'licences.txt');
+  await page.close();
+});

@@ -21,6 +21,7 @@ const types = {
   '.css': 'text/css',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.txt': 'text/plain; charset=utf-8',
 };
 
 // Serves the page's folder, and each of `extra` (URL prefix -> folder) beside it.

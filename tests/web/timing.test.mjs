@@ -45,11 +45,6 @@ test('paced at 70 polls a second, drawing only changed frames, standing still wh
   await page.waitForTimeout(1000);
   assert.ok((await polls()) - hiddenAt <= 1, 'polls went on while hidden');
   await setHidden(false);
-  await page.waitForTimeout(300);
-  assert.ok((await polls()) - hiddenAt <= 1, 'polls went on before a key said to go on');
-  // Back at the tab, the game waits for a key to go on, which it does not see.
-  await page.keyboard.press('Shift');
-  await page.keyboard.press('x');
   await page.waitForTimeout(500);
   const gained = (await polls()) - hiddenAt;
   // It goes on at the pace, without making up for the time it stood still (35 at most).

@@ -1,7 +1,9 @@
 // The desktop icon: the craft over the planet in a round badge, in the standard colours.
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "data_files/file_bytes.h"
 #include "data_files/palette_data.h"
@@ -105,19 +107,39 @@ Rgba iconImage(int size) {
   return badgeImage(size);
 }
 
-Bytes iconPng(int size) {
+// `paletted`: as a palette image where the icon has no more than 256 colours (the small sizes
+// have about a hundred), the same pixels in two thirds of the bytes, which a web page pays for
+// at each load. The Windows icon's images stay RGBA, the one kind of PNG every Windows reads.
+Bytes iconPng(int size, bool paletted) {
   const Rgba art = iconImage(size);
+  std::vector<std::uint32_t> colours;
+  std::vector<std::uint8_t> indexes;
+  for (std::size_t at = 0; paletted && at + 4 <= art.size() && colours.size() <= 256; at += 4) {
+    std::uint32_t colour = 0;
+    for (int c = 0; c < 4; ++c) colour = (colour << 8) | art[at + static_cast<std::size_t>(c)];
+    auto found = std::find(colours.begin(), colours.end(), colour);
+    if (found == colours.end()) found = colours.insert(colours.end(), colour);
+    indexes.push_back(static_cast<std::uint8_t>(found - colours.begin()));
+  }
+  paletted = paletted && colours.size() <= 256;
+  Rgba colourMap;
+  for (const std::uint32_t colour : colours) {
+    for (int c = 3; c >= 0; --c) colourMap.push_back(static_cast<std::uint8_t>(colour >> (8 * c)));
+  }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(size);
   image.height = static_cast<png_uint_32>(size);
-  image.format = PNG_FORMAT_RGBA;
+  image.format = paletted ? PNG_FORMAT_RGBA_COLORMAP : PNG_FORMAT_RGBA;
+  image.colormap_entries = paletted ? static_cast<png_uint_32>(colours.size()) : 0;
+  const void* pixels = paletted ? static_cast<const void*>(indexes.data()) : art.data();
+  const void* map = paletted ? colourMap.data() : nullptr;
   png_alloc_size_t length = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &length, 0, art.data(), 0, nullptr)) {
+  if (!png_image_write_to_memory(&image, nullptr, &length, 0, pixels, 0, map)) {
     throw ToolError("cannot make the icon: " + std::string(image.message));
   }
   Bytes file(length);
-  if (!png_image_write_to_memory(&image, file.data(), &length, 0, art.data(), 0, nullptr)) {
+  if (!png_image_write_to_memory(&image, file.data(), &length, 0, pixels, 0, map)) {
     throw ToolError("cannot make the icon: " + std::string(image.message));
   }
   file.resize(length);
@@ -131,7 +153,7 @@ void putLittleEndian(Bytes& bytes, std::uint32_t value, int count) {
 }  // namespace
 
 void writeIcon(const std::string& path, int size) {
-  writeFileAtomically(path, iconPng(size));
+  writeFileAtomically(path, iconPng(size, true));
 }
 
 // An icon file whose images are PNG files, as Windows has read them since Vista: a 6-byte
@@ -139,7 +161,7 @@ void writeIcon(const std::string& path, int size) {
 void writeWindowsIcon(const std::string& path, const std::vector<int>& sizes) {
   std::vector<Bytes> images;
   images.reserve(sizes.size());
-  for (int size : sizes) images.push_back(iconPng(size));
+  for (int size : sizes) images.push_back(iconPng(size, false));
   Bytes file;
   putLittleEndian(file, 0, 2);  // reserved
   putLittleEndian(file, 1, 2);  // an icon, not a cursor

@@ -9,7 +9,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-COMPRESSED = {'.html', '.js', '.css', '.wasm', '.dat', '.webmanifest'}
+COMPRESSED = {'.html', '.js', '.css', '.wasm', '.dat', '.webmanifest', '.txt'}
 
 
 def main(site: Path, worker_template: Path) -> None:
@@ -24,13 +24,23 @@ def main(site: Path, worker_template: Path) -> None:
     (site / 'sw.js').write_text(worker)
     for path in sorted(site.rglob('*')):
         if path.is_file() and path.suffix in COMPRESSED:
-            packed = gzip.compress(path.read_bytes(), compresslevel=9, mtime=0)
+            packed = gzip_copy(path)
             target = path.with_name(path.name + '.gz')
             if not target.exists() or target.read_bytes() != packed:
                 target.write_bytes(packed)
             if shutil.which('brotli'):
                 subprocess.run(['brotli', '--force', '--best', '--output=' + str(path) + '.br',
                                 str(path)], check=True)
+
+
+def gzip_copy(path):
+    """The file gzipped as small as the format allows: zopfli where it is installed (about 5%
+    smaller than gzip's best, and as fast to unpack), else gzip -9; either the same bytes from
+    any build."""
+    if shutil.which('zopfli'):
+        return subprocess.run(['zopfli', '--i15', '-c', str(path)], check=True,
+                              stdout=subprocess.PIPE).stdout
+    return gzip.compress(path.read_bytes(), compresslevel=9, mtime=0)
 
 
 if __name__ == '__main__':

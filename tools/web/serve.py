@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Serves the page's folder on 127.0.0.1 only, sending a file's precompressed copy (NAME.gz)
-(NAME.br) or (NAME.gz) when the request accepts brotli or gzip. Nothing outside the folder is ever sent: a path is resolved
-first, and any path that leaves the folder, or names a hidden file, is refused."""
+"""Serves the page's folder on 127.0.0.1 only, sending a file's precompressed copy (NAME.br) or
+(NAME.gz) when the request accepts brotli or gzip. Each copy has its own ETag and Last-Modified,
+and a request that names the copy it holds gets a 304 with no body. Nothing outside the folder is
+ever sent: a path is resolved first, and any path that leaves the folder, or names a hidden
+file, is refused."""
 import argparse
+import email.utils
 import http.server
 import os
 from pathlib import Path
@@ -15,7 +18,26 @@ TYPES = {
     '.png': 'image/png',
     '.webmanifest': 'application/manifest+json',
     '.dat': 'application/octet-stream',
+    '.txt': 'text/plain; charset=utf-8',
 }
+
+
+def unchanged(headers, tag: str, modified: int) -> bool:
+    """Whether the request's validators say that it holds this copy already: If-None-Match
+    names its ETag (weakly compared, as for a GET), or without one, If-Modified-Since is no
+    earlier than its time."""
+    if_none_match = headers.get('If-None-Match')
+    if if_none_match is not None:
+        held = [part.strip().removeprefix('W/') for part in if_none_match.split(',')]
+        return '*' in held or tag in held
+    since = headers.get('If-Modified-Since')
+    if since is None:
+        return False
+    try:
+        when = email.utils.parsedate_to_datetime(since)
+    except (TypeError, ValueError):
+        return False
+    return when is not None and modified <= int(when.timestamp())
 
 
 def accepted(header: str, coding: str) -> bool:
@@ -63,19 +85,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if accepted(self.headers.get('Accept-Encoding', ''), coding) and packed.is_file():
                 body_file, encoding = packed, coding
                 break
-        body = body_file.read_bytes()
-        self.send_response(200)
-        self.send_header('Content-Type', TYPES.get(file.suffix, 'application/octet-stream'))
-        self.send_header('Content-Length', str(len(body)))
+        status = body_file.stat()
+        # One tag a copy: the brotli, gzip and plain bytes of a file differ.
+        tag = f'"{status.st_mtime_ns:x}-{status.st_size:x}{"-" + encoding if encoding else ""}"'
+        modified = int(status.st_mtime)
+        fresh = unchanged(self.headers, tag, modified)
+        body = b'' if fresh else body_file.read_bytes()
+        self.send_response(304 if fresh else 200)
+        if not fresh:
+            self.send_header('Content-Type', TYPES.get(file.suffix, 'application/octet-stream'))
+            self.send_header('Content-Length', str(len(body)))
+        self.send_header('ETag', tag)
+        self.send_header('Last-Modified', email.utils.formatdate(modified, usegmt=True))
         self.send_header('Vary', 'Accept-Encoding')
-        # The service worker and the page are looked at again on each visit; a new build names
-        # its cache anew.
+        # Each visit asks again, and a file that has not changed costs a 304: the service worker
+        # and the page are looked at anew, and a new build names its cache anew.
         self.send_header('Cache-Control', 'no-cache')
         self.send_header('X-Content-Type-Options', 'nosniff')
         if encoding:
             self.send_header('Content-Encoding', encoding)
         self.end_headers()
-        if not head_only:
+        if not head_only and not fresh:
             self.wfile.write(body)
 
     def do_GET(self) -> None:  # noqa: N802 (the server's names)

@@ -4,6 +4,41 @@
 
 const params = new URLSearchParams(location.search);
 const $ = (id) => document.getElementById(id);
+// The module and the data set are on their way before anything else of the page is done: the
+// page's head preloads them, and these take what the preloads fetched.
+const dataBase = params.get('data') || 'data/';
+const dataFileNames = ['da1.dat', 'da2.dat', 'da3.dat', 'da4.dat', 'da5.dat', 'da6.dat'];
+// The module compiles while the script that runs it is still on its way.
+const moduleCompiled = fetch('kestrum.wasm', { credentials: 'same-origin' }).then(
+  (response) => {
+    if (!response.ok) throw new Error(`could not be fetched (${response.status} ${response.statusText})`);
+    return WebAssembly.compileStreaming(response).catch((error) => {
+      throw new Error(`is damaged (${error.message})`);
+    });
+  },
+  (error) => { throw new Error(`could not be fetched (${error.message})`); });
+moduleCompiled.catch(() => {});  // said when the script asks for it
+const dataArriving = dataFileNames.map((name) => fetch(dataBase + name, { credentials: 'same-origin' }));
+// A load that fails stops the page with its own words: what failed and what to do.
+let failed = false;
+function failure(what, remedy) {
+  if (failed) return;
+  failed = true;
+  const help = $('help');
+  help.textContent = `${what}\n\n${remedy}`;
+  help.hidden = false;
+}
+const reload = 'Reload the page. If this happens again, check the page\'s address, or tell whoever runs ' +
+  'the site that a file of the game is missing or damaged.';
+// The game's script: missing (its element's error, caught on the way down) or damaged (an error
+// while it runs).
+window.addEventListener('error', (event) => {
+  if (event.target instanceof HTMLScriptElement && event.target.src.endsWith('/kestrum.js')) {
+    failure('The game could not start: its script, kestrum.js, could not be fetched.', reload);
+  } else if (event instanceof ErrorEvent && /\/kestrum\.js$/.test(event.filename || '') && !initialized) {
+    failure(`The game could not start: its script, kestrum.js, is damaged (${event.message}).`, reload);
+  }
+}, true);
 const canvas = $('screen');
 const context = canvas.getContext('2d', { alpha: false });
 // The screen as the game drew it, 320x200, enlarged onto the canvas when shown.
@@ -14,6 +49,10 @@ const sourceContext = source.getContext('2d', { alpha: false });
 let repeat = null;
 const namesGiven = new Map();
 let running = false;
+// The module's functions exist once its runtime is initialized: no call reaches it before.
+let initialized = false;
+let whenInitialized;
+const moduleReady = new Promise((done) => { whenInitialized = done; });
 
 // What tests and curious players can reach from the console.
 const kestrum = (window.kestrum = {
@@ -33,18 +72,20 @@ const kestrum = (window.kestrum = {
   paused: false,
   resume() {
     this.stoppedAt = 0;
-    Module._kestrum_resume();
+    if (initialized) Module._kestrum_resume();
   },
   type(character, scanCode = 0) {
     if (running) Module._kestrum_type(character, scanCode);
   },
   // The screen as last drawn, as a PNG file (stored, not compressed): at once, for tests.
   screenshot() {
+    if (!initialized) return new Uint8Array(0);
     const at = Module._kestrum_screenshot();
     return Module.HEAPU8.slice(at, at + Module._kestrum_screenshot_size());
   },
   // The same picture compressed by the browser, as the Screenshot button saves it.
   async compressedScreenshot() {
+    if (!initialized) return new Uint8Array(0);
     const rowsAt = Module._kestrum_screen_rows();
     const rows = Module.HEAPU8.slice(rowsAt, rowsAt + Module._kestrum_screen_rows_size());
     const stream = new Blob([rows]).stream().pipeThrough(new CompressionStream('deflate'));
@@ -58,6 +99,7 @@ const kestrum = (window.kestrum = {
   },
   // The last game's clip as a GIF file, as the Save clip button saves it; empty before a game.
   clip() {
+    if (!initialized) return new Uint8Array(0);
     const at = Module._kestrum_clip();
     return Module.HEAPU8.slice(at, at + Module._kestrum_clip_size());
   },
@@ -77,6 +119,7 @@ const kestrum = (window.kestrum = {
   files: () => (running ? Module.UTF8ToString(Module._kestrum_file_names()).split('\n').filter(Boolean) : []),
   // A file's bytes in memory, or null when the set has no such file.
   fileBytes(name) {
+    if (!initialized) return null;
     const size = name.length + 1;
     const at = Module._malloc(size);
     Module.stringToUTF8(name, at, size);
@@ -97,6 +140,7 @@ function note(text) {
 // The same rule as the desktop window: the largest whole-number enlargement inside the 4:3
 // shape fitted to the page, shown at the shape's size.
 function layout() {
+  if (!initialized) return;
   const ratio = window.devicePixelRatio || 1;
   const stage = $('stage');
   const width = Math.max(1, Math.floor(stage.clientWidth * ratio));
@@ -124,19 +168,28 @@ function clearScreen() {
   show();
 }
 
+// The files that came; those that did not are named on the page, and the game says what it
+// lacks when it needs them.
 async function fetchDataSet() {
-  const base = params.get('data') || 'data/';
-  const names = ['da1.dat', 'da2.dat', 'da3.dat', 'da4.dat', 'da5.dat', 'da6.dat'];
-  const files = await Promise.all(names.map(async (name) => {
-    const response = await fetch(base + name);
-    return response.ok ? { name, bytes: new Uint8Array(await response.arrayBuffer()) } : null;
+  const files = await Promise.all(dataFileNames.map(async (name, i) => {
+    try {
+      const response = await dataArriving[i];
+      if (response.ok) return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
+      return { name, problem: `${response.status} ${response.statusText}`.trim() };
+    } catch (error) {
+      return { name, problem: error.message };
+    }
   }));
-  return files.filter(Boolean);
+  const lost = files.filter((file) => file.problem);
+  if (lost.length) {
+    note(`Could not fetch ${lost.map((file) => `${dataBase}${file.name} (${file.problem})`).join(', ')}.`);
+  }
+  return files.filter((file) => file.bytes);
 }
 
 // The game reads its files from memory; a missing palette file is created there, as on disk.
 // Chosen files (`merge`) take the place of those files only.
-function storeDataSet(files, merge = false) {
+function storeDataSet(files, merge, place) {
   for (const file of files) {
     const name = Module._malloc(file.name.length + 1);
     Module.stringToUTF8(file.name, name, file.name.length + 1);
@@ -146,11 +199,14 @@ function storeDataSet(files, merge = false) {
     Module._free(bytes);
     Module._free(name);
   }
-  Module._kestrum_use_files(merge ? 1 : 0);
+  const size = place.length * 3 + 1;
+  const at = Module._malloc(size);
+  Module.stringToUTF8(place, at, size);
+  Module._kestrum_use_files(merge ? 1 : 0, at);
+  Module._free(at);
 }
 
 const dataFileName = /^da[1-6]\.dat$/;
-const dataFileNames = ['da1.dat', 'da2.dat', 'da3.dat', 'da4.dat', 'da5.dat', 'da6.dat'];
 // The most of each file the game can read: a picture's 7-byte header and 65,535 bytes, the
 // palette's 768 one-byte records. The rest of a larger file is never read, so never loaded.
 const readableBytes = (name) => (name === 'da6.dat' ? 768 : 7 + 65535);
@@ -172,8 +228,9 @@ async function loadDataSet(fileList) {
     note('No data files among those: the game reads da1.dat to da6.dat.');
     return false;
   }
-  storeDataSet(files, true);
+  await moduleReady;
   const chosen = files.map((file) => file.name);
+  storeDataSet(files, true, `the files chosen on this page (${listed(chosen)})`);
   const inMemory = new Set(kestrum.files());
   const kept = dataFileNames.filter((name) => inMemory.has(name) && !chosen.includes(name));
   const missing = dataFileNames.filter((name) => !inMemory.has(name));
@@ -315,6 +372,25 @@ measureRefresh();
 function answerTitle() {
   if (running) Module._kestrum_answer();
 }
+
+// The page on a phone: touch and no keyboard, or the first touch of a screen.
+const touchOnly = matchMedia('(pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches;
+if (matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
+
+// A short screen held sideways keeps the legend folded behind its button once the first game
+// has begun: the game takes the height.
+function foldLegend(open) {
+  document.body.classList.toggle('unfolded', open);
+  $('fold').setAttribute('aria-expanded', String(open));
+}
+$('fold').addEventListener('click', () => foldLegend(!document.body.classList.contains('unfolded')));
+
+// Says a moment of the game to a screen reader: the same words again are said again.
+function announce(text) {
+  const said = $('said');
+  said.textContent = '';
+  setTimeout(() => { said.textContent = text; }, 50);
+}
 $('stage').addEventListener('pointerdown', () => {
   if (kestrum.title || kestrum.paused) answerTitle();
 });
@@ -339,7 +415,9 @@ for (const button of document.querySelectorAll('#bar button')) {
 $('fullscreen').addEventListener('click', toggleFullscreen);
 $('shot').addEventListener('click', saveScreenshot);
 $('clip').addEventListener('click', saveClip);
-$('again').addEventListener('click', () => Module._kestrum_restart());
+$('again').addEventListener('click', () => {
+  if (initialized) Module._kestrum_restart();
+});
 $('open').addEventListener('click', () => $('files').click());
 $('files').addEventListener('change', (event) => loadDataSet(event.target.files));
 window.addEventListener('dragover', (event) => {
@@ -353,7 +431,7 @@ window.addEventListener('drop', (event) => {
   loadDataSet(event.dataTransfer.files);
 });
 document.addEventListener('visibilitychange', () => {
-  Module._kestrum_set_hidden(document.hidden ? 1 : 0);
+  if (initialized) Module._kestrum_set_hidden(document.hidden ? 1 : 0);
   if (!document.hidden) measureRefresh();
 });
 // Without the focus the game stands still, as in the desktop's window. Until the page is told
@@ -364,17 +442,20 @@ window.addEventListener('blur', () => {
 window.addEventListener('focus', () => {
   if (running) Module._kestrum_set_focused(1);
 });
-window.addEventListener('resize', layout);
-document.addEventListener('fullscreenchange', layout);
+// The stage changes size with the window, fullscreen, the legend and the panels.
+new ResizeObserver(layout).observe($('stage'));
 
-// A second visit plays with no network: the service worker keeps this build's files.
-if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+// A second visit plays with no network: the service worker keeps this build's files. It is
+// registered once the page has its own, which it then stores from the browser's cache.
+function keepOffline() {
+  if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
   navigator.serviceWorker.register('sw.js').catch((error) => console.warn(`No offline copy: ${error.message}`));
 }
 
 var Module = {
   page: {
     draw(pixels) {
+      if (!kestrum.title) document.body.classList.add('played');
       sourceContext.putImageData(
         new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, pixels, 320 * 200 * 4), 320, 200), 0, 0);
       show();
@@ -382,6 +463,12 @@ var Module = {
       // Counted from the start of the page's navigation.
       if (kestrum.firstFrameMs === null) kestrum.firstFrameMs = performance.now();
     },
+    showFailureHelp(text) {
+      $('help').textContent = text;
+      $('help').hidden = false;
+    },
+    announce,
+    touchOnly: () => touchOnly,
     writeReport(bytes) {
       kestrum.reportBytes.push(...bytes);
       const panel = $('report');
@@ -396,9 +483,10 @@ var Module = {
       $('keys').textContent = text;
       setTimeout(layout);  // the legend may take a line from the stage; once the game waits
     },
-    showPaused(paused) {
+    showPaused(paused, waitsForKey) {
       kestrum.paused = paused;
       $('paused').hidden = !paused;
+      $('paused').textContent = waitsForKey ? '(paused: press a key or tap)' : '(paused)';
       document.title = paused ? 'kestrum (paused)' : 'kestrum';
     },
     titleShown(shown) {
@@ -410,6 +498,7 @@ var Module = {
       kestrum.reportBytes = [];
       $('report').textContent = '';
       $('report').hidden = true;
+      if (!failed) $('help').hidden = true;
       $('ended').hidden = true;
       $('shot').disabled = false;
     },
@@ -420,6 +509,7 @@ var Module = {
       $('shot').disabled = true;  // no screen to save once the display is given back
       $('ended').hidden = false;
       $('again').focus();
+      announce('The game has ended. Play again starts a new one.');
     },
     stoppedAt(poll) {
       kestrum.stoppedAt = poll;
@@ -439,13 +529,26 @@ var Module = {
   },
   // The data set is fetched while the module compiles; the game starts when both are in.
   noInitialRun: true,
+  // The module from the fetch the page began at once: a missing or damaged one is said so.
+  instantiateWasm(imports, done) {
+    moduleCompiled.then((compiled) => WebAssembly.instantiate(compiled, imports)
+      .then((instance) => done(instance, compiled)),
+    (error) => failure(`The game could not start: its module, kestrum.wasm, ${error.message}.`, reload));
+    return {};
+  },
+  onAbort(what) {
+    failure(`The game stopped: ${what}.`, reload);
+  },
   onRuntimeInitialized() {
+    initialized = true;
+    whenInitialized();
     layout();
     // A page opened in a background tab waits until it is first shown.
     Module._kestrum_set_hidden(document.hidden ? 1 : 0);
     dataArrived.then((files) => {
-      storeDataSet(files);
+      storeDataSet(files, false, new URL(dataBase, location.href).href);
       running = true;
+      keepOffline();
       Module.callMain([]);
     });
   },

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's commands for installing and packaging, run as they stand in a fresh copy of the
+# The README's commands for installing, packaging and the browser build, run as they stand in a fresh copy of the
 # tree, made as the source tarball is: each block that follows a line "<!-- readme-commands: NAME -->" in README.md, from the
 # top of the copy, in the README's order. The copy is made and built under the umask 077, so
 # that package.reproducible can hold its packages against those of the usual builds. "sudo" is
@@ -57,6 +57,23 @@ game=$(find "$work/root" -path '*/bin/kestrum' -type f)
   "$game" --headless --stop-after 60 --dump-end end.png) ||
   { echo "the installed game did not play" >&2; exit 1; }
 [ -s "$work/elsewhere/end.png" ] || { echo "the installed game drew nothing" >&2; exit 1; }
+
+# The browser edition by hand, after that desktop build, where Emscripten is installed. giflib's
+# source comes from the source tree's own browser build when it has one, as fetch-giflib would
+# unpack it, so that the test needs no network for it.
+if command -v emcmake >/dev/null; then
+  if [ -f "$source_dir/build-web/deps/src/giflib/.fetched" ]; then
+    mkdir -p "$tree/build-web/deps/src"
+    cp -a "$source_dir/build-web/deps/src/giflib" "$tree/build-web/deps/src/"
+  fi
+  run_block web
+  for file in kestrum.wasm kestrum.js index.html licences.txt data/da5.dat; do
+    [ -s "$tree/build-web/site/$file" ] ||
+      { echo "the browser block made no build-web/site/$file" >&2; exit 1; }
+  done
+else
+  echo "skipped the browser block: Emscripten's emcmake is missing"
+fi
 
 run_block tarball
 tarball=$tree/build/kestrum-$(sed -n 's/^project(kestrum VERSION \([0-9.]*\).*/\1/p' \

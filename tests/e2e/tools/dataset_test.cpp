@@ -175,7 +175,8 @@ TEST(DataSet, IconsAreSquarePngsOfTheirSize) {
                     .string());
     EXPECT_EQ(png.width, size);
     EXPECT_EQ(png.height, size);
-    EXPECT_EQ(png.colourType, "RGBA");
+    // A palette with see-through entries where the icon has few colours, else RGBA.
+    EXPECT_TRUE(png.colourType == "indexed" || png.colourType == "RGBA") << png.colourType;
   }
 }
 
