@@ -189,6 +189,7 @@ void checkOutputs(const ScriptOptions& script) {
   }
   if (script.dumpEnd) outputs.emplace_back(*script.dumpEnd, "--dump-end");
   if (script.recordFile) outputs.emplace_back(*script.recordFile, "--record");
+  if (script.clip.file) outputs.emplace_back(*script.clip.file, "--clip");
   const auto own = ownFiles();
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const auto& [path, option] = outputs[i];

@@ -70,7 +70,14 @@ std::filesystem::path screenshotPath(const std::filesystem::path& directory,
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &localTime);
   const std::string base = std::string("kestrum-") + stamp;
   std::filesystem::path path = directory / (base + extension);
-  for (int counter = 2; taken(path); ++counter) {
+  for (std::size_t counter = 2; taken(path); ++counter) {
+    // A folder whose every name seems taken (one the system reads otherwise than it is
+    // named) would keep this loop going for ever.
+    if (counter > mostNamesTried) {
+      throw FileError("the names " + base + extension + " to " + base + "-" +
+                      std::to_string(mostNamesTried) + extension + " in " +
+                      kestrum::inQuotes(utf8Name(directory), 200) + " are all taken");
+    }
     std::string name = base;
     name += "-";
     name += std::to_string(counter);

@@ -41,7 +41,8 @@ std::filesystem::path screenshotDirectory(const std::filesystem::path& startDire
                                           const std::filesystem::path& pictures);
 
 // kestrum-YYYYMMDD-HHMMSS.png (or another extension: F9's clips) in `directory`; when that is
-// taken, -2, -3 and so on before the extension, the first that `taken` says is free.
+// taken, -2, -3 and so on before the extension, the first that `taken` says is free. Throws
+// FileError when the first thousand are all taken.
 std::filesystem::path screenshotPath(const std::filesystem::path& directory,
                                      const std::tm& localTime,
                                      const std::function<bool(const std::filesystem::path&)>& taken,

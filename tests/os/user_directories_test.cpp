@@ -16,6 +16,8 @@
 namespace kestrum {
 namespace {
 
+using namespace std::string_literals;
+
 // Sets the three variables for one case and puts the old values back after it.
 class Environment {
  public:
@@ -99,6 +101,17 @@ TEST(UserDirectories, PicturesAreWhereUserDirsSaysElseInPictures) {
       {"another variable", "XDG_PICTURES_DIR=\"$HOMEDIR/x\"\n", "/Pictures/kestrum"},
       {"no closing quote", "XDG_PICTURES_DIR=\"$HOME/Open\n", "/Pictures/kestrum"},
       {"a trailing slash", "XDG_PICTURES_DIR=\"$HOME/Photos/\"\n", "/Photos/kestrum"},
+      // xdg-user-dir expands the variable in both spellings, as the shell does.
+      {"${HOME}", "XDG_PICTURES_DIR=\"${HOME}/Bilder\"\n", "/Bilder/kestrum"},
+      {"$HOME after a folder's name", "XDG_PICTURES_DIR=\"$HOME/a-$HOME\"\n", "$HOME"},
+      // A NUL cut every name at the folder before it, which existed: the numbering of the
+      // screenshots never ended. A control byte is no folder anyone meant.
+      {"a NUL", "XDG_PICTURES_DIR=\"$HOME/P\0x\"\n"s, "/Pictures/kestrum"},
+      {"a NUL after a good line",
+       "XDG_PICTURES_DIR=\"$HOME/Good\"\nXDG_PICTURES_DIR=\"$HOME/\0\"\n"s, "/Good/kestrum"},
+      {"an escape sequence", "XDG_PICTURES_DIR=\"$HOME/\x1b[2J\"\n", "/Pictures/kestrum"},
+      {"a tab", "XDG_PICTURES_DIR=\"$HOME/a\tb\"\n", "/Pictures/kestrum"},
+      {"a line break quoted", "XDG_PICTURES_DIR=\"$HOME/a\\\rb\"\n", "/Pictures/kestrum"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,7 +121,12 @@ TEST(UserDirectories, PicturesAreWhereUserDirsSaysElseInPictures) {
       std::filesystem::create_directories(home / "config");
       test_support::writeTextFile(home / "config" / "user-dirs.dirs", *c.userDirs);
     }
-    EXPECT_EQ(picturesDirectory(), home.path().string() + c.expected);
+    std::string expected = c.expected;
+    // "$HOME" in the expected name: the home folder again, inside the name.
+    if (const auto at = expected.find("$HOME"); at != std::string::npos) {
+      expected = "/a-" + home.path().string() + "/kestrum";
+    }
+    EXPECT_EQ(picturesDirectory(), home.path().string() + expected);
     EXPECT_EQ(homeDirectory(), home.path().string());
   }
 }

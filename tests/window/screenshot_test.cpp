@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "os/whole_file.h"
 #include "runtime/colour.h"
 #include "support/file_bytes.h"
 #include "support/screen_dump.h"
@@ -57,6 +58,24 @@ INSTANTIATE_TEST_SUITE_P(
                                "kestrum-20240305-070809-3.png"},
                       // Only the name itself counts as a clash.
                       NameCase{{"kestrum-20240305-070808.png"}, "kestrum-20240305-070809.png"}));
+
+// A folder where every name seems taken (the system reading them cut short) ends the search
+// with a message naming it, where the counter once ran on for ever.
+TEST(ScreenshotName, TheSearchEndsWhenEveryNameIsTaken) {
+  std::size_t asked = 0;
+  try {
+    screenshotPath("/start/\x1b[1m", moment(), [&](const std::filesystem::path&) {
+      ++asked;
+      return true;
+    });
+    ADD_FAILURE() << "a name was given where every one was taken";
+  } catch (const FileError& error) {
+    EXPECT_STREQ(error.what(),
+                 "the names kestrum-20240305-070809.png to kestrum-20240305-070809-1000.png in "
+                 "'/start/\\x1B[1m' are all taken");
+  }
+  EXPECT_EQ(asked, 1000u);
+}
 
 Screen patternedScreen() {
   Screen screen;

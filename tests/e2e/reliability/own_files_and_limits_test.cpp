@@ -180,6 +180,12 @@ TEST(OutputsAtTheStart, NoTwoTheSameNoneAnInputNoneTheProgramsOwnFile) {
       {"--dump-end ./keys", "'$DIR/./keys' (--dump-end): it is also a file that this run reads"},
       {"--record state/kestrum/window", "it is the file kestrum remembers its window in"},
       {"--dump-end config/kestrum/kestrum.conf", "it is kestrum's own config file"},
+      // The clip is an output like the others: each of these lost one of the two.
+      {"--dump-end c.gif --clip c.gif", "(--clip): the --dump-end output is written there too"},
+      {"--clip c.gif --record ./c.gif", "(--clip): the --record output is written there too"},
+      {"--dump-at 1:c.gif --clip c.gif", "(--clip): the --dump-at output is written there too"},
+      {"--clip keys", "(--clip): it is also a file that this run reads"},
+      {"--clip state/kestrum/window", "it is the file kestrum remembers its window in"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
@@ -204,7 +210,8 @@ TEST(OutputsAtTheStart, NoTwoTheSameNoneAnInputNoneTheProgramsOwnFile) {
     }
     EXPECT_TRUE(contains(run.err, refusal)) << run.err;
     // Refused before the run: nothing written, and the program's own files as they were.
-    for (const char* name : {"r1", "a.png", "target"}) EXPECT_FALSE(fs::exists(dir / name));
+    for (const char* name : {"r1", "a.png", "target", "c.gif"})
+      EXPECT_FALSE(fs::exists(dir / name));
     EXPECT_EQ(readTextFile(dir / "keys"), "100000 n\n");
     EXPECT_EQ(readTextFile(dir / "state/kestrum/window"), "width = 640\nheight = 480\n");
     EXPECT_EQ(readTextFile(dir / "config/kestrum/kestrum.conf"), "scale = 2\n");
