@@ -2,6 +2,7 @@
 #include "os/user_directories.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +130,21 @@ TEST(UserDirectories, PicturesAreWhereUserDirsSaysElseInPictures) {
     EXPECT_EQ(picturesDirectory(), home.path().string() + expected);
     EXPECT_EQ(homeDirectory(), home.path().string());
   }
+}
+
+// Root run with another user's HOME: nothing is to be made there, and the start says so once.
+TEST(UserDirectories, AHomeOfAnotherUsersIsNoted) {
+  test_support::TempDir home;
+  const Environment own(home.path().string(), {}, {});
+  EXPECT_FALSE(homeIsAnotherUsers());
+  EXPECT_EQ(userDirectoriesNote(), "");
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the folder to another user";
+  ASSERT_EQ(::chown(home.path().c_str(), 65534, 65534), 0);
+  EXPECT_TRUE(homeIsAnotherUsers());
+  EXPECT_NE(userDirectoriesNote().find("belongs to another user, so nothing is saved there"),
+            std::string::npos)
+      << userDirectoriesNote();
+  ASSERT_EQ(::chown(home.path().c_str(), 0, 0), 0);  // for its removal
 }
 
 TEST(UserDirectories, AFullPathNamedIsTakenAndNoHomeIsNoPlace) {

@@ -2,6 +2,9 @@
 // pictures directory that xdg-user-dirs names.
 #include "os/user_directories.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -72,8 +75,18 @@ std::string stateDirectory() {
   return baseDirectory("XDG_STATE_HOME", ".local/state");
 }
 
+bool homeIsAnotherUsers() {
+  const std::string home = homeDirectory();
+  struct stat info {};
+  return !home.empty() && ::stat(home.c_str(), &info) == 0 && info.st_uid != ::geteuid();
+}
+
 std::string userDirectoriesNote() {
   const std::string home = environment("HOME");
+  if (homeIsAnotherUsers()) {
+    return "the home folder (HOME) belongs to another user, so nothing is saved there: not the "
+           "remembered window, nor screenshots or clips in the pictures folder";
+  }
   if (home.empty() || absolute(home)) return {};
   if (absolute(environment("XDG_CONFIG_HOME")) && absolute(environment("XDG_STATE_HOME"))) {
     return {};

@@ -172,6 +172,9 @@ OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
   handle_ = storedHandle(openTemporary(target_, temporary_));
 }
 
+// No folder is held open here: names are used as given.
+void OutputFile::closeFolder() noexcept {}
+
 void OutputFile::discard() noexcept {
   if (handle_ >= 0) ::CloseHandle(handleOfStored(std::exchange(handle_, -1)));
   // Only the file this object made is removed.
