@@ -463,5 +463,43 @@ TEST(HostileInput, ATextPaletteNameLineHoldsNoLineBreak) {
   EXPECT_EQ(readFile(dir / "back.dat"), palette);
 }
 
+// Without /proc the game loaded ./kestrum-window.so from the directory it had entered by then,
+// the data directory: a module anyone put there ran as the player. Now the program's place is
+// taken from the name it was started by, and the real module is found beside it.
+TEST(ProgramPlace, WithoutProcNoModuleIsLoadedFromTheDataDirectory) {
+  if (runChild("/bin/sh", {"-c", "unshare -rm true"}, fs::current_path()).exitCode != 0) {
+    GTEST_SKIP() << "no user namespace to hide /proc in";
+  }
+  TempDir dir;
+  fs::create_directory(dir / "data");
+  writeDataSet(dir / "data");
+  fs::copy_file(KESTRUM_PLANTED_MODULE, dir / "data/kestrum-window.so");
+  struct Case {
+    const char* started;  // as the inner shell starts it; $0 is kestrum's full name
+    const char* said;     // $DIR: the test's folder
+  };
+  const Case cases[] = {
+      // The real module, found from the program's own place, says that there is no display.
+      {"\"$0\"", "no display to open the window on"},
+      // A copy with no module beside it names the places looked in, none of them "." or data.
+      {"./kestrum", "there is no kestrum-window.so (looked for '$DIR/kestrum-window.so', "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.started);
+    const RunResult run =
+        sh("unset DISPLAY WAYLAND_DISPLAY; export KESTRUM_PLANTED_MARK=\"$PWD/mark\"; "
+           "cp \"$K\" kestrum; unshare -rm sh -c 'mount -t tmpfs none /proc && exec " +
+               std::string(c.started) + " --data data --no-title' \"$K\"",
+           dir.path());
+    EXPECT_FALSE(fs::exists(dir / "mark")) << "the data directory's module was loaded";
+    std::string said = c.said;
+    if (const auto at = said.find("$DIR"); at != std::string::npos) {
+      said.replace(at, 4, dir.path().string());
+    }
+    EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("/data/kestrum-window.so"), std::string::npos) << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace kestrum::test_support
