@@ -26,7 +26,7 @@ bool plainName(std::string_view name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto scratch = fuzzing::scratchDirectory();
+  const auto& scratch = fuzzing::scratchDirectory();
   const std::string home = (scratch / "home").string();
   std::filesystem::create_directories(scratch / "config");
   ::setenv("HOME", home.c_str(), 1);

@@ -121,11 +121,8 @@ std::string enterDataDirectory(const Options& options) {
   const DataSearch search = findDataDirectory(
       {{KESTRUM_BUILD_DATA_FROM_EXECUTABLE, KESTRUM_DATA_FROM_EXECUTABLE}, KESTRUM_DATA_DIR});
   if (!search.found) {
-    std::string places;
-    for (const auto& place : search.tried) {
-      places += (places.empty() ? "" : ", ") + printable(place);
-    }
-    showFailure("kestrum: no data set found (looked for da5.dat in " + places + ")\n");
+    showFailure("kestrum: no data set found (looked for da5.dat in " +
+                placesInOneLine(search.tried) + ")\n");
     enter(search.directory);
     return noDataSetHelp(search.tried);
   }

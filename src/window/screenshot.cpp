@@ -80,9 +80,11 @@ std::filesystem::path screenshotPath(const std::filesystem::path& directory,
     // A folder whose every name seems taken (one the system reads otherwise than it is
     // named) would keep this loop going for ever.
     if (counter > mostNamesTried) {
-      throw FileError("the names " + base + extension + " to " + base + "-" +
-                      std::to_string(mostNamesTried) + extension + " in " +
-                      kestrum::inQuotes(utf8Name(directory), 200) + " are all taken");
+      std::string message = "the names ";
+      message.append(base).append(extension).append(" to ").append(base).append("-");
+      message.append(std::to_string(mostNamesTried)).append(extension).append(" in ");
+      message.append(kestrum::inQuotes(utf8Name(directory), 200)).append(" are all taken");
+      throw FileError(message);
     }
     std::string name = base;
     name += "-";

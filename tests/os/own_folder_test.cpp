@@ -166,6 +166,24 @@ TEST(OwnFolder, MissingFoldersAreMadeFromTheHomeFolderDownAndTheFileWritten) {
       NameTakenError);
 }
 
+// A read-only ~/Pictures once gave "No such file or directory": the folder that could not be
+// made was then looked for.
+TEST(OwnFolder, AFolderThatCannotBeMadeIsToldWithItsReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may make a folder in a read-only one";
+  TempDir dir;
+  fs::create_directories(dir / "home/Pictures");
+  fs::permissions(dir / "home/Pictures", fs::perms::owner_read | fs::perms::owner_exec);
+  const HomeFolder home(dir / "home");
+  try {
+    writeOutputFile((dir / "home/Pictures/kestrum/kestrum-1.png").string(), newBytes,
+                    ownFolder(true));
+    ADD_FAILURE() << "written";
+  } catch (const FileError& error) {
+    EXPECT_STREQ(error.what(), "Permission denied");
+  }
+  fs::permissions(dir / "home/Pictures", fs::perms::owner_all);
+}
+
 // Outside the home folder (XDG_STATE_HOME, a pictures folder named by its full path): from the
 // nearest folder that is there, when it is the user's.
 TEST(OwnFolder, OutsideTheHomeFolderTheWalkStartsAtTheNearestFolderThere) {

@@ -3,8 +3,10 @@
 // files, a start directory that is gone. Each case runs the real programs through a shell, so
 // that the redirections are the ones a user types.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -333,22 +335,43 @@ TEST(HostileInput, EndlessInputsAreReadOnlyAsFarAsTheirFormatGoes) {
   EXPECT_EQ(readDump(dir / "out.png").palette[15], (Rgb8{0, 0, 0}));
 }
 
-TEST(HostileInput, DataFilesThatAreFifosOrLoopsAreRefusedAtOnce) {
+// A Unix socket bound at `path`; its descriptor is closed, the name stays.
+bool bindSocket(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = path.string();
+  if (name.size() >= sizeof address.sun_path) return false;
+  name.copy(address.sun_path, name.size());
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
+
+// A socket as a data file once gave 71 "Disk not ready", which no such file should.
+TEST(HostileInput, DataFilesThatAreFifosSocketsOrLoopsAreRefusedAtOnce) {
+  enum class Kind { fifo, socket, loop };
   const struct {
     const char* name;
-    bool loop;  // a symbolic link to itself, else a FIFO
+    Kind kind;
     std::uint64_t stopAfter;
   } cases[] = {
-      {"da5.dat", false, 3}, {"da1.dat", false, 200}, {"da6.dat", false, 200},
-      {"da5.dat", true, 3},  {"da6.dat", true, 200},
+      {"da5.dat", Kind::fifo, 3},     {"da1.dat", Kind::fifo, 200},   {"da6.dat", Kind::fifo, 200},
+      {"da5.dat", Kind::loop, 3},     {"da6.dat", Kind::loop, 200},   {"da5.dat", Kind::socket, 3},
+      {"da1.dat", Kind::socket, 200}, {"da6.dat", Kind::socket, 200},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (c.loop ? " loop" : " fifo"));
+    SCOPED_TRACE(std::string(c.name) + (c.kind == Kind::loop     ? " loop"
+                                        : c.kind == Kind::socket ? " socket"
+                                                                 : " fifo"));
     TempDir dir;
     writeDataSet(dir.path());
     fs::remove(dir / c.name);
-    if (c.loop) {
+    if (c.kind == Kind::loop) {
       fs::create_symlink(c.name, dir / c.name);
+    } else if (c.kind == Kind::socket) {
+      ASSERT_TRUE(bindSocket(dir / c.name));
     } else {
       ASSERT_EQ(::mkfifo((dir / c.name).c_str(), 0600), 0);
     }
