@@ -22,6 +22,7 @@ TEST(FailureHelp, NoDataSetNamesEveryPlaceOnALineOfItsOwnAndWhatToDo) {
 // An XDG_DATA_DIRS of 6,000 entries made a message of 155 kB, in the box and on standard error.
 TEST(FailureHelp, NoDataSetNamesTwelvePlacesAndCountsTheRest) {
   std::vector<std::string> places;
+  places.reserve(6000);
   for (int i = 0; i < 6000; ++i) places.push_back("/d" + std::to_string(i) + "/kestrum");
   const std::string text = noDataSetHelp(places);
   EXPECT_NE(text.find("    /d11/kestrum\n    and 5988 more\n"), std::string::npos) << text;

@@ -120,13 +120,60 @@ function clearScreen() {
   show();
 }
 
+// No more of a fetched file than the game can read of it, as for a chosen one: reading stops
+// at the limit, however large the file is.
+async function fetchedStart(response, limit) {
+  const reader = response.body.getReader();
+  const bytes = new Uint8Array(limit);
+  let size = 0;
+  while (size < limit) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    const taken = value.subarray(0, limit - size);
+    bytes.set(taken, size);
+    size += taken.length;
+  }
+  reader.cancel().catch(() => {});
+  return bytes.slice(0, size);
+}
+
+// Where the data set comes from: ?data= on the page's own site, or on another when the player
+// agrees, since whoever gave the address would choose what the game shows; else the page's own.
+function dataSetBase() {
+  const asked = params.get('data');
+  if (!asked) return 'data/';
+  let url;
+  try {
+    url = new URL(asked, window.location.href);
+  } catch {
+    note('The data set\'s address is not one; the game plays the page\'s own.');
+    return 'data/';
+  }
+  if (url.origin === window.location.origin) return url.href;
+  const site = url.origin.slice(0, 200);
+  if (window.confirm(`Play with the game's files from ${site}? That site chooses what the game shows.`)) {
+    return url.href;
+  }
+  note(`The data set from ${site} was not loaded; the game plays the page's own.`);
+  return 'data/';
+}
+
 async function fetchDataSet() {
-  const base = params.get('data') || 'data/';
-  const names = ['da1.dat', 'da2.dat', 'da3.dat', 'da4.dat', 'da5.dat', 'da6.dat'];
-  const files = await Promise.all(names.map(async (name) => {
-    const response = await fetch(base + name);
-    return response.ok ? { name, bytes: new Uint8Array(await response.arrayBuffer()) } : null;
+  const base = dataSetBase();
+  const failed = [];
+  const files = await Promise.all(dataFileNames.map(async (name) => {
+    try {
+      const response = await fetch(base + name);
+      // A file that is not there is the game's to report, as a missing file on disk is.
+      if (response.status === 404) return null;
+      if (!response.ok) throw new Error(`the server said ${response.status}`);
+      return { name, bytes: await fetchedStart(response, readableBytes(name)) };
+    } catch (error) {
+      failed.push(`${name} (${String(error.message).slice(0, 100)})`);
+      return null;
+    }
   }));
+  if (failed.length) note(`Cannot fetch the data set: ${listed(failed)}.`);
   return files.filter(Boolean);
 }
 
