@@ -72,6 +72,19 @@ test('a key script that cannot be read is named in the report panel', async () =
   await page.context().close();
 });
 
+// A bad stop once said "key script, line 0", its value neither quoted nor cut.
+test('a stop or a last poll that is no poll number is named, quoted and cut', async () => {
+  for (const [address, said] of [
+    [`stops=3,x${'9'.repeat(5000)}`, `kestrum: stops: 'x${'9'.repeat(59)}'... is not a poll number\n`],
+    ['stop-after=%1B%5B2J', "kestrum: stop-after: '\\x1B[2J' is not a poll number\n"],
+  ]) {
+    const { page } = await openPage(browser, `${server.url}?${address}`);
+    await page.waitForFunction(() => window.kestrum?.reportBytes.length > 0);
+    assert.equal(await page.textContent('#report'), said);
+    await page.context().close();
+  }
+});
+
 const flipSprites = (bytes) => bytes.map((byte, i) => (i < 7 ? byte : byte ^ 0x5a));
 
 // Files chosen on the page -> what the game then plays with, as a folder for the desktop. Every

@@ -103,6 +103,14 @@ HANDLE openTemporary(const std::string& target, std::string& temporary) {
   fail(ERROR_FILE_EXISTS);
 }
 
+// Whether `target` is still the file open as the stored handle `held`.
+bool holdsName(int held, const std::string& target) {
+  Found mine;
+  mine.exists = mine.onDisk = true;
+  if (!::GetFileInformationByHandle(handleOfStored(held), &mine.info)) return false;
+  return sameFile(look(target), mine);
+}
+
 HANDLE openChecked(const std::string& path, DWORD disposition) {
   const HANDLE file =
       ::CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
@@ -129,7 +137,23 @@ OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
       throw NameTakenError("the name is taken");
     }
     refuseInputs(target_, inputs_);
-    handle_ = storedHandle(openTemporary(target_, temporary_));
+    // The name is this run's from now on: an empty file holds it until the file is complete.
+    const HANDLE held = ::CreateFileW(widen(path).c_str(), GENERIC_READ, shareAll, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+        throw NameTakenError("the name is taken");
+      }
+      fail(error);
+    }
+    held_ = storedHandle(held);
+    try {
+      handle_ = storedHandle(openTemporary(target_, temporary_));
+    } catch (...) {
+      discard();  // a constructor that throws leaves no destructor to do it
+      throw;
+    }
     newFile_ = true;
     return;
   }
@@ -177,8 +201,18 @@ void OutputFile::closeFolder() noexcept {}
 
 void OutputFile::discard() noexcept {
   if (handle_ >= 0) ::CloseHandle(handleOfStored(std::exchange(handle_, -1)));
-  // Only the file this object made is removed.
+  // Only the files this object made are removed: the name it held too, while still its own.
   if (!temporary_.empty()) ::DeleteFileW(widen(std::exchange(temporary_, {})).c_str());
+  if (held_ >= 0) {
+    bool ours = false;
+    try {
+      ours = holdsName(held_, target_);
+    } catch (...) {
+      ours = false;
+    }
+    ::CloseHandle(handleOfStored(std::exchange(held_, -1)));
+    if (ours) ::DeleteFileW(widen(target_).c_str());
+  }
 }
 
 void OutputFile::write(std::span<const std::uint8_t> bytes) {
@@ -200,16 +234,15 @@ void OutputFile::commit() {
   // The name may have been taken while the file was written (the game makes its palette file).
   refuseInputs(target_, inputs_);
   if (newOnly_) {
-    // Without MOVEFILE_REPLACE_EXISTING the move fails where anything has the name.
-    if (::MoveFileExW(widen(temporary_).c_str(), widen(target_).c_str(), 0)) {
-      temporary_.clear();
-      return;
+    // In place of the empty file that held the name, while it is still this object's.
+    if (!holdsName(held_, target_)) throw NameTakenError("the name is taken");
+    ::CloseHandle(handleOfStored(std::exchange(held_, -1)));
+    if (!::MoveFileExW(widen(temporary_).c_str(), widen(target_).c_str(),
+                       MOVEFILE_REPLACE_EXISTING)) {
+      fail();
     }
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-      throw NameTakenError("the name is taken");
-    }
-    fail(error);
+    temporary_.clear();
+    return;
   }
   const Found now = look(target_);
   if (now.exists && (!now.onDisk || now.isDirectory())) fail(ERROR_ALREADY_EXISTS);
