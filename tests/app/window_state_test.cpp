@@ -2,6 +2,7 @@
 #include "app/window_state.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,27 @@ TEST(WindowState, NeverSavedThroughALinkOnTheWay) {
   EXPECT_FALSE(saveWindowState((dir / "home/.local/state/kestrum").string(), {}, why));
   EXPECT_NE(why.find("symbolic link"), std::string::npos) << why;
   EXPECT_EQ(test_support::readTextFile(dir / "rootonly/window"), "theirs");
+  if (oldHome == nullptr) {
+    ::unsetenv("HOME");
+  } else {
+    ::setenv("HOME", savedHome.c_str(), 1);
+  }
+}
+
+// Root run with another user's HOME: nothing made there, and nothing said at each end of a game
+// (the start's note says it once).
+TEST(WindowState, NothingIsSavedInAHomeOfAnotherUsers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the folder to another user";
+  TempDir dir;
+  std::filesystem::create_directories(dir / "home");
+  ASSERT_EQ(::chown((dir / "home").c_str(), 65534, 65534), 0);
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome == nullptr ? "" : oldHome;
+  ::setenv("HOME", (dir / "home").c_str(), 1);
+  std::string why;
+  EXPECT_TRUE(saveWindowState((dir / "home/.local/state/kestrum").string(), {640, 480, 2, false}, why));
+  EXPECT_EQ(why, "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "home"));
   if (oldHome == nullptr) {
     ::unsetenv("HOME");
   } else {
