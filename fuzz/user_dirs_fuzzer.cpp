@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string pictures = picturesDirectory();
   check(descriptors.unchanged(), "the file was left open");
   check(plainName(pictures), "the pictures folder is not a plain full path");
-  check(pictures.size() > 8 && pictures.compare(pictures.size() - 8, 8, "/kestrum") == 0,
+  check(pictures.size() >= 8 && pictures.compare(pictures.size() - 8, 8, "/kestrum") == 0,
         "the pictures folder does not end in kestrum");
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto entry = picturesEntry(text, home);
