@@ -131,6 +131,12 @@ bool writesOnto(const std::string& output, const std::string& file) {
 OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
     : target_(path), inputs_(rules.inputs), newOnly_(rules.newOnly) {
   if (path.empty()) fail(ERROR_FILE_NOT_FOUND);
+  if (rules.ownFolder) {
+    // The profile's folders are the user's own, and links are rare there and need a privilege
+    // to make: the folders are made as they are named, and a failure is the file's to say.
+    std::error_code notMade;
+    std::filesystem::create_directories(std::filesystem::path(widen(path)).parent_path(), notMade);
+  }
   if (rules.newOnly) {
     // The attributes of the name itself: a link, even a dangling one, takes the name.
     if (::GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES) {
