@@ -195,14 +195,23 @@ void checkOutputs(const ScriptOptions& script) {
       message.append(" (").append(option).append("): ").append(why);
       throw std::runtime_error(message);
     };
+    // A name the system cannot even look at is told with the name and its option.
+    auto onto = [&](const std::string& file) {
+      try {
+        return writesOnto(path, file);
+      } catch (const FileError& error) {
+        refuse(error.what());
+        return false;
+      }
+    };
     for (const auto& input : script.outputRules.inputs) {
-      if (writesOnto(path, input)) refuse("it is also a file that this run reads");
+      if (onto(input)) refuse("it is also a file that this run reads");
     }
     for (const auto& [file, what] : own) {
-      if (writesOnto(path, file)) refuse("it is " + what);
+      if (onto(file)) refuse("it is " + what);
     }
     for (std::size_t j = 0; j < i; ++j) {
-      if (writesOnto(path, outputs[j].first)) {
+      if (onto(outputs[j].first)) {
         refuse("the " + outputs[j].second + " output is written there too");
       }
     }

@@ -32,8 +32,13 @@ struct Found {
 };
 
 Found look(const std::string& path) {
-  const Handle file(::CreateFileW(widen(path).c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  Handle file(::CreateFileW(widen(path).c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  // The console (CON) is opened only for what it is used for: as an output, for writing.
+  if (!file.isOpen() && ::GetLastError() == ERROR_INVALID_HANDLE) {
+    file.reset(::CreateFileW(widen(path).c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING,
+                             0, nullptr));
+  }
   Found found;
   if (!file.isOpen()) {
     const DWORD error = ::GetLastError();
