@@ -216,7 +216,7 @@ std::string shownName(const std::string& name) {
 
 // Opens the folder `name` in `at` without following a link, making it when missing; refused
 // when it is another user's.
-int enterOwnFolder(int at, const std::string& name, bool make) {
+int enterOwnFolder(int at, const std::string& name) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     const int fd = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
@@ -236,7 +236,7 @@ int enterOwnFolder(int at, const std::string& name, bool make) {
       throw FileError("the folder " + shownName(name) + " on its way is " +
                       (link ? "a symbolic link, which is not followed" : "not a folder"));
     }
-    if (err != ENOENT || !make) fail(err);
+    if (err != ENOENT) fail(err);
     if (::mkdirat(at, name.c_str(), 0777) != 0 && errno != EEXIST) fail(errno);
   }
   fail(ENOENT);
@@ -286,7 +286,7 @@ int walkToOwnFolder(const std::string& path, std::string& name) {
   try {
     for (const auto& part : rest) {
       if (part.empty() || part == ".") continue;
-      const int next = enterOwnFolder(folder, part.string(), true);
+      const int next = enterOwnFolder(folder, part.string());
       ::close(folder);
       folder = next;
     }

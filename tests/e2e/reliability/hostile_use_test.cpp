@@ -489,6 +489,7 @@ TEST(HostileInput, ATextPaletteNameLineHoldsNoLineBreak) {
 // Without /proc the game loaded ./kestrum-window.so from the directory it had entered by then,
 // the data directory: a module anyone put there ran as the player. Now the program's place is
 // taken from the name it was started by, and the real module is found beside it.
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizers find the stack's bounds through /proc
 TEST(ProgramPlace, WithoutProcNoModuleIsLoadedFromTheDataDirectory) {
   if (runChild("/bin/sh", {"-c", "unshare -rm true"}, fs::current_path()).exitCode != 0) {
     GTEST_SKIP() << "no user namespace to hide /proc in";
@@ -523,6 +524,7 @@ TEST(ProgramPlace, WithoutProcNoModuleIsLoadedFromTheDataDirectory) {
     EXPECT_EQ(run.err.find("/data/kestrum-window.so"), std::string::npos) << run.err;
   }
 }
+#endif
 
 }  // namespace
 }  // namespace kestrum::test_support
