@@ -31,13 +31,38 @@ function(kestrum_headers target)
   set_property(TARGET ${target} APPEND PROPERTY KESTRUM_HEADER_FOLDERS "${arg_FOLDER}=${arg_DIRECTORY}")
 endfunction()
 
+# kestrum_project_header_folders(<library> <result>)
+# The header folders (build/include/<library>) of the library and of the project's libraries it
+# shows its users, all the way down: not those of the system's libraries (SDL's, X11's), which
+# a target that uses the headers links itself where it needs them.
+function(kestrum_project_header_folders library result)
+  set(folders)
+  get_target_property(shown ${library} KESTRUM_HEADER_FOLDERS)
+  if(shown)
+    list(APPEND folders ${CMAKE_BINARY_DIR}/include/${library})
+  endif()
+  get_target_property(links ${library} INTERFACE_LINK_LIBRARIES)
+  if(links)
+    foreach(link ${links})
+      if(TARGET ${link} AND NOT link MATCHES "::|\\$<")
+        kestrum_project_header_folders(${link} more)
+        list(APPEND folders ${more})
+      endif()
+    endforeach()
+  endif()
+  list(REMOVE_DUPLICATES folders)
+  set(${result} ${folders} PARENT_SCOPE)
+endfunction()
+
 # kestrum_uses_headers(<target> <library>...)
-# Compiles <target> against the libraries' headers, and what those include, without linking
-# the libraries (the executable and the window module, which share the window's code).
+# Compiles <target> against the libraries' headers, and the project's headers those include,
+# without linking the libraries (the executable and the window module, which share the window's
+# code). The system's libraries behind them are not seen: the executable sees the window's
+# interface, never SDL's headers, and the window module links SDL itself.
 function(kestrum_uses_headers target)
   foreach(library ${ARGN})
-    target_include_directories(${target} PRIVATE
-      $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
+    kestrum_project_header_folders(${library} folders)
+    target_include_directories(${target} PRIVATE ${folders})
   endforeach()
   set_property(TARGET ${target} APPEND PROPERTY KESTRUM_USES_HEADERS ${ARGN})
 endfunction()

@@ -123,11 +123,8 @@ std::string enterDataDirectory(const Options& options, std::string& place) {
   const DataSearch search = findDataDirectory(
       {{KESTRUM_BUILD_DATA_FROM_EXECUTABLE, KESTRUM_DATA_FROM_EXECUTABLE}, KESTRUM_DATA_DIR});
   if (!search.found) {
-    std::string places;
-    for (const auto& place : search.tried) {
-      places += (places.empty() ? "" : ", ") + printable(place);
-    }
-    showFailure("kestrum: no data set found (looked for da5.dat in " + places + ")\n");
+    showFailure("kestrum: no data set found (looked for da5.dat in " +
+                placesInOneLine(search.tried) + ")\n");
     enter(search.directory);
     return noDataSetHelp(search.tried);
   }
@@ -192,6 +189,7 @@ void checkOutputs(const ScriptOptions& script) {
   }
   if (script.dumpEnd) outputs.emplace_back(*script.dumpEnd, "--dump-end");
   if (script.recordFile) outputs.emplace_back(*script.recordFile, "--record");
+  if (script.clip.file) outputs.emplace_back(*script.clip.file, "--clip");
   const auto own = ownFiles();
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const auto& [path, option] = outputs[i];
@@ -200,14 +198,23 @@ void checkOutputs(const ScriptOptions& script) {
       message.append(" (").append(option).append("): ").append(why);
       throw std::runtime_error(message);
     };
+    // A name the system cannot even look at is told with the name and its option.
+    auto onto = [&](const std::string& file) {
+      try {
+        return writesOnto(path, file);
+      } catch (const FileError& error) {
+        refuse(error.what());
+        return false;
+      }
+    };
     for (const auto& input : script.outputRules.inputs) {
-      if (writesOnto(path, input)) refuse("it is also a file that this run reads");
+      if (onto(input)) refuse("it is also a file that this run reads");
     }
     for (const auto& [file, what] : own) {
-      if (writesOnto(path, file)) refuse("it is " + what);
+      if (onto(file)) refuse("it is " + what);
     }
     for (std::size_t j = 0; j < i; ++j) {
-      if (writesOnto(path, outputs[j].first)) {
+      if (onto(outputs[j].first)) {
         refuse("the " + outputs[j].second + " output is written there too");
       }
     }

@@ -1,6 +1,8 @@
 // The data set's failures in plain words, with what to do about each.
 #include "app/failure_help.h"
 
+#include <algorithm>
+
 #include "app/quoted.h"
 
 namespace kestrum {
@@ -62,8 +64,24 @@ std::string noDataSetHelp(const std::vector<std::string>& placesTried) {
   std::string text =
       "kestrum found no data set (the game's files da1.dat to da6.dat).\n"
       "It looked for da5.dat in:";
-  for (const auto& tried : placesTried) text += "\n    " + place(tried);
+  const std::size_t named = std::min(placesTried.size(), mostPlacesNamed);
+  for (std::size_t i = 0; i < named; ++i) text += "\n    " + place(placesTried[i]);
+  if (placesTried.size() > named) {
+    text += "\n    and " + std::to_string(placesTried.size() - named) + " more";
+  }
   return text + "\n\n" + dataSetRemedy();
+}
+
+std::string placesInOneLine(const std::vector<std::string>& placesTried) {
+  const std::size_t named = std::min(placesTried.size(), mostPlacesNamed);
+  std::string text;
+  for (std::size_t i = 0; i < named; ++i) {
+    text += (i == 0 ? "" : ", ") + printable(placesTried[i], longestPlace);
+  }
+  if (placesTried.size() > named) {
+    text += " and " + std::to_string(placesTried.size() - named) + " more";
+  }
+  return text;
 }
 
 std::string dataSetHelp(const std::string& directory, const std::vector<std::string>& missing,

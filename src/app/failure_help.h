@@ -2,6 +2,7 @@
 // report: what went wrong, where it looked, what the player can do.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,15 @@ enum class DataSetChoice { option, page };
 // What to do about a data set that is not there: install it, or name it with --data.
 std::string dataSetRemedy();
 
-// No place held the data set: every place looked in, one a line.
+// At most this many of the places looked in are named, then how many more there were: an
+// XDG_DATA_DIRS of thousands of entries would otherwise make a message of hundreds of kB.
+inline constexpr std::size_t mostPlacesNamed = 12;
+
+// No place held the data set: the places looked in, one a line (mostPlacesNamed of them).
 std::string noDataSetHelp(const std::vector<std::string>& placesTried);
+
+// The same places on one line, for standard error: "a, b, c and 20 more".
+std::string placesInOneLine(const std::vector<std::string>& placesTried);
 
 // The data set in `directory` (on the page, the files' address), which lacks the files `missing`
 // (none: it is whole, and the failure had another cause, such as a damaged file).

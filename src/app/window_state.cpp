@@ -3,11 +3,13 @@
 
 #include <charconv>
 #include <filesystem>
+#include <vector>
 
 #include "app/config_file.h"
 #include "app/quoted.h"
 #include "os/native_path.h"
 #include "os/output_file.h"
+#include "os/user_directories.h"
 #include "os/whole_file.h"
 
 namespace kestrum {
@@ -80,20 +82,18 @@ bool saveWindowState(const std::string& stateDirectory, const RememberedWindow& 
     why = "neither XDG_STATE_HOME nor HOME is set to an absolute path";
     return false;
   }
+  // Said once, at the start: a run as root with a user's environment makes nothing there.
+  if (homeIsAnotherUsers()) return true;
   try {
-    std::filesystem::create_directories(nativePath(stateDirectory));
     const std::string text = windowStateText(window);
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-    // Never through a link or onto another user's file: run as root with a user's HOME, that
-    // would be a way to write anywhere.
+    // Never through a link, at any depth, nor onto another user's file or into another user's
+    // folder: run as root with a user's HOME, that would be a way to write anywhere.
     OutputRules rules;
     rules.ownFile = true;
+    rules.ownFolder = true;
     writeOutputFile(utf8Name(nativePath(stateDirectory) / fileName), bytes, rules);
     return true;
-  } catch (const std::filesystem::filesystem_error& error) {
-    // Its own message holds the whole path, raw.
-    why = kestrum::inQuotes(stateDirectory) + ": " + error.code().message();
-    return false;
   } catch (const std::exception& error) {
     why = kestrum::inQuotes(utf8Name(nativePath(stateDirectory) / fileName)) + ": " + error.what();
     return false;

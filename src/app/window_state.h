@@ -25,7 +25,9 @@ RememberedWindow loadWindowState(const std::string& stateDirectory);
 // The same, with `why` set when there is a file but it cannot be read (a FIFO, unreadable).
 RememberedWindow loadWindowState(const std::string& stateDirectory, std::string& why);
 // Writes it, making the directory; false with `why` (naming the file) when that fails. A link
-// or another user's file in its place is refused, never followed or replaced.
+// or another user's file in its place, or on the way to it, is refused, never followed or
+// replaced. Nothing is written, and nothing said, when the home folder is another user's: the
+// start's note says so once (userDirectoriesNote).
 bool saveWindowState(const std::string& stateDirectory, const RememberedWindow& window,
                      std::string& why);
 

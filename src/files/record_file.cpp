@@ -2,11 +2,25 @@
 #include "files/record_file.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "os/data_file.h"
 #include "os/file_errors.h"
 #include "runtime/run_time_error.h"
 
 namespace kestrum {
+
+struct RecordFiles::OpenFile {
+  int number = 0;
+  DataFile file;
+  std::vector<std::uint8_t> buffer;
+};
+
+RecordFiles::RecordFiles() = default;
+RecordFiles::~RecordFiles() = default;
+RecordFiles::RecordFiles(RecordFiles&&) noexcept = default;
+RecordFiles& RecordFiles::operator=(RecordFiles&&) noexcept = default;
 
 void RecordFiles::openRecordFile(int fileNumber, const std::string& fileName, int recordLength,
                                  Here where) {
@@ -16,8 +30,9 @@ void RecordFiles::openRecordFile(int fileNumber, const std::string& fileName, in
     raise(openErrorCode(file.failure(), fileName, ErrorCode::pathFileAccessError), where, fileName);
   }
   if (!file.isRegularFile()) raise(ErrorCode::pathFileAccessError, where, fileName);
-  open_ = OpenFile{fileNumber, std::move(file),
-                   std::vector<std::uint8_t>(static_cast<std::size_t>(recordLength), 0)};
+  open_ = std::make_unique<OpenFile>(
+      OpenFile{fileNumber, std::move(file),
+               std::vector<std::uint8_t>(static_cast<std::size_t>(recordLength), 0)});
 }
 
 void RecordFiles::readRecord(int fileNumber, std::int32_t recordNumber, Here where) {

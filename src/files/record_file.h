@@ -2,17 +2,22 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "os/data_file.h"
 #include "runtime/here.h"
 
 namespace kestrum {
 
 class RecordFiles {
  public:
+  RecordFiles();
+  ~RecordFiles();
+  RecordFiles(RecordFiles&&) noexcept;
+  RecordFiles& operator=(RecordFiles&&) noexcept;
+  RecordFiles(const RecordFiles&) = delete;
+  RecordFiles& operator=(const RecordFiles&) = delete;
+
   // Opens for reading and writing, creating a missing file empty; a file that may not be
   // written is opened for reading only. An existing file is never truncated or changed.
   void openRecordFile(int fileNumber, const std::string& fileName, int recordLength,
@@ -22,15 +27,13 @@ class RecordFiles {
   std::uint8_t recordByte() const;
   void closeAllFiles();
 
-  bool anyOpen() const { return open_.has_value(); }
+  bool anyOpen() const { return open_ != nullptr; }
 
  private:
-  struct OpenFile {
-    int number = 0;
-    DataFile file;
-    std::vector<std::uint8_t> buffer;
-  };
-  std::optional<OpenFile> open_;
+  // The file and its record buffer, in the source file: the OS layer's file is this library's
+  // own business, and its users do not see the OS layer through it.
+  struct OpenFile;
+  std::unique_ptr<OpenFile> open_;
 };
 
 }  // namespace kestrum

@@ -7,15 +7,19 @@ namespace kestrum {
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : target_(std::move(other.target_)),
+      name_(std::move(other.name_)),
       temporary_(std::exchange(other.temporary_, {})),
       inputs_(std::move(other.inputs_)),
       handle_(std::exchange(other.handle_, -1)),
+      folder_(std::exchange(other.folder_, -1)),
       newFile_(other.newFile_),
       newOnly_(other.newOnly_),
-      unnamed_(other.unnamed_) {}
+      unnamed_(other.unnamed_),
+      held_(std::exchange(other.held_, -1)) {}
 
 OutputFile::~OutputFile() {
   discard();
+  closeFolder();
 }
 
 void OutputFile::write(std::string_view text) {

@@ -21,9 +21,19 @@ struct OutputRules {
   // The program's own file in the user's directories (the remembered window): a symbolic link
   // there is refused rather than followed, and so is anything but a regular file of this user's.
   bool ownFile = false;
-  // Never replace what is at the name, not even a dangling link: NameTakenError instead, also
-  // when the name is taken while the file is written (a screenshot then takes the next name).
+  // Never replace what is at the name, not even a dangling link: NameTakenError instead. The
+  // name is taken at once, by an empty file that the finished one replaces at commit() (and that
+  // goes when the object goes without a commit), so that two games never write the same name
+  // (a screenshot or a clip then takes the next name).
   bool newOnly = false;
+  // The file goes in one of the user's own folders (the remembered window's, the pictures
+  // folder's kestrum): in the home folder the folders from there down are walked one at a time
+  // without following a link, made where missing and refused where another user's, and the file
+  // is written through the last one. Outside the home folder the same walk starts at the nearest
+  // folder above the file's that is there (the XDG folder named, or the one it would be made
+  // in), which must be this user's; and nothing is made or written anywhere when the home
+  // folder belongs to another user (a run as root with a user's environment).
+  bool ownFolder = false;
 };
 
 // A regular file or a missing name is written to a private temporary file beside it and renamed
@@ -46,16 +56,22 @@ class OutputFile {
   void commit();
 
  private:
+  void open(const std::string& path, const OutputRules& rules);
   void discard() noexcept;
-  void commitUnnamed();  // POSIX: the commit of a temporary file without a name
+  void closeFolder() noexcept;
 
   std::string target_;     // the file that is replaced or written
+  std::string name_;       // POSIX: its name in folder_ (the same as target_ without one)
   std::string temporary_;  // empty when writing straight into the target
   std::vector<std::string> inputs_;
   int handle_ = -1;
+  int folder_ = -1;       // POSIX: the walked folder the names are in; -1: names as given
   bool newFile_ = false;  // made here, so it gets the permissions of any new file
   bool newOnly_ = false;  // put in place only where nothing is
   bool unnamed_ = false;  // the temporary file has no name until commit() gives it one
+  // POSIX, newOnly: the empty file of this object's that holds the name, kept open so that no
+  // other file can be given its inode number meanwhile; -1 when none.
+  int held_ = -1;
 };
 
 // Whether writing `output` would write `file`: the same file where both exist (through links,

@@ -12,6 +12,7 @@ bool closeStandardOutput(std::string& why) {
   // Output that leads nowhere (a Windows program started from the desktop) was never written,
   // so nothing of it can have been lost.
   if (outputGoesNowhere()) return true;
+  const std::string refusal = standardOutputRefusal();
   errno = 0;
   const bool flushed = std::fflush(stdout) == 0;
   const int flushError = errno;
@@ -20,7 +21,9 @@ bool closeStandardOutput(std::string& why) {
   const int closeError = errno;
   if (flushed && clean && closed) return true;
   const int err = !flushed ? flushError : !closed ? closeError : 0;
-  why = err != 0 ? std::strerror(err) : "";
+  // A write that failed earlier, with nothing left to flush, has taken its reason with it;
+  // the system may still tell it.
+  why = err != 0 ? std::strerror(err) : refusal;
   return false;
 }
 

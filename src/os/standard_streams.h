@@ -14,4 +14,8 @@ void reopenClosedStandardStreams();
 // when anything written to it was lost (a full disk, /dev/full).
 bool closeStandardOutput(std::string& why);
 
+// Why standard output can take nothing more, when the system can still say so after the write
+// that failed (a pipe whose reader has gone: "Broken pipe"); empty otherwise.
+std::string standardOutputRefusal();
+
 }  // namespace kestrum

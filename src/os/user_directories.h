@@ -17,6 +17,11 @@ std::string homeDirectory();
 // empty when no home is known. The folder may not exist yet.
 std::string picturesDirectory();
 
+// Whether the home folder is there but belongs to another user than the one this program runs
+// as (root run with a user's environment): nothing of this program's is then made in it, nor in
+// the other folders that user's settings name.
+bool homeIsAnotherUsers();
+
 // A note for the user when a variable that would name these places is set but not usable (a
 // relative HOME would put them under whatever the current directory is); empty otherwise.
 std::string userDirectoriesNote();

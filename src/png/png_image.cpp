@@ -79,10 +79,26 @@ std::string colourTypeName(int type) {
 struct Source {
   std::FILE* file = nullptr;
   char message[160] = {};
+  // Set once the image's rows are being read: `height` rows, interlaced or not.
+  png_uint_32 height = 0;
+  bool interlaced = false;
+  bool rowsIn = false;  // the last row is in, and libpng asked for more
 };
+
+// Whether libpng has every row: past the last row, or past the last of the seven passes. It then
+// reads on to the end of the compressed stream, which can be gigabytes of zeros.
+bool rowsComplete(png_structp png, const Source& source) {
+  if (source.height == 0) return false;
+  if (source.interlaced) return png_get_current_pass_number(png) >= 7;
+  return png_get_current_row_number(png) >= source.height;
+}
 
 void readFromSource(png_structp png, png_bytep data, std::size_t length) {
   auto* source = static_cast<Source*>(png_get_io_ptr(png));
+  if (rowsComplete(png, *source)) {
+    source->rowsIn = true;
+    png_error(png, "the rows are in");  // readPngImage's way out, not a failure
+  }
   if (std::fread(data, 1, length, source->file) == length) return;
   if (std::ferror(source->file)) {
     std::snprintf(source->message, sizeof source->message, "reading failed: %s",
@@ -145,13 +161,15 @@ bool readPngHeader(png_structp png, png_infop info, Source* source, PngHeader* h
 }
 
 // Reads the 8-bit indexed image into `rows`, one row of `width` bytes each, and nothing after
-// them: the rest of the file can be gigabytes of compressed zeros, which only cost time. False
-// also when a row would not fit its buffer.
-bool readPngImage(png_structp png, png_infop info, png_uint_32 width, png_bytep* rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_interlace_handling(png);
+// the last row: the rest of the stream, and of the file, can be gigabytes of compressed zeros,
+// which only cost time. False also when a row would not fit its buffer.
+bool readPngImage(png_structp png, png_infop info, Source* source, png_uint_32 width,
+                  png_bytep* rows) {
+  if (setjmp(png_jmpbuf(png))) return source->rowsIn;
+  source->interlaced = png_set_interlace_handling(png) > 1;
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != width) png_error(png, "the rows do not match the width");
+  source->height = png_get_image_height(png, info);
   png_read_image(png, rows);
   return true;
 }
@@ -243,7 +261,9 @@ PngFile readPng(const std::string& path) {
     for (png_uint_32 y = 0; y < header.height; ++y) {
       rows.push_back(image.pixels.data() + static_cast<std::size_t>(y) * header.width);
     }
-    if (!readPngImage(reader.png(), reader.info(), header.width, rows.data())) throw fail();
+    if (!readPngImage(reader.png(), reader.info(), &source, header.width, rows.data())) {
+      throw fail();
+    }
     for (int i = 0; i < header.paletteSize; ++i) {
       image.palette.push_back(
           {header.palette[i].red, header.palette[i].green, header.palette[i].blue});

@@ -4,13 +4,12 @@
 #include <emscripten/html5.h>
 
 #include <array>
-#include <charconv>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "app/address_script.h"
 #include "app/controls.h"
-#include "app/key_script.h"
 #include "game/game.h"
 #include "host/real_time_host.h"
 #include "host/screen_layout.h"
@@ -111,24 +110,7 @@ std::optional<ScriptOptions> scriptFromPage() {
   const std::string stops = page::option("stops");
   const std::string stopAfter = page::option("stop-after");
   if (keys.empty() && stops.empty() && stopAfter.empty()) return std::nullopt;
-  ScriptOptions script;
-  script.keys = parseKeyScript(keys);
-  auto number = [](std::string_view text) {
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value == 0) {
-      throw KeyScriptError(0, "'" + std::string(text) + "' is not a poll number");
-    }
-    return value;
-  };
-  std::string_view rest = stops;
-  while (!rest.empty()) {
-    const auto comma = rest.find(',');
-    script.dumpsAt[number(rest.substr(0, comma))].push_back("page");
-    rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
-  }
-  if (!stopAfter.empty()) script.stopAfter = number(stopAfter);
-  return script;
+  return addressScript(keys, stops, stopAfter);
 }
 
 // The title's legend as the page's sentences: the page says in its own words how to start.
@@ -306,9 +288,9 @@ int main() {
   std::optional<ScriptOptions> script;
   try {
     script = scriptFromPage();
-  } catch (const KeyScriptError& error) {
+  } catch (const AddressScriptError& error) {
     // A page has no terminal for the message: the report panel shows it.
-    page::writeReport(std::string("kestrum: key script, ") + error.what() + "\n");
+    page::writeReport(std::string("kestrum: ") + error.what() + "\n");
     return 2;
   }
   // "?title=0" (or "no") starts the game at once, as the window's --no-title; a script in the

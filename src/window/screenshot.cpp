@@ -10,6 +10,7 @@
 #include "os/local_time.h"
 #include "os/native_path.h"
 #include "os/output_file.h"
+#include "os/user_directories.h"
 #include "os/whole_file.h"
 #include "png/png_image.h"
 
@@ -28,6 +29,11 @@ bool samePlace(const std::filesystem::path& one, const std::filesystem::path& ot
 }
 
 }  // namespace
+
+bool isPicturesFolder(const std::filesystem::path& directory) {
+  const std::string pictures = picturesDirectory();
+  return !pictures.empty() && directory == nativePath(pictures);
+}
 
 ScreenshotShape shapeAsShown(int shownWidth, bool fourByThree) {
   return {std::clamp(shownWidth / screenWidth, 1, largestScreenshotScale), fourByThree};
@@ -70,7 +76,16 @@ std::filesystem::path screenshotPath(const std::filesystem::path& directory,
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &localTime);
   const std::string base = std::string("kestrum-") + stamp;
   std::filesystem::path path = directory / (base + extension);
-  for (int counter = 2; taken(path); ++counter) {
+  for (std::size_t counter = 2; taken(path); ++counter) {
+    // A folder whose every name seems taken (one the system reads otherwise than it is
+    // named) would keep this loop going for ever.
+    if (counter > mostNamesTried) {
+      std::string message = "the names ";
+      message.append(base).append(extension).append(" to ").append(base).append("-");
+      message.append(std::to_string(mostNamesTried)).append(extension).append(" in ");
+      message.append(kestrum::inQuotes(utf8Name(directory), 200)).append(" are all taken");
+      throw FileError(message);
+    }
     std::string name = base;
     name += "-";
     name += std::to_string(counter);
@@ -84,8 +99,13 @@ std::filesystem::path saveScreenshot(const Screen& screen, const std::filesystem
                                      ScreenshotShape shape) {
   const std::tm now = localTime(std::time(nullptr));
   const auto bytes = encodeIndexedPng(screenshotImage(screen, shape));
-  std::error_code notMade;
-  std::filesystem::create_directories(directory, notMade);  // a failure is the write's to say
+  OutputRules rules;
+  rules.newOnly = true;
+  rules.ownFolder = isPicturesFolder(directory);
+  if (!rules.ownFolder) {
+    std::error_code notMade;
+    std::filesystem::create_directories(directory, notMade);  // a failure is the write's to say
+  }
   // A name is taken when anything has it, a dangling link too; and as another game in the
   // same directory may take it meanwhile, the file is only ever put where nothing is.
   std::set<std::filesystem::path> tried;
@@ -94,8 +114,6 @@ std::filesystem::path saveScreenshot(const Screen& screen, const std::filesystem
     return tried.count(candidate) != 0 || std::filesystem::exists(candidate, ignored) ||
            std::filesystem::is_symlink(candidate, ignored);
   };
-  OutputRules rules;
-  rules.newOnly = true;
   for (;;) {
     auto path = screenshotPath(directory, now, taken);
     try {

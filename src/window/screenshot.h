@@ -40,15 +40,20 @@ std::filesystem::path screenshotDirectory(const std::filesystem::path& startDire
                                           bool fromTerminal, const std::filesystem::path& home,
                                           const std::filesystem::path& pictures);
 
+// Whether `directory` is the user's pictures folder's kestrum, which is written as the user's
+// own folders are (OutputRules::ownFolder): never through a link, nor into another's folder.
+bool isPicturesFolder(const std::filesystem::path& directory);
+
 // kestrum-YYYYMMDD-HHMMSS.png (or another extension: F9's clips) in `directory`; when that is
-// taken, -2, -3 and so on before the extension, the first that `taken` says is free.
+// taken, -2, -3 and so on before the extension, the first that `taken` says is free. Throws
+// FileError when the first thousand are all taken.
 std::filesystem::path screenshotPath(const std::filesystem::path& directory,
                                      const std::tm& localTime,
                                      const std::function<bool(const std::filesystem::path&)>& taken,
                                      const std::string& extension = ".png");
 
 // Saves the screen as an indexed PNG in this shape and returns where; `directory` is made when
-// it is not there. Throws on a write failure.
+// it is not there (the pictures folder's as isPicturesFolder says). Throws on a write failure.
 std::filesystem::path saveScreenshot(const Screen& screen, const std::filesystem::path& directory,
                                      ScreenshotShape shape = {});
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "app/protected_output.h"
 #include "app/quoted.h"
@@ -60,6 +61,11 @@ void WindowClip::toggle(const Screen& screen, std::uint64_t frame) {
     finish(screen, frame);
     return;
   }
+  if (std::exchange(failedOnItsWay_, false)) {
+    std::cerr << "kestrum: the clip " << kestrum::inQuotes(path_, 400)
+              << " had stopped already, as said above; F9 again begins a new one\n";
+    return;
+  }
   if (!start_) {
     std::cerr << "kestrum: cannot make a clip: this build of kestrum makes no clips\n";
     return;
@@ -78,8 +84,11 @@ void WindowClip::toggle(const Screen& screen, std::uint64_t frame) {
   };
   OutputRules newOnly = rules_;
   newOnly.newOnly = true;
-  std::error_code notMade;
-  std::filesystem::create_directories(directory_, notMade);  // the pictures folder, the first time
+  newOnly.ownFolder = isPicturesFolder(directory_);
+  if (!newOnly.ownFolder) {
+    std::error_code notMade;
+    std::filesystem::create_directories(directory_, notMade);
+  }
   try {
     for (;;) {
       const auto path = screenshotPath(directory_, stamp, taken, ".gif");
@@ -93,7 +102,11 @@ void WindowClip::toggle(const Screen& screen, std::uint64_t frame) {
       }
     }
     shown(screen, frame);
-    std::cerr << "kestrum: making a clip in " << path_ << " (F9 ends it)\n";
+    if (!clip_) {
+      failedOnItsWay_ = false;  // it failed at its first frame, as said: the next F9 tries again
+      return;
+    }
+    std::cerr << "kestrum: making a clip in " << kestrum::inQuotes(path_, 400) << " (F9 ends it)\n";
   } catch (const std::exception& error) {
     fail(error);
   }
@@ -109,6 +122,7 @@ void WindowClip::shown(const Screen& screen, std::uint64_t frame) {
     clip_->show(frameOf(frame), screen.pixels, screen.palette);
   } catch (const std::exception& error) {
     fail(error);  // the game goes on without the clip
+    failedOnItsWay_ = !named_;
   }
 }
 
@@ -128,7 +142,7 @@ void WindowClip::finish(const Screen& screen, std::uint64_t frame) {
     if (!clip_) return;  // it failed just now
     clip_->finish(frameOf(frame) + 1);
     clip_.reset();
-    std::cerr << "kestrum: clip saved to " << path_ << "\n";
+    std::cerr << "kestrum: clip saved to " << kestrum::inQuotes(path_, 400) << "\n";
   } catch (const std::exception& error) {
     fail(error);
   }

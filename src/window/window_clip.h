@@ -22,6 +22,8 @@ class WindowClip {
   WindowClip(const ClipRequest& request, OutputRules rules, std::filesystem::path directory);
 
   // F9: starts a clip with this screen, or ends the one that runs; says so on standard error.
+  // The first F9 after a clip failed on its way only says that it had stopped: it was meant to
+  // end that clip, not to begin another.
   void toggle(const Screen& screen, std::uint64_t frame);
   // Whether an F9 clip is being made, and the file it goes to (or went to, once ended).
   bool recording() const { return clip_ != nullptr && !named_; }
@@ -48,7 +50,8 @@ class WindowClip {
   int graphicsClears_ = 0;
   std::unique_ptr<ClipRecorder> clip_;
   std::string path_;
-  bool waiting_ = false;  // begun, with no frame yet: its time starts at the first
+  bool waiting_ = false;         // begun, with no frame yet: its time starts at the first
+  bool failedOnItsWay_ = false;  // an F9 clip failed after it began, and no F9 came since
   std::uint64_t since_ = 0;
 };
 

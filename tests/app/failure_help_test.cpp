@@ -19,6 +19,21 @@ TEST(FailureHelp, NoDataSetNamesEveryPlaceOnALineOfItsOwnAndWhatToDo) {
   EXPECT_NE(dataSetRemedy().find("--data DIR"), std::string::npos);
 }
 
+// An XDG_DATA_DIRS of 6,000 entries made a message of 155 kB, in the box and on standard error.
+TEST(FailureHelp, NoDataSetNamesTwelvePlacesAndCountsTheRest) {
+  std::vector<std::string> places;
+  places.reserve(6000);
+  for (int i = 0; i < 6000; ++i) places.push_back("/d" + std::to_string(i) + "/kestrum");
+  const std::string text = noDataSetHelp(places);
+  EXPECT_NE(text.find("    /d11/kestrum\n    and 5988 more\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("/d12/"), std::string::npos);
+  EXPECT_LT(text.size(), 1000u);
+  const std::string line = placesInOneLine(places);
+  EXPECT_EQ(line.substr(0, 22), "/d0/kestrum, /d1/kestr");
+  EXPECT_TRUE(line.ends_with("/d11/kestrum and 5988 more")) << line;
+  EXPECT_EQ(placesInOneLine({".", "/a\x1b"}), "., /a\\x1B");
+}
+
 TEST(FailureHelp, AnIncompleteDataSetNamesWhatItLacks) {
   struct Case {
     std::vector<std::string> missing;

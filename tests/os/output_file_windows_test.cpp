@@ -40,5 +40,29 @@ TEST(WindowsOutputFile, TheNullDeviceIsWritten) {
   EXPECT_NO_THROW(writeOutputFile("NUL", newBytes));
 }
 
+// A new-only name (a screenshot's, an F9 clip's) is taken when the file is begun: a second
+// writer is told then, not at the end, and a file given up leaves the name free.
+TEST(WindowsOutputFile, ANewOnlyNameIsTakenAtTheStart) {
+  TempDir dir;
+  OutputRules newOnly;
+  newOnly.newOnly = true;
+  const std::string shot = (dir / "shot").string();
+  {
+    OutputFile file(shot, newOnly);
+    EXPECT_TRUE(std::filesystem::exists(dir / "shot"));
+    EXPECT_THROW(OutputFile(shot, newOnly), NameTakenError);
+    file.write(newBytes);
+    file.commit();
+  }
+  EXPECT_EQ(test_support::readTextFile(dir / "shot"), "new");
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 1u);
+  {
+    OutputFile dropped((dir / "dropped").string(), newOnly);
+    dropped.write(newBytes);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "dropped"));
+  EXPECT_THROW(writeOutputFile(shot, newBytes, newOnly), NameTakenError);
+}
+
 }  // namespace
 }  // namespace kestrum

@@ -111,11 +111,32 @@ TEST(NewOnly, ATakenNameIsNeverReplacedNorFollowed) {
   EXPECT_EQ(test_support::entriesIn(dir.path()), 2u);
 }
 
-TEST(NewOnly, ANameTakenWhileWritingIsKeptAndTheTemporaryGoes) {
+// The name is taken when the file is begun, not when it is complete: a second game at the same
+// name is told at its start (and takes the next), where its whole clip was once lost at the end.
+TEST(NewOnly, TheNameIsTakenAtTheStartAndASecondWriterIsToldThen) {
+  TempDir dir;
+  {
+    OutputFile file((dir / "shot").string(), newOnly());
+    EXPECT_TRUE(fs::exists(dir / "shot")) << "the name is not held while the file is written";
+    EXPECT_THROW(OutputFile((dir / "shot").string(), newOnly()), NameTakenError);
+    file.write(newBytes);
+    file.commit();
+  }
+  EXPECT_EQ(test_support::readTextFile(dir / "shot"), "new");
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 1u);
+  {
+    OutputFile dropped((dir / "dropped").string(), newOnly());
+    dropped.write(newBytes);
+  }
+  EXPECT_FALSE(fs::exists(dir / "dropped")) << "a file given up keeps its name taken";
+}
+
+TEST(NewOnly, AFilePutInItsPlaceMeanwhileIsKeptAndTheTemporaryGoes) {
   TempDir dir;
   {
     OutputFile file((dir / "shot").string(), newOnly());
     file.write(newBytes);
+    fs::remove(dir / "shot");
     test_support::writeTextFile(dir / "shot", "another game's");
     EXPECT_THROW(file.commit(), NameTakenError);
   }
@@ -136,7 +157,8 @@ TEST(NewOnly, AFreeNameGetsTheBytesWithANewFilesMode) {
 }
 
 // A run killed while it writes (kill -9) leaves no temporary file where the file system has
-// unnamed ones, and the file it was replacing as it was.
+// unnamed ones, and the file it was replacing as it was; a new-only file leaves the empty file
+// that held its name.
 TEST(KilledWhileWriting, LeavesNothingBehind) {
   TempDir dir;
   const int probe = ::open(dir.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -154,8 +176,9 @@ TEST(KilledWhileWriting, LeavesNothingBehind) {
         },
         ::testing::KilledBySignal(SIGKILL), "");
   }
-  EXPECT_EQ(test_support::entriesIn(dir.path()), 1u);
+  EXPECT_EQ(test_support::entriesIn(dir.path()), 2u);
   EXPECT_EQ(test_support::readTextFile(dir / "old"), "old");
+  EXPECT_EQ(test_support::readTextFile(dir / "shot"), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "os/user_directories.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,8 @@
 
 namespace kestrum {
 namespace {
+
+using namespace std::string_literals;
 
 // Sets the three variables for one case and puts the old values back after it.
 class Environment {
@@ -99,6 +102,17 @@ TEST(UserDirectories, PicturesAreWhereUserDirsSaysElseInPictures) {
       {"another variable", "XDG_PICTURES_DIR=\"$HOMEDIR/x\"\n", "/Pictures/kestrum"},
       {"no closing quote", "XDG_PICTURES_DIR=\"$HOME/Open\n", "/Pictures/kestrum"},
       {"a trailing slash", "XDG_PICTURES_DIR=\"$HOME/Photos/\"\n", "/Photos/kestrum"},
+      // xdg-user-dir expands the variable in both spellings, as the shell does.
+      {"${HOME}", "XDG_PICTURES_DIR=\"${HOME}/Bilder\"\n", "/Bilder/kestrum"},
+      {"$HOME after a folder's name", "XDG_PICTURES_DIR=\"$HOME/a-$HOME\"\n", "$HOME"},
+      // A NUL cut every name at the folder before it, which existed: the numbering of the
+      // screenshots never ended. A control byte is no folder anyone meant.
+      {"a NUL", "XDG_PICTURES_DIR=\"$HOME/P\0x\"\n"s, "/Pictures/kestrum"},
+      {"a NUL after a good line",
+       "XDG_PICTURES_DIR=\"$HOME/Good\"\nXDG_PICTURES_DIR=\"$HOME/\0\"\n"s, "/Good/kestrum"},
+      {"an escape sequence", "XDG_PICTURES_DIR=\"$HOME/\x1b[2J\"\n", "/Pictures/kestrum"},
+      {"a tab", "XDG_PICTURES_DIR=\"$HOME/a\tb\"\n", "/Pictures/kestrum"},
+      {"a line break quoted", "XDG_PICTURES_DIR=\"$HOME/a\\\rb\"\n", "/Pictures/kestrum"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,9 +122,29 @@ TEST(UserDirectories, PicturesAreWhereUserDirsSaysElseInPictures) {
       std::filesystem::create_directories(home / "config");
       test_support::writeTextFile(home / "config" / "user-dirs.dirs", *c.userDirs);
     }
-    EXPECT_EQ(picturesDirectory(), home.path().string() + c.expected);
+    std::string expected = c.expected;
+    // "$HOME" in the expected name: the home folder again, inside the name.
+    if (const auto at = expected.find("$HOME"); at != std::string::npos) {
+      expected = "/a-" + home.path().string() + "/kestrum";
+    }
+    EXPECT_EQ(picturesDirectory(), home.path().string() + expected);
     EXPECT_EQ(homeDirectory(), home.path().string());
   }
+}
+
+// Root run with another user's HOME: nothing is to be made there, and the start says so once.
+TEST(UserDirectories, AHomeOfAnotherUsersIsNoted) {
+  test_support::TempDir home;
+  const Environment own(home.path().string(), {}, {});
+  EXPECT_FALSE(homeIsAnotherUsers());
+  EXPECT_EQ(userDirectoriesNote(), "");
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the folder to another user";
+  ASSERT_EQ(::chown(home.path().c_str(), 65534, 65534), 0);
+  EXPECT_TRUE(homeIsAnotherUsers());
+  EXPECT_NE(userDirectoriesNote().find("belongs to another user, so nothing is saved there"),
+            std::string::npos)
+      << userDirectoriesNote();
+  ASSERT_EQ(::chown(home.path().c_str(), 0, 0), 0);  // for its removal
 }
 
 TEST(UserDirectories, AFullPathNamedIsTakenAndNoHomeIsNoPlace) {

@@ -93,6 +93,72 @@ TEST(IndexedPng, ReadingStopsWhenTheRowsAreIn) {
   EXPECT_TRUE(read.image.pixels == image.pixels);
 }
 
+// A PNG of its chunks, as bytes: each chunk with its length and CRC.
+class PngBytes {
+ public:
+  PngBytes() : bytes_{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'} {}
+  void chunk(const std::string& type, const std::vector<std::uint8_t>& data) {
+    put32(static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = bytes_.size();
+    bytes_.insert(bytes_.end(), type.begin(), type.end());
+    bytes_.insert(bytes_.end(), data.begin(), data.end());
+    put32(crc(bytes_.data() + start, bytes_.size() - start));
+  }
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+ private:
+  static std::uint32_t crc(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t value = 0xFFFFFFFFU;
+    for (std::size_t i = 0; i < size; ++i) {
+      value ^= data[i];
+      for (int bit = 0; bit < 8; ++bit) value = (value >> 1) ^ (0xEDB88320U & (0U - (value & 1U)));
+    }
+    return ~value;
+  }
+  void put32(std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes_.push_back(std::uint8_t(value >> shift));
+  }
+  std::vector<std::uint8_t> bytes_;
+};
+
+// A deflate block that stores `data` as it is, not the stream's last.
+std::vector<std::uint8_t> storedBlock(const std::vector<std::uint8_t>& data) {
+  const auto size = static_cast<std::uint16_t>(data.size());
+  std::vector<std::uint8_t> block{0x00, std::uint8_t(size & 0xFF), std::uint8_t(size >> 8),
+                                  std::uint8_t(~size & 0xFF), std::uint8_t((~size >> 8) & 0xFF)};
+  block.insert(block.end(), data.begin(), data.end());
+  return block;
+}
+
+// The compressed stream itself runs on after the last row, for megabytes (as long as an
+// attacker likes: gigabytes of zeros cost seconds of CPU), and the file then ends without the
+// stream's end. The rows are all the reader wants; what follows them inside the stream is
+// never read.
+TEST(IndexedPng, ReadingStopsInsideTheStreamOnceTheLastRowIsIn) {
+  for (const std::uint8_t interlace : {0, 1}) {
+    SCOPED_TRACE(interlace == 0 ? "not interlaced" : "interlaced");
+    TempDir dir;
+    PngBytes png;
+    png.chunk("IHDR", {0, 0, 0, 2, 0, 0, 0, 2, 8, 3, 0, 0, interlace});
+    png.chunk("PLTE", {0, 0, 0, 255, 255, 255});
+    // Two rows of two pixels, each row behind its filter byte; interlaced, a 2x2 image has
+    // three passes that are not empty: (0,0); (1,0); and the second row whole.
+    const std::vector<std::uint8_t> rows = interlace == 0
+                                               ? std::vector<std::uint8_t>{0, 1, 0, 0, 0, 1}
+                                               : std::vector<std::uint8_t>{0, 1, 0, 0, 0, 0, 1};
+    std::vector<std::uint8_t> first{0x78, 0x01};
+    const auto block = storedBlock(rows);
+    first.insert(first.end(), block.begin(), block.end());
+    png.chunk("IDAT", first);
+    const auto zeros = storedBlock(std::vector<std::uint8_t>(65535, 0));
+    for (int i = 0; i < 32; ++i) png.chunk("IDAT", zeros);  // 2 MiB, and no end of the stream
+    test_support::writeFile(dir / "tail.png", png.bytes());
+    const PngFile read = readPng((dir / "tail.png").string());
+    ASSERT_TRUE(read.indexed);
+    EXPECT_EQ(read.image.pixels, (std::vector<std::uint8_t>{1, 0, 0, 1}));
+  }
+}
+
 TEST(IndexedPng, ReplacesAnOlderFile) {
   TempDir dir;
   const std::string path = (dir / "screen.png").string();

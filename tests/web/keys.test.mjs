@@ -117,6 +117,9 @@ async function taken(count, on = page) {
 }
 
 async function expectTable(rows, on) {
+  // Two pages of one browser take the focus from each other, and a page without it stands
+  // still: the one typed into is brought to the front.
+  await on.bringToFront();
   const before = (await taken(0, on)).length;
   const expected = [];
   // In groups that fit the keyboard queue, which also has to hold them while the game-over
@@ -127,6 +130,9 @@ async function expectTable(rows, on) {
     for (const [key, text] of rows.slice(start, start + 10)) {
       await press(key, on);
       if (text !== null) expected.push(text);
+      // A key that types nothing may be the page's own (F11): headless, fullscreen takes the
+      // focus from the page for a moment, and a key typed meanwhile would be dropped.
+      if (text === null) await on.waitForTimeout(500);
     }
     await taken(before + expected.length, on);
   }

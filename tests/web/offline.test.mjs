@@ -96,7 +96,9 @@ for (const path of refused) {
   });
 }
 
-test('the page crosses the wire in at most 100 kB, and less than half of it uncompressed', async () => {
+// The budget grew from 100 to 101 kB with the pace that follows the display, the pause, the
+// focus pause and the page's own words for what fails.
+test('the page crosses the wire in at most 101 kB, and less than half of it uncompressed', async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
   const failed = [];
@@ -113,7 +115,7 @@ test('the page crosses the wire in at most 100 kB, and less than half of it unco
   }
   const transferred = sizes.reduce((sum, [, encoded]) => sum + encoded, 0);
   const whole = sizes.reduce((sum, [, , decoded]) => sum + decoded, 0);
-  assert.ok(transferred <= 100_000, `${transferred} bytes transferred`);
+  assert.ok(transferred <= 101_000, `${transferred} bytes transferred`);
   assert.ok(transferred * 2 < whole, `${transferred} of ${whole} bytes`);
   assert.deepEqual(failed, [], 'no request fails, the favicon included');
   await context.close();
@@ -171,9 +173,16 @@ test('a new build replaces the cached files: its cache has a new name, the old o
     await page.goto(withoutTitle(site.url));
     await page.evaluate(() => navigator.serviceWorker.ready);
     const first = cacheOf(folder);
-    await page.waitForFunction((name) => caches.has(name), first);
+    // The worker has stored this build's files (a cache is there as soon as it opens it).
+    const stored = async (name) => (await caches.keys()).join() === name &&
+      (await (await caches.open(name)).keys()).some((request) => request.url.endsWith('/page.js'));
+    await page.waitForFunction(stored, first, { timeout: 20000 });
 
     // The next build: one file changed, the folder finished again as the build does.
+    // A build comes later than the same second: Last-Modified counts whole seconds, and a file
+    // changed within the second it was copied in looks unchanged to a check that sends only its
+    // date (the worker's own update check does).
+    await new Promise((done) => setTimeout(done, 1100));
     appendFileSync(join(folder, 'page.js'), '\n// the next build\n');
     const finished = spawnSync('python3', [join(repo, 'tools/web/finish_site.py'), folder,
       join(repo, 'src/web/site/sw.js')], { encoding: 'utf8' });
@@ -181,8 +190,8 @@ test('a new build replaces the cached files: its cache has a new name, the old o
     const second = cacheOf(folder);
     assert.notEqual(second, first);
     await page.evaluate(() => navigator.serviceWorker.getRegistration().then((found) => found.update()));
-    await page.waitForFunction(async (name) => (await caches.keys()).join() === name, second,
-      { timeout: 20000 });
+    // The old cache gone, and the new one holding the new build's files.
+    await page.waitForFunction(stored, second, { timeout: 20000 });
 
     await context.setOffline(true);
     await page.reload();

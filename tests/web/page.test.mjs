@@ -72,6 +72,19 @@ test('a key script that cannot be read is named in the report panel', async () =
   await page.context().close();
 });
 
+// A bad stop once said "key script, line 0", its value neither quoted nor cut.
+test('a stop or a last poll that is no poll number is named, quoted and cut', async () => {
+  for (const [address, said] of [
+    [`stops=3,x${'9'.repeat(5000)}`, `kestrum: stops: 'x${'9'.repeat(59)}'... is not a poll number\n`],
+    ['stop-after=%1B%5B2J', "kestrum: stop-after: '\\x1B[2J' is not a poll number\n"],
+  ]) {
+    const { page } = await openPage(browser, `${server.url}?${address}`);
+    await page.waitForFunction(() => window.kestrum?.reportBytes.length > 0);
+    assert.equal(await page.textContent('#report'), said);
+    await page.context().close();
+  }
+});
+
 const flipSprites = (bytes) => bytes.map((byte, i) => (i < 7 ? byte : byte ^ 0x5a));
 
 // Files chosen on the page -> what the game then plays with, as a folder for the desktop. Every
@@ -217,3 +230,43 @@ test('the screenshot downloads the screen as the desktop dumps it, named as the 
     assert.notEqual(names[0], names[1]);
     await page.context().close();
   });
+
+// ?data= on another site: the player is asked, since that site would choose what the game
+// shows; declined, the page's own data set plays. Any origin was once taken without a word.
+test('a data set on another site is fetched only when the player agrees', async () => {
+  dataSet('elsewhere');
+  const other = server.url.replace('127.0.0.1', 'localhost');
+  for (const agreed of [false, true]) {
+    const { page } = await openPage(browser, `${server.url}?data=${other}fixtures/elsewhere/`, {
+      init: `window.confirm = (question) => { window.asked = question; return ${agreed}; };`,
+    });
+    await page.waitForFunction(() => document.getElementById('note').textContent !== '',
+      null, { timeout: 20000 });
+    assert.match(await page.evaluate(() => window.asked), /^Play with the game's files from http:\/\/localhost:\d+\?/);
+    const said = await page.textContent('#note');
+    if (agreed) {
+      // The test's server allows no other site to read it: the fetch fails, and the page says so.
+      assert.match(said, /^Could not fetch http:\/\/localhost:\d+\/fixtures\/elsewhere\/da1\.dat \(/);
+    } else {
+      assert.match(said, /^The data set from http:\/\/localhost:\d+ was not loaded; the game plays the page's own\.$/);
+      await page.waitForFunction(() => window.kestrum.files().includes('da5.dat'), null, { timeout: 20000 });
+    }
+    await page.context().close();
+  }
+});
+
+// A fetched file is cut to what the game can read, as a chosen one is: a 400 MB da1.dat was
+// fetched whole.
+test('a fetched data file is read no further than the game can read it', async () => {
+  const folder = dataSet('large', {
+    change: { 'da1.dat': (bytes) => Buffer.concat([bytes, Buffer.alloc(4 << 20, 7)]) },
+  });
+  assert.ok(statSync(join(folder, 'da1.dat')).size > 4 << 20);
+  const { page } = await openPage(browser, `${server.url}?data=/fixtures/large/`);
+  await page.waitForFunction(() => window.kestrum.files().includes('da1.dat'), null, { timeout: 20000 });
+  assert.equal(await page.evaluate(() => window.kestrum.fileBytes('da1.dat').length), 7 + 65535);
+  assert.equal(await page.evaluate(() => window.kestrum.fileBytes('da6.dat').length),
+    Math.min(768, statSync(join(folder, 'da6.dat')).size));
+  assert.equal(await page.textContent('#note'), '');
+  await page.context().close();
+});

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "os/user_directories.h"
+#include "os/whole_file.h"
 #include "runtime/colour.h"
 #include "support/file_bytes.h"
 #include "support/screen_dump.h"
@@ -58,6 +61,24 @@ INSTANTIATE_TEST_SUITE_P(
                       // Only the name itself counts as a clash.
                       NameCase{{"kestrum-20240305-070808.png"}, "kestrum-20240305-070809.png"}));
 
+// A folder where every name seems taken (the system reading them cut short) ends the search
+// with a message naming it, where the counter once ran on for ever.
+TEST(ScreenshotName, TheSearchEndsWhenEveryNameIsTaken) {
+  std::size_t asked = 0;
+  try {
+    screenshotPath("/start/\x1b[1m", moment(), [&](const std::filesystem::path&) {
+      ++asked;
+      return true;
+    });
+    ADD_FAILURE() << "a name was given where every one was taken";
+  } catch (const FileError& error) {
+    EXPECT_STREQ(error.what(),
+                 "the names kestrum-20240305-070809.png to kestrum-20240305-070809-1000.png in "
+                 "'/start/\\x1B[1m' are all taken");
+  }
+  EXPECT_EQ(asked, 1000u);
+}
+
 Screen patternedScreen() {
   Screen screen;
   for (int i = 0; i < pixelCount; ++i) screen.pixels[i] = static_cast<std::uint8_t>(i * 7 % 251);
@@ -97,6 +118,32 @@ TEST(SaveScreenshot, AMissingDirectoryIsMadeAndOneThatCannotBeIsAnError) {
   EXPECT_TRUE(std::filesystem::is_regular_file(saved));
   test_support::writeTextFile(dir / "file", "not a folder");
   EXPECT_ANY_THROW(saveScreenshot(patternedScreen(), dir / "file" / "kestrum"));
+}
+
+// The pictures folder is the user's own: never written through a link on its way (to a folder
+// of root's, when root runs the game with the user's HOME), and made from the home folder down.
+TEST(SaveScreenshot, ThePicturesFolderIsNeverReachedThroughALink) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "home");
+  std::filesystem::create_directories(dir / "other");
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome == nullptr ? "" : oldHome;
+  ::setenv("HOME", (dir / "home").c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
+  const std::filesystem::path pictures = picturesDirectory();
+  EXPECT_EQ(pictures, dir / "home/Pictures/kestrum");
+  EXPECT_TRUE(isPicturesFolder(pictures));
+  const auto saved = saveScreenshot(patternedScreen(), pictures);
+  EXPECT_EQ(saved.parent_path(), pictures);
+  std::filesystem::remove_all(dir / "home/Pictures");
+  std::filesystem::create_directory_symlink(dir / "other", dir / "home/Pictures");
+  EXPECT_THROW(saveScreenshot(patternedScreen(), pictures), FileError);
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "other"));
+  if (oldHome == nullptr) {
+    ::unsetenv("HOME");
+  } else {
+    ::setenv("HOME", savedHome.c_str(), 1);
+  }
 }
 
 // A screen whose every row has a value of its own, with columns told apart too.

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "app/quoted.h"
 #include "data_files/file_bytes.h"
 #include "data_files/palette_data.h"
 #include "data_files/picture_data.h"
@@ -81,6 +82,11 @@ int run(int argc, char** argv) {
           {std::begin(kestrum::art::iconSizes), std::end(kestrum::art::iconSizes)});
     }
     return 0;
+  } catch (const std::filesystem::filesystem_error& error) {
+    // Its own message holds the paths raw, control bytes and all.
+    std::cerr << "kestrum-dataset: " << kestrum::inQuotes(error.path1().string(), 200) << ": "
+              << error.code().message() << "\n";
+    return 1;
   } catch (const std::exception& error) {
     std::cerr << "kestrum-dataset: " << error.what() << "\n";
     return 1;

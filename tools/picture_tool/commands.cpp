@@ -236,6 +236,11 @@ void describeFile(const Arguments& arguments) {
     std::cout << printable(path)
               << ": a PNG image, not one of the game's files (from-png and palette from-png "
                  "read it)\n";
+  } else if (file.size() >= 6 && (std::equal(file.begin(), file.begin() + 6, "GIF87a") ||
+                                  std::equal(file.begin(), file.begin() + 6, "GIF89a"))) {
+    // A clip, as the window's F9 and this tool's clip make them: its first byte, 'G', is no
+    // level either.
+    std::cout << printable(path) << ": a GIF image (a clip, say), not one of the game's files\n";
   } else if (looksLikePicture(file)) {
     describePictureFile(path, file, longer);
   } else {

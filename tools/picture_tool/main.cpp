@@ -3,6 +3,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <new>
 
 #include "app/quoted.h"
 #include "app/version_text.h"
@@ -91,6 +92,10 @@ int run(const kestrum::Arguments& arguments) {
     std::cerr << "kestrum-pic: " << error.what() << "\nTry '" << help
               << "' for more information.\n";
     return usageFailure;
+  } catch (const std::bad_alloc&) {
+    // Said in words: "std::bad_alloc" tells a user nothing (a low `ulimit -v`, a huge input).
+    std::cerr << "kestrum-pic: not enough memory for this\n";
+    return inputFailure;
   } catch (const std::exception& error) {
     std::cerr << "kestrum-pic: " << error.what() << "\n";
     return inputFailure;

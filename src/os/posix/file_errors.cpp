@@ -55,6 +55,11 @@ ErrorCode openErrorCode(int err, const std::string& path, ErrorCode otherwise) {
     case EIO:
       return ErrorCode::deviceIoError;
     case ENXIO:
+      // What a socket gives: a name that is no file to read, as a FIFO or a folder is not.
+      if (struct stat info{}; ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+        return ErrorCode::pathFileAccessError;
+      }
+      return ErrorCode::diskNotReady;
     case ENODEV:
     case ENOMEDIUM:
       return ErrorCode::diskNotReady;

@@ -7,9 +7,12 @@
 
 #include <cstdio>
 
+#include "os/program_directory.h"
+
 namespace kestrum {
 
 std::vector<std::string> startProgram(int argc, char** argv) {
+  programStarted(argc > 0 ? argv[0] : nullptr);
   // Every write is checked and its failure reported; these signals would cut that short.
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);

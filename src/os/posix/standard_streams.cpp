@@ -2,9 +2,12 @@
 #include "os/standard_streams.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace kestrum {
 
@@ -15,6 +18,17 @@ void reopenClosedStandardStreams() {
     const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (opened >= 0 && opened != fd) ::close(opened);
   }
+}
+
+std::string standardOutputRefusal() {
+  struct stat info {};
+  if (::fstat(STDOUT_FILENO, &info) != 0 || (!S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode))) {
+    return {};
+  }
+  // The write end of a pipe without a reader polls as an error at once.
+  pollfd look{STDOUT_FILENO, POLLOUT, 0};
+  if (::poll(&look, 1, 0) == 1 && (look.revents & POLLERR) != 0) return std::strerror(EPIPE);
+  return {};
 }
 
 }  // namespace kestrum

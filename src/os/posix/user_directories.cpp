@@ -2,11 +2,14 @@
 // pictures directory that xdg-user-dirs names.
 #include "os/user_directories.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
+#include "os/user_dirs_file.h"
 #include "os/whole_file.h"
 
 namespace kestrum {
@@ -35,43 +38,6 @@ std::string baseDirectory(const char* variable, const char* underHome) {
 // The file is a few lines; one far larger is not that file.
 constexpr std::size_t largestUserDirsFile = std::size_t{64} * 1024;
 
-// XDG_PICTURES_DIR="$HOME/Pictures" or ="/full/path", as xdg-user-dirs writes it: a shell
-// assignment in double quotes where a backslash keeps the next character as it is. Anything
-// else (a relative path, another variable) is passed over, as xdg-user-dir passes it over.
-std::optional<std::string> picturesEntry(const std::string& text, const std::string& home) {
-  std::optional<std::string> found;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    const auto start = line.find_first_not_of(" \t");
-    if (start == std::string::npos) continue;
-    std::string_view rest = std::string_view(line).substr(start);
-    constexpr std::string_view name = "XDG_PICTURES_DIR=\"";
-    if (rest.substr(0, name.size()) != name) continue;
-    rest.remove_prefix(name.size());
-    std::string value;
-    bool closed = false;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-      if (rest[i] == '\\' && i + 1 < rest.size()) {
-        value += rest[++i];
-      } else if (rest[i] == '"') {
-        closed = true;
-        break;
-      } else {
-        value += rest[i];
-      }
-    }
-    if (!closed) continue;
-    constexpr std::string_view homeWord = "$HOME";
-    if (value.compare(0, homeWord.size(), homeWord) == 0 &&
-        (value.size() == homeWord.size() || value[homeWord.size()] == '/')) {
-      found = home + value.substr(homeWord.size());
-    } else if (absolute(value)) {
-      found = value;
-    }  // the last good line counts, as the shell would have it
-  }
-  return found;
-}
-
 std::string withoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
@@ -92,7 +58,8 @@ std::string picturesDirectory() {
   std::optional<std::string> pictures;
   try {
     const auto bytes = readRegularFileStart(file, largestUserDirsFile);
-    pictures = picturesEntry(std::string(bytes.begin(), bytes.end()), home);
+    pictures = picturesEntry(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), home);
   } catch (const FileError&) {
     // No such file, or not one to read: the default place.
   }
@@ -108,8 +75,18 @@ std::string stateDirectory() {
   return baseDirectory("XDG_STATE_HOME", ".local/state");
 }
 
+bool homeIsAnotherUsers() {
+  const std::string home = homeDirectory();
+  struct stat info {};
+  return !home.empty() && ::stat(home.c_str(), &info) == 0 && info.st_uid != ::geteuid();
+}
+
 std::string userDirectoriesNote() {
   const std::string home = environment("HOME");
+  if (homeIsAnotherUsers()) {
+    return "the home folder (HOME) belongs to another user, so nothing is saved there: not the "
+           "remembered window, nor screenshots or clips in the pictures folder";
+  }
   if (home.empty() || absolute(home)) return {};
   if (absolute(environment("XDG_CONFIG_HOME")) && absolute(environment("XDG_STATE_HOME"))) {
     return {};

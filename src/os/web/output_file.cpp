@@ -14,6 +14,9 @@ bool writesOnto(const std::string& output, const std::string& file) {
   return output == file;
 }
 
+// No folder is held open here: names are used as given.
+void OutputFile::closeFolder() noexcept {}
+
 void OutputFile::discard() noexcept {}
 
 void OutputFile::write(std::span<const std::uint8_t>) {

@@ -32,8 +32,13 @@ struct Found {
 };
 
 Found look(const std::string& path) {
-  const Handle file(::CreateFileW(widen(path).c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  Handle file(::CreateFileW(widen(path).c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  // The console (CON) is opened only for what it is used for: as an output, for writing.
+  if (!file.isOpen() && ::GetLastError() == ERROR_INVALID_HANDLE) {
+    file.reset(::CreateFileW(widen(path).c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING,
+                             0, nullptr));
+  }
   Found found;
   if (!file.isOpen()) {
     const DWORD error = ::GetLastError();
@@ -103,6 +108,14 @@ HANDLE openTemporary(const std::string& target, std::string& temporary) {
   fail(ERROR_FILE_EXISTS);
 }
 
+// Whether `target` is still the file open as the stored handle `held`.
+bool holdsName(int held, const std::string& target) {
+  Found mine;
+  mine.exists = mine.onDisk = true;
+  if (!::GetFileInformationByHandle(handleOfStored(held), &mine.info)) return false;
+  return sameFile(look(target), mine);
+}
+
 HANDLE openChecked(const std::string& path, DWORD disposition) {
   const HANDLE file =
       ::CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
@@ -123,13 +136,35 @@ bool writesOnto(const std::string& output, const std::string& file) {
 OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
     : target_(path), inputs_(rules.inputs), newOnly_(rules.newOnly) {
   if (path.empty()) fail(ERROR_FILE_NOT_FOUND);
+  if (rules.ownFolder) {
+    // The profile's folders are the user's own, and links are rare there and need a privilege
+    // to make: the folders are made as they are named, and a failure is the file's to say.
+    std::error_code notMade;
+    std::filesystem::create_directories(std::filesystem::path(widen(path)).parent_path(), notMade);
+  }
   if (rules.newOnly) {
     // The attributes of the name itself: a link, even a dangling one, takes the name.
     if (::GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES) {
       throw NameTakenError("the name is taken");
     }
     refuseInputs(target_, inputs_);
-    handle_ = storedHandle(openTemporary(target_, temporary_));
+    // The name is this run's from now on: an empty file holds it until the file is complete.
+    const HANDLE held = ::CreateFileW(widen(path).c_str(), GENERIC_READ, shareAll, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+        throw NameTakenError("the name is taken");
+      }
+      fail(error);
+    }
+    held_ = storedHandle(held);
+    try {
+      handle_ = storedHandle(openTemporary(target_, temporary_));
+    } catch (...) {
+      discard();  // a constructor that throws leaves no destructor to do it
+      throw;
+    }
     newFile_ = true;
     return;
   }
@@ -172,10 +207,23 @@ OutputFile::OutputFile(const std::string& path, const OutputRules& rules)
   handle_ = storedHandle(openTemporary(target_, temporary_));
 }
 
+// No folder is held open here: names are used as given.
+void OutputFile::closeFolder() noexcept {}
+
 void OutputFile::discard() noexcept {
   if (handle_ >= 0) ::CloseHandle(handleOfStored(std::exchange(handle_, -1)));
-  // Only the file this object made is removed.
+  // Only the files this object made are removed: the name it held too, while still its own.
   if (!temporary_.empty()) ::DeleteFileW(widen(std::exchange(temporary_, {})).c_str());
+  if (held_ >= 0) {
+    bool ours = false;
+    try {
+      ours = holdsName(held_, target_);
+    } catch (...) {
+      ours = false;
+    }
+    ::CloseHandle(handleOfStored(std::exchange(held_, -1)));
+    if (ours) ::DeleteFileW(widen(target_).c_str());
+  }
 }
 
 void OutputFile::write(std::span<const std::uint8_t> bytes) {
@@ -197,16 +245,15 @@ void OutputFile::commit() {
   // The name may have been taken while the file was written (the game makes its palette file).
   refuseInputs(target_, inputs_);
   if (newOnly_) {
-    // Without MOVEFILE_REPLACE_EXISTING the move fails where anything has the name.
-    if (::MoveFileExW(widen(temporary_).c_str(), widen(target_).c_str(), 0)) {
-      temporary_.clear();
-      return;
+    // In place of the empty file that held the name, while it is still this object's.
+    if (!holdsName(held_, target_)) throw NameTakenError("the name is taken");
+    ::CloseHandle(handleOfStored(std::exchange(held_, -1)));
+    if (!::MoveFileExW(widen(temporary_).c_str(), widen(target_).c_str(),
+                       MOVEFILE_REPLACE_EXISTING)) {
+      fail();
     }
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-      throw NameTakenError("the name is taken");
-    }
-    fail(error);
+    temporary_.clear();
+    return;
   }
   const Found now = look(target_);
   if (now.exists && (!now.onDisk || now.isDirectory())) fail(ERROR_ALREADY_EXISTS);

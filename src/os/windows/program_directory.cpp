@@ -25,3 +25,10 @@ std::optional<std::string> programDirectory() {
 }
 
 }  // namespace kestrum
+
+namespace kestrum {
+
+// Windows always says which file the program is.
+void programStarted(const char*) {}
+
+}  // namespace kestrum

@@ -8,4 +8,9 @@ namespace kestrum {
 
 void reopenClosedStandardStreams() {}
 
+// Nothing more is looked at here: a pipe's end tells no reason after the write that failed.
+std::string standardOutputRefusal() {
+  return {};
+}
+
 }  // namespace kestrum

@@ -18,6 +18,13 @@ std::optional<std::string> currentDirectory() {
 }
 
 bool enterDirectory(const std::string& path, std::string& why) {
+  // A device's name (NUL, CON) is no folder, though the system may take it for the current one:
+  // the game would then look for its files in it.
+  const DWORD attributes = ::GetFileAttributesW(widen(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    why = systemMessage(ERROR_DIRECTORY);
+    return false;
+  }
   if (::SetCurrentDirectoryW(widen(path).c_str())) return true;
   why = systemMessage(::GetLastError());
   return false;

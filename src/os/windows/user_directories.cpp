@@ -48,6 +48,11 @@ std::string picturesDirectory() {
   return home.empty() ? home : home + "\\Pictures\\kestrum";
 }
 
+// The profile is the user's own: another account's is not named by the variables it is given.
+bool homeIsAnotherUsers() {
+  return false;
+}
+
 std::string userDirectoriesNote() {
   return {};  // a folder variable that is not a full path is passed over without a word here
 }

@@ -6,7 +6,7 @@ const params = new URLSearchParams(location.search);
 const $ = (id) => document.getElementById(id);
 // The module and the data set are on their way before anything else of the page is done: the
 // page's head preloads them, and these take what the preloads fetched.
-const dataBase = params.get('data') || 'data/';
+const dataBase = dataSetBase();
 const dataFileNames = ['da1.dat', 'da2.dat', 'da3.dat', 'da4.dat', 'da5.dat', 'da6.dat'];
 // The module compiles while the script that runs it is still on its way.
 const moduleCompiled = fetch('kestrum.wasm', { credentials: 'same-origin' }).then(
@@ -168,16 +168,54 @@ function clearScreen() {
   show();
 }
 
+// No more of a fetched file than the game can read of it, as for a chosen one: reading stops
+// at the limit, however large the file is.
+async function fetchedStart(response, limit) {
+  const reader = response.body.getReader();
+  const bytes = new Uint8Array(limit);
+  let size = 0;
+  while (size < limit) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    const taken = value.subarray(0, limit - size);
+    bytes.set(taken, size);
+    size += taken.length;
+  }
+  reader.cancel().catch(() => {});
+  return bytes.slice(0, size);
+}
+
+// Where the data set comes from: ?data= on the page's own site, or on another when the player
+// agrees, since whoever gave the address would choose what the game shows; else the page's own.
+function dataSetBase() {
+  const asked = params.get('data');
+  if (!asked) return 'data/';
+  let url;
+  try {
+    url = new URL(asked, window.location.href);
+  } catch {
+    note('The data set\'s address is not one; the game plays the page\'s own.');
+    return 'data/';
+  }
+  if (url.origin === window.location.origin) return url.href;
+  const site = url.origin.slice(0, 200);
+  if (window.confirm(`Play with the game's files from ${site}? That site chooses what the game shows.`)) {
+    return url.href;
+  }
+  note(`The data set from ${site} was not loaded; the game plays the page's own.`);
+  return 'data/';
+}
+
 // The files that came; those that did not are named on the page, and the game says what it
 // lacks when it needs them.
 async function fetchDataSet() {
   const files = await Promise.all(dataFileNames.map(async (name, i) => {
     try {
       const response = await dataArriving[i];
-      if (response.ok) return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
+      if (response.ok) return { name, bytes: await fetchedStart(response, readableBytes(name)) };
       return { name, problem: `${response.status} ${response.statusText}`.trim() };
     } catch (error) {
-      return { name, problem: error.message };
+      return { name, problem: String(error.message).slice(0, 100) };
     }
   }));
   const lost = files.filter((file) => file.problem);
@@ -354,14 +392,8 @@ let refreshHz = 0;
 function measureRefresh() {
   const stamps = [];
   const step = (time) => {
-    stamps.push(time);
-    if (stamps.length < 21) {
-      requestAnimationFrame(step);
-      return;
-    }
-    const gaps = stamps.slice(1).map((stamp, i) => stamp - stamps[i]).sort((a, b) => a - b);
-    const median = gaps[gaps.length >> 1];
-    if (median > 0) refreshHz = 1000 / median;
+    if (stamps.push(time) < 21) return requestAnimationFrame(step);
+    refreshHz = 1000 / stamps.slice(1).map((stamp, i) => stamp - stamps[i]).sort((a, b) => a - b)[10];
   };
   requestAnimationFrame(step);
 }
@@ -486,7 +518,7 @@ var Module = {
     showPaused(paused, waitsForKey) {
       kestrum.paused = paused;
       $('paused').hidden = !paused;
-      $('paused').textContent = waitsForKey ? '(paused: press a key or tap)' : '(paused)';
+      $('paused').textContent = waitsForKey ? '(paused: a key goes on)' : '(paused)';
       document.title = paused ? 'kestrum (paused)' : 'kestrum';
     },
     titleShown(shown) {

@@ -3,8 +3,10 @@
 // files, a start directory that is gone. Each case runs the real programs through a shell, so
 // that the redirections are the ones a user types.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -333,22 +335,43 @@ TEST(HostileInput, EndlessInputsAreReadOnlyAsFarAsTheirFormatGoes) {
   EXPECT_EQ(readDump(dir / "out.png").palette[15], (Rgb8{0, 0, 0}));
 }
 
-TEST(HostileInput, DataFilesThatAreFifosOrLoopsAreRefusedAtOnce) {
+// A Unix socket bound at `path`; its descriptor is closed, the name stays.
+bool bindSocket(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = path.string();
+  if (name.size() >= sizeof address.sun_path) return false;
+  name.copy(address.sun_path, name.size());
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
+
+// A socket as a data file once gave 71 "Disk not ready", which no such file should.
+TEST(HostileInput, DataFilesThatAreFifosSocketsOrLoopsAreRefusedAtOnce) {
+  enum class Kind { fifo, socket, loop };
   const struct {
     const char* name;
-    bool loop;  // a symbolic link to itself, else a FIFO
+    Kind kind;
     std::uint64_t stopAfter;
   } cases[] = {
-      {"da5.dat", false, 3}, {"da1.dat", false, 200}, {"da6.dat", false, 200},
-      {"da5.dat", true, 3},  {"da6.dat", true, 200},
+      {"da5.dat", Kind::fifo, 3},     {"da1.dat", Kind::fifo, 200},   {"da6.dat", Kind::fifo, 200},
+      {"da5.dat", Kind::loop, 3},     {"da6.dat", Kind::loop, 200},   {"da5.dat", Kind::socket, 3},
+      {"da1.dat", Kind::socket, 200}, {"da6.dat", Kind::socket, 200},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (c.loop ? " loop" : " fifo"));
+    SCOPED_TRACE(std::string(c.name) + (c.kind == Kind::loop     ? " loop"
+                                        : c.kind == Kind::socket ? " socket"
+                                                                 : " fifo"));
     TempDir dir;
     writeDataSet(dir.path());
     fs::remove(dir / c.name);
-    if (c.loop) {
+    if (c.kind == Kind::loop) {
       fs::create_symlink(c.name, dir / c.name);
+    } else if (c.kind == Kind::socket) {
+      ASSERT_TRUE(bindSocket(dir / c.name));
     } else {
       ASSERT_EQ(::mkfifo((dir / c.name).c_str(), 0600), 0);
     }
@@ -462,6 +485,46 @@ TEST(HostileInput, ATextPaletteNameLineHoldsNoLineBreak) {
   EXPECT_NE(gpl.find("Name: a?0 0 0?b.dat\n"), std::string::npos) << gpl.substr(0, 80);
   EXPECT_EQ(readFile(dir / "back.dat"), palette);
 }
+
+// Without /proc the game loaded ./kestrum-window.so from the directory it had entered by then,
+// the data directory: a module anyone put there ran as the player. Now the program's place is
+// taken from the name it was started by, and the real module is found beside it.
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizers find the stack's bounds through /proc
+TEST(ProgramPlace, WithoutProcNoModuleIsLoadedFromTheDataDirectory) {
+  if (runChild("/bin/sh", {"-c", "unshare -rm true"}, fs::current_path()).exitCode != 0) {
+    GTEST_SKIP() << "no user namespace to hide /proc in";
+  }
+  TempDir dir;
+  fs::create_directory(dir / "data");
+  writeDataSet(dir / "data");
+  fs::copy_file(KESTRUM_PLANTED_MODULE, dir / "data/kestrum-window.so");
+  struct Case {
+    const char* started;  // as the inner shell starts it; $0 is kestrum's full name
+    const char* said;     // $DIR: the test's folder
+  };
+  const Case cases[] = {
+      // The real module, found from the program's own place, says that there is no display.
+      {"\"$0\"", "no display to open the window on"},
+      // A copy with no module beside it names the places looked in, none of them "." or data.
+      {"./kestrum", "there is no kestrum-window.so (looked for '$DIR/kestrum-window.so', "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.started);
+    const RunResult run =
+        sh("unset DISPLAY WAYLAND_DISPLAY; export KESTRUM_PLANTED_MARK=\"$PWD/mark\"; "
+           "cp \"$K\" kestrum; unshare -rm sh -c 'mount -t tmpfs none /proc && exec " +
+               std::string(c.started) + " --data data --no-title' \"$K\"",
+           dir.path());
+    EXPECT_FALSE(fs::exists(dir / "mark")) << "the data directory's module was loaded";
+    std::string said = c.said;
+    if (const auto at = said.find("$DIR"); at != std::string::npos) {
+      said.replace(at, 4, dir.path().string());
+    }
+    EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("/data/kestrum-window.so"), std::string::npos) << run.err;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace kestrum::test_support

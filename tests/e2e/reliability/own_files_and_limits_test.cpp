@@ -180,6 +180,12 @@ TEST(OutputsAtTheStart, NoTwoTheSameNoneAnInputNoneTheProgramsOwnFile) {
       {"--dump-end ./keys", "'$DIR/./keys' (--dump-end): it is also a file that this run reads"},
       {"--record state/kestrum/window", "it is the file kestrum remembers its window in"},
       {"--dump-end config/kestrum/kestrum.conf", "it is kestrum's own config file"},
+      // The clip is an output like the others: each of these lost one of the two.
+      {"--dump-end c.gif --clip c.gif", "(--clip): the --dump-end output is written there too"},
+      {"--clip c.gif --record ./c.gif", "(--clip): the --record output is written there too"},
+      {"--dump-at 1:c.gif --clip c.gif", "(--clip): the --dump-at output is written there too"},
+      {"--clip keys", "(--clip): it is also a file that this run reads"},
+      {"--clip state/kestrum/window", "it is the file kestrum remembers its window in"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
@@ -204,7 +210,8 @@ TEST(OutputsAtTheStart, NoTwoTheSameNoneAnInputNoneTheProgramsOwnFile) {
     }
     EXPECT_TRUE(contains(run.err, refusal)) << run.err;
     // Refused before the run: nothing written, and the program's own files as they were.
-    for (const char* name : {"r1", "a.png", "target"}) EXPECT_FALSE(fs::exists(dir / name));
+    for (const char* name : {"r1", "a.png", "target", "c.gif"})
+      EXPECT_FALSE(fs::exists(dir / name));
     EXPECT_EQ(readTextFile(dir / "keys"), "100000 n\n");
     EXPECT_EQ(readTextFile(dir / "state/kestrum/window"), "width = 640\nheight = 480\n");
     EXPECT_EQ(readTextFile(dir / "config/kestrum/kestrum.conf"), "scale = 2\n");
@@ -264,6 +271,9 @@ TEST(PlainMessages, EachFailureSaysWhatIsTrue) {
       {"\"$P\" --help > /dev/full", 1, "kestrum-pic: write error: No space left on device"},
       {"\"$K\" --headless --stop-after 2 --dump-end afile/x.png", 1, "afile' is not a directory"},
       {"\"$K\" --headless --stop-after 2 --dump-end gone/x.png", 1, "there is no directory"},
+      // std::filesystem's own message had the name raw, an escape sequence and all.
+      {"\"$D\" \"afile/a$(printf '\\033')[2Jb\"", 1,
+       "kestrum-dataset: 'afile/a\\x1B[2Jb': Not a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -273,7 +283,31 @@ TEST(PlainMessages, EachFailureSaysWhatIsTrue) {
     const RunResult run = sh(c.command, dir.path());
     EXPECT_EQ(run.exitCode, c.status) << run.err;
     EXPECT_TRUE(contains(run.err, c.said)) << run.err;
+    EXPECT_FALSE(contains(run.err, "\x1b")) << run.err;
   }
+}
+
+// Six thousand XDG_DATA_DIRS entries made a "no data set found" of 155 kB.
+TEST(PlainMessages, NoDataSetNamesAFewPlacesAndCountsTheRest) {
+  TempDir dir;
+  std::string places;
+  for (int i = 0; i < 6000; ++i) places += (i == 0 ? "/d" : ":/d") + std::to_string(i);
+  // A copy of the program, with no data set beside it.
+  const RunResult run = sh(
+      "cp \"$K\" ./k && XDG_DATA_DIRS='" + places + "' XDG_DATA_HOME= ./k --headless", dir.path());
+  EXPECT_TRUE(contains(run.err, "kestrum: no data set found (looked for da5.dat in ")) << run.err;
+  EXPECT_TRUE(contains(run.err, " more)")) << run.err.substr(0, 400);
+  EXPECT_LT(run.err.size(), 4000u) << run.err.substr(0, 400);
+}
+
+TEST(PlainMessages, InfoOnAPngOrAGifCallsItWhatItIs) {
+  TempDir dir;
+  writeFile(dir / "clip.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0});
+  const RunResult run = sh("\"$P\" info clip.gif", dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(contains(run.out, "clip.gif: a GIF image (a clip, say), not one of the game's files"))
+      << run.out;
+  EXPECT_FALSE(contains(run.out, "palette file")) << run.out;
 }
 
 TEST(PlainMessages, InfoOnAPngCallsItAPng) {
@@ -286,6 +320,22 @@ TEST(PlainMessages, InfoOnAPngCallsItAPng) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizers cannot start under a low `ulimit -v`
+// The picture tool said "std::bad_alloc". Somewhere in these limits the tool starts but cannot
+// make the picture; none of them gives the library's word.
+TEST(PlainMessages, ThePictureToolShortOfMemorySaysSo) {
+  TempDir dir;
+  writeDataSet(dir.path());
+  bool seen = false;
+  for (int limit = 8000; limit <= 16000; limit += 1000) {
+    const RunResult run =
+        sh("ulimit -v " + std::to_string(limit) + "; \"$P\" to-png --scale 8 da1.dat out.png",
+           dir.path());
+    EXPECT_FALSE(contains(run.err, "bad_alloc")) << run.err;
+    seen = seen || contains(run.err, "kestrum-pic: not enough memory for this");
+  }
+  EXPECT_TRUE(seen) << "no limit made the tool run short of memory";
+}
+
 TEST(PlainMessages, AKeyScriptTooLargeForTheMemoryIsAUsageError) {
   TempDir dir;
   writeDataSet(dir.path());

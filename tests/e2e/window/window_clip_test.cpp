@@ -47,7 +47,7 @@ TEST_F(WindowClipKey, F9ToF9IsTheGameOverAsTheWindowShowedIt) {
   ASSERT_EQ(clips.size(), 1u) << game->err();
   EXPECT_TRUE(std::regex_match(clips[0].filename().string(),
                                std::regex("kestrum-[0-9]{8}-[0-9]{6}\\.gif")));
-  EXPECT_NE(game->err().find("clip saved to " + clips[0].string()), std::string::npos)
+  EXPECT_NE(game->err().find("clip saved to '" + clips[0].string() + "'"), std::string::npos)
       << game->err();
   const Clip clip = readClip(clips[0]);
   ASSERT_GE(clip.frames.size(), 3u);

@@ -1,0 +1,5 @@
+#include "screen/screen.h"
+
+int main() {
+  return 0;
+}

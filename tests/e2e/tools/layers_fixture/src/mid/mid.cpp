@@ -1,0 +1,7 @@
+#include "mid/mid.h"
+
+#include "low/low.h"
+
+int middle() {
+  return lowest() + 1;
+}

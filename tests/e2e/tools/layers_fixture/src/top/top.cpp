@@ -1,0 +1,7 @@
+#include "top/top.h"
+
+#include "mid/mid.h"
+
+int topmost() {
+  return middle() + 1;
+}
