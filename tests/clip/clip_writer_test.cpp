@@ -150,7 +150,8 @@ TEST(ClipFrames, ACraftMovingOverAPictureTakesAFewDozenBytesAFrame) {
   // The picture alone is some 30 kB; each move then takes about a hundred bytes (with the whole
   // palette and no transparent colour, 840).
   const auto still = writeClip(dir / "still.gif", {screens[0], screens[1]}, 4 + 2 * moves);
-  EXPECT_LT(std::filesystem::file_size(path), std::filesystem::file_size(still) + moves * 150);
+  EXPECT_LT(std::filesystem::file_size(path),
+            std::filesystem::file_size(still) + static_cast<std::uintmax_t>(moves) * 150);
 }
 
 TEST(ClipFrames, APaletteChangeOverTheWholeScreenStoresItWhole) {
