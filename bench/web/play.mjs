@@ -1,7 +1,7 @@
 // The page's CPU while it plays a long dodging game, beside the bare canvas page of floor/ (the
 // same picture size drawn at the same rate) and a blank page, and at the replay question beside
 // the blank page. The keys come from outside the page, as the DevTools protocol's key events,
-// each sent when the page's poll count (read between frames) stands one poll before the key's:
+// each sent when the page's poll count (read between frames) names the key's poll under way:
 // nothing in the page plays for it. The CPU is every browser process's run time in nanoseconds
 // (/proc/PID/schedstat), over SECONDS; five rounds, the cases in a shuffled order in each.
 //   node bench/web/play.mjs KEY_SCRIPT [SECONDS]
@@ -16,7 +16,7 @@ if (!scriptFile) {
   process.exit(2);
 }
 const seconds = Number(secondsText);
-const rounds = 5;
+const rounds = Number(process.env.PLAY_ROUNDS || 5);
 const script = readFileSync(scriptFile, 'utf8').split('\n')
   .map((line) => line.replace(/#.*/, '').trim().split(/\s+/))
   .filter((words) => words.length === 2)
@@ -56,38 +56,50 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const frame = 1000 / 70;
 
 // The dodging script's keys typed through the DevTools protocol until `until`, each once the
-// page has made the poll before its own. Says how many keys went and the last poll seen.
+// page has made the poll before its own; the title is answered first, and the keys of poll 1
+// follow at once, before the game's first poll. Says how many keys went and the last poll seen.
 async function dodge(page, until) {
   const session = await page.context().newCDPSession(page);
   const polls = async () =>
     (await session.send('Runtime.evaluate', { expression: 'kestrum.polls()' })).result.value;
+  const type = async (key, code) => {
+    const virtual = key.charCodeAt(0);
+    await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key, code, text: key,
+      windowsVirtualKeyCode: virtual });
+    await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code,
+      windowsVirtualKeyCode: virtual });
+  };
+  await type(' ', 'Space');
   let next = 0;
   let seen = 0;
   while (Date.now() < until && next < script.length) {
-    seen = await polls();
     const { poll, key } = script[next];
-    if (poll <= seen + 1) {
-      const code = `Digit${key}`;
-      const virtual = key.charCodeAt(0);
-      await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key, code, text: key,
-        windowsVirtualKeyCode: virtual });
-      await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code,
-        windowsVirtualKeyCode: virtual });
+    // The page's count names the poll under way, which takes what is typed before its frame
+    // ends; the first poll's keys go straight after the title's answer.
+    if (poll <= Math.max(seen, 1)) {
+      await type(key, `Digit${key}`);
       next++;
       continue;
     }
-    // Asleep until a frame and a half before the key, then looking at each few milliseconds.
-    await sleep(Math.max(2, (poll - seen - 1.5) * frame));
+    seen = await polls();
+    if (poll <= seen) continue;
+    // Asleep until half a frame before the key's poll begins, then looking each few milliseconds.
+    await sleep(Math.max(2, (poll - seen - 0.5) * frame));
   }
   const last = await polls();
   await session.detach();
-  return { keys: next, polls: last };
+  // Whether each key reached the game at its own poll: if every one did, the page played the
+  // very game the script dodges through, which never ends in a hit.
+  const taken = await page.evaluate(() => window.kestrum.takenKeys.map(({ poll }) => poll));
+  const onTime = script.slice(0, next).filter(({ poll }, index) => taken[index] === poll).length;
+  return { keys: next, onTime, polls: last };
 }
 
 const cases = {
   'blank page': { path: 'floor/empty.html' },
   'bare canvas page (320x200 at 70 fps, 3x)': { path: 'floor/moving.html' },
-  'kestrum playing, dodging by keys from outside': { path: '?title=0', playing: true },
+  'kestrum playing, dodging by keys from outside': { path: '', playing: true, ready: (page) =>
+    page.waitForFunction(() => window.kestrum?.title) },
   'kestrum at the question': { path: '?title=0', ready: async (page) => {
     await page.waitForFunction(() => window.kestrum?.polls() > 70, null, { timeout: 30000 });
     await page.waitForTimeout(3000);  // the undodged game ends and the question stands
@@ -100,7 +112,7 @@ async function measure({ path, ready, playing }) {
   const page = await context.newPage();
   await page.goto(server.url + path);
   if (ready) await ready(page);
-  if (!playing) await page.waitForTimeout(1000);
+  await page.waitForTimeout(1000);
   const before = descendantsNanoseconds();
   const start = Date.now();
   const played = playing ? await dodge(page, start + seconds * 1000) : null;
@@ -127,7 +139,8 @@ for (const [name, values] of Object.entries(results)) {
   console.log(`${name}: ${values.map((v) => v.toFixed(2)).join(', ')} % of a core; ` +
     `median ${median(values).toFixed(2)}`);
 }
-console.log(`dodging: ${plays.map(({ keys, polls }) => `${keys} keys to poll ${polls}`).join('; ')}`);
+console.log(`dodging: ${plays.map(({ keys, onTime, polls }) =>
+  `${keys} keys (${onTime} at their polls) to poll ${polls}`).join('; ')}`);
 const playing = median(results['kestrum playing, dodging by keys from outside']);
 const bare = median(results['bare canvas page (320x200 at 70 fps, 3x)']);
 const question = median(results['kestrum at the question']);
