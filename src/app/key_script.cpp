@@ -67,18 +67,23 @@ std::optional<ScriptedKey> parseLine(std::string_view line, std::size_t lineNumb
 }  // namespace
 
 std::vector<ScriptedKey> parseKeyScript(std::string_view text) {
-  KeyScriptReader reader([&text](char* into, std::size_t room) {
-    const std::size_t count = std::min(room, text.size());
-    std::copy_n(text.data(), count, into);
-    text.remove_prefix(count);
-    return count;
-  });
   std::vector<ScriptedKey> keys;
-  while (auto key = reader.next()) keys.push_back(*key);
+  std::size_t lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const auto newline = text.find('\n');
+    std::string_view line = text.substr(0, newline);
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+    line = line.substr(0, line.find('#'));
+    if (auto key = parseLine(line, lineNumber, keys.empty() ? 0 : keys.back().poll)) {
+      keys.push_back(*key);
+    }
+  }
   return keys;
 }
 
-KeyScriptReader::KeyScriptReader(Source source) : source_(std::move(source)), buffer_(bufferSize) {}
+KeyScriptReader::KeyScriptReader(std::unique_ptr<KeyScriptSource> source)
+    : source_(std::move(source)), buffer_(bufferSize) {}
 
 bool KeyScriptReader::fill() {
   if (ended_) return false;
@@ -89,7 +94,7 @@ bool KeyScriptReader::fill() {
     start_ = 0;
   }
   if (end_ == buffer_.size()) return false;
-  const std::size_t count = source_(buffer_.data() + end_, buffer_.size() - end_);
+  const std::size_t count = source_->read(buffer_.data() + end_, buffer_.size() - end_);
   if (count == 0) ended_ = true;
   end_ += count;
   return count > 0;
@@ -128,7 +133,7 @@ std::optional<std::string_view> KeyScriptReader::nextLine() {
     const std::size_t kept = hash + 1;  // the words and the comment's sign
     while (true) {
       end_ = kept;
-      const std::size_t count = source_(buffer_.data() + kept, buffer_.size() - kept);
+      const std::size_t count = source_->read(buffer_.data() + kept, buffer_.size() - kept);
       if (count == 0) {
         ended_ = true;
         break;

@@ -20,27 +20,51 @@ namespace {
 // is not a regular file (a pipe) is held whole, and only that one is held to it.
 constexpr std::size_t largestKeyScript = std::size_t{64} << 20;
 
-// The file opened for each piece and closed again, so that a long run holds no descriptor for
-// its script between pieces (a run may have one spare), and not opened at all once its `size`
-// bytes, as the first reading found them, are read (a short script is read in one piece). A
-// file that cannot be read again is a usage error at the poll that needed the piece.
-KeyScriptReader::Source fromFile(const std::string& path, std::size_t size) {
-  return [path, size, offset = long{0}](char* into, std::size_t room) mutable {
-    const auto left = size - static_cast<std::size_t>(offset);
-    if (left == 0) return std::size_t{0};
+// The script read again during the run: the file opened for each piece and closed again, so that a
+// long run holds no descriptor for its script between pieces (a run may have one spare), and not
+// opened at all once its `size` bytes, as the first reading found them, are read (a short script is
+// read in one piece). A file that cannot be read again is a usage error at the poll that needed the
+// piece.
+class ReopenedFile final : public KeyScriptSource {
+ public:
+  ReopenedFile(std::string path, std::size_t size) : path_(std::move(path)), size_(size) {}
+  std::size_t read(char* into, std::size_t room) override {
+    const std::size_t left = size_ - offset_;
+    if (left == 0) return 0;
     room = std::min(room, left);
-    CFile file = openForReading(path);
-    if (!file || std::fseek(file.get(), offset, SEEK_SET) != 0) {
-      throw UsageError("cannot read key script " + inQuotes(path) + " again during the run");
+    CFile file = openForReading(path_);
+    if (!file || std::fseek(file.get(), static_cast<long>(offset_), SEEK_SET) != 0) {
+      throw UsageError("cannot read key script " + inQuotes(path_) + " again during the run");
     }
     const std::size_t count = std::fread(into, 1, room, file.get());
     if (std::ferror(file.get()) != 0) {
-      throw UsageError("cannot read key script " + inQuotes(path) + " again during the run");
+      throw UsageError("cannot read key script " + inQuotes(path_) + " again during the run");
     }
-    offset += static_cast<long>(count);
+    offset_ += count;
     return count;
-  };
-}
+  }
+
+ private:
+  std::string path_;
+  std::size_t size_;
+  std::size_t offset_ = 0;
+};
+
+// The first reading, through a file held open, counting its bytes.
+class OpenFile final : public KeyScriptSource {
+ public:
+  explicit OpenFile(std::FILE* file) : file_(file) {}
+  std::size_t read(char* into, std::size_t room) override {
+    const std::size_t count = std::fread(into, 1, room, file_);
+    size_ += count;
+    return count;
+  }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::FILE* file_;
+  std::size_t size_ = 0;
+};
 
 ScriptedKeys heldWhole(const std::string& path) {
   std::string text;
@@ -72,16 +96,13 @@ ScriptedKeys readKeyScriptFile(const std::string& path) {
   bool any = false;
   std::size_t size = 0;
   try {
-    KeyScriptReader through([&file, &size](char* into, std::size_t room) {
-      const std::size_t count = std::fread(into, 1, room, file.get());
-      size += count;
-      return count;
-    });
+    KeyScriptReader through(std::make_unique<OpenFile>(file.get()));
     if (through.next()) {
       any = true;
       while (through.next()) {
       }
     }
+    size = static_cast<OpenFile&>(through.source()).size();
   } catch (const KeyScriptError& failure) {
     throw UsageError("key script " + inQuotes(path) + ", " + failure.what());
   }
@@ -91,7 +112,8 @@ ScriptedKeys readKeyScriptFile(const std::string& path) {
   if (const auto absolute = std::filesystem::absolute(nativePath(path), error); !error) {
     whole = utf8Name(absolute);
   }
-  return {std::make_unique<KeyScriptReader>(fromFile(whole, size)), any, path};
+  return {std::make_unique<KeyScriptReader>(std::make_unique<ReopenedFile>(whole, size)), any,
+          path};
 }
 
 }  // namespace kestrum

@@ -3,7 +3,7 @@
 
 namespace kestrum {
 
-ScriptedKeys::ScriptedKeys(std::unique_ptr<KeyScriptReader> reader, bool any, std::string path)
+ScriptedKeys::ScriptedKeys(std::unique_ptr<KeyStream> reader, bool any, std::string path)
     : reader_(std::move(reader)), any_(any), path_(std::move(path)) {}
 
 const ScriptedKey* ScriptedKeys::next() {

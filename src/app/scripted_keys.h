@@ -20,7 +20,7 @@ class ScriptedKeys {
   ScriptedKeys(std::vector<ScriptedKey> keys) : held_(std::move(keys)) {}
   // Keys read as they are used from the file `path`. `any`: the script has a key at all
   // (known from reading it through once).
-  ScriptedKeys(std::unique_ptr<KeyScriptReader> reader, bool any, std::string path);
+  ScriptedKeys(std::unique_ptr<KeyStream> reader, bool any, std::string path);
 
   // The next key not yet taken; none when the script is used up. Throws KeyScriptError where
   // the script read as it is used turns out wrong.
@@ -34,8 +34,8 @@ class ScriptedKeys {
  private:
   std::vector<ScriptedKey> held_;
   std::size_t nextHeld_ = 0;
-  std::shared_ptr<KeyScriptReader> reader_;  // shared by copies of the run's options
-  std::optional<ScriptedKey> pending_;       // read from the reader, not yet taken
+  std::shared_ptr<KeyStream> reader_;   // shared by copies of the run's options
+  std::optional<ScriptedKey> pending_;  // read from the reader, not yet taken
   bool any_ = false;
   std::string path_;
 };

@@ -219,26 +219,13 @@ void ClipWriter::frameColours(const Frame& frame, const ScreenRect& rect) {
         table_[static_cast<std::size_t>(tableSize_++)] = colour;
     }
   }
-  // The colour that stands for "as it was": after the others, unless they fill the table.
+  // The colour that stands for "as it was": after the others, unless they fill the table; then
+  // they are every palette entry's colour, the kept pixels' too, which are drawn as they are.
   transparent_ = anyKept && tableSize_ < 256 ? tableSize_ : -1;
   for (std::size_t entry = 0; entry < indexOf_.size(); ++entry) {
     indexOf_[entry] = static_cast<std::uint8_t>(std::max<int>(slots[entry], 0));
   }
-  if (canvasDrawn_ && onFileTable(anyKept)) return;
-  if (transparent_ < 0 && anyKept) {
-    // Every colour is taken: the kept pixels take theirs as well.
-    for (int row = rect.y; row < rect.y + rect.height; ++row) {
-      const std::size_t start = static_cast<std::size_t>(row) * screenWidth;
-      for (int column = rect.x; column < rect.x + rect.width; ++column) {
-        const std::uint8_t pixel = frame.pixels[start + column];
-        if (slots[pixel] >= 0) continue;
-        const std::uint32_t colour = frame.colours[pixel];
-        slots[pixel] = static_cast<std::int16_t>(
-            std::find(table_.begin(), table_.begin() + tableSize_, colour) - table_.begin());
-        indexOf_[pixel] = static_cast<std::uint8_t>(slots[pixel]);
-      }
-    }
-  }
+  if (canvasDrawn_) onFileTable(anyKept);
 }
 
 bool ClipWriter::onFileTable(bool anyKept) {

@@ -144,20 +144,31 @@ TEST(KeyScript, BadLinesAreReportedWithTheirNumber) {
 }
 
 // What a recording writes for a key text, and that the script reader reads it back as the same.
-// A reader fed `text` in pieces of `piece` bytes, counting what it was given.
-struct PieceSource {
-  std::string text;
-  std::size_t piece;
-  std::size_t given = 0;
-  KeyScriptReader::Source source() {
-    return [this](char* into, std::size_t room) {
-      const std::size_t count = std::min({room, piece, text.size() - given});
-      std::copy_n(text.data() + given, count, into);
-      given += count;
-      return count;
-    };
+// `text` in pieces of `piece` bytes, counting what it gave.
+class PieceSource final : public KeyScriptSource {
+ public:
+  PieceSource(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
+  std::size_t read(char* into, std::size_t room) override {
+    const std::size_t count = std::min({room, piece_, text_.size() - given_});
+    std::copy_n(text_.data() + given_, count, into);
+    given_ += count;
+    return count;
   }
+  std::size_t given() const { return given_; }
+
+ private:
+  std::string text_;
+  std::size_t piece_;
+  std::size_t given_ = 0;
 };
+
+KeyScriptReader readerOf(std::string text, std::size_t piece) {
+  return KeyScriptReader(std::make_unique<PieceSource>(std::move(text), piece));
+}
+
+std::size_t givenBy(KeyScriptReader& reader) {
+  return static_cast<PieceSource&>(reader.source()).given();
+}
 
 std::vector<ScriptedKey> readAll(KeyScriptReader& reader) {
   std::vector<ScriptedKey> keys;
@@ -174,11 +185,9 @@ TEST(KeyScriptReader, PiecesOfAnySizeGiveTheSameKeys) {
   ASSERT_EQ(whole.size(), 5u);
   for (const std::size_t piece :
        {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{4096}}) {
-    PieceSource source{script, piece};
-    KeyScriptReader reader(source.source());
+    KeyScriptReader reader = readerOf(script, piece);
     EXPECT_EQ(readAll(reader), whole) << "pieces of " << piece;
-    PieceSource faulty{"1 a\n2 b\n# c\n3 nokey\n4 d\n", piece};
-    KeyScriptReader bad(faulty.source());
+    KeyScriptReader bad = readerOf("1 a\n2 b\n# c\n3 nokey\n4 d\n", piece);
     try {
       readAll(bad);
       ADD_FAILURE() << "accepted, pieces of " << piece;
@@ -196,18 +205,18 @@ TEST(KeyScriptReader, ReadsAsTheKeysAreTakenInABufferOfItsOwnSize) {
   for (std::uint64_t poll = 1; poll <= lines; ++poll) {
     script += std::to_string(poll) + " a # the key of poll " + std::to_string(poll) + "\n";
   }
-  PieceSource source{script, script.size()};
-  KeyScriptReader reader(source.source());
+  const std::size_t size = script.size();
+  KeyScriptReader reader = readerOf(script, size);
   ASSERT_EQ(reader.next(), (ScriptedKey{1, Key::ofCharacter('a')}));
-  EXPECT_LE(source.given, KeyScriptReader::bufferSize) << "read ahead of the first key";
+  EXPECT_LE(givenBy(reader), KeyScriptReader::bufferSize) << "read ahead of the first key";
   std::uint64_t count = 1;
   while (const auto key = reader.next()) {
     ++count;
     ASSERT_EQ(key->poll, count);
-    ASSERT_LE(source.given, count * 40 + KeyScriptReader::bufferSize);
+    ASSERT_LE(givenBy(reader), count * 40 + KeyScriptReader::bufferSize);
   }
   EXPECT_EQ(count, lines);
-  EXPECT_EQ(source.given, script.size());
+  EXPECT_EQ(givenBy(reader), size);
   EXPECT_EQ(reader.capacity(), KeyScriptReader::bufferSize);
 }
 
@@ -218,8 +227,7 @@ TEST(KeyScriptReader, LinesLongerThanTheBuffer) {
   for (const std::size_t piece : {std::size_t{100}, 3 * KeyScriptReader::bufferSize}) {
     std::string text = "1 a";
     text.append(longComment).append("\n2 b\n3 c").append(longComment);
-    PieceSource commented{text, piece};
-    KeyScriptReader reader(commented.source());
+    KeyScriptReader reader = readerOf(text, piece);
     EXPECT_EQ(readAll(reader), (std::vector<ScriptedKey>{{1, Key::ofCharacter('a')},
                                                          {2, Key::ofCharacter('b')},
                                                          {3, Key::ofCharacter('c')}}))
@@ -236,8 +244,7 @@ TEST(KeyScriptReader, LinesLongerThanTheBuffer) {
        "line 2: the line is longer than 65536 bytes"},
   };
   for (const Case& c : cases) {
-    PieceSource source{c.text, 1000};
-    KeyScriptReader reader(source.source());
+    KeyScriptReader reader = readerOf(c.text, 1000);
     try {
       readAll(reader);
       ADD_FAILURE() << c.said;
