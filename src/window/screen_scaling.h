@@ -69,6 +69,7 @@ class ScreenScaler {
   // changed columns, widened to the picture pixels that take from them, and the picture rows
   // of the same columns one above the other put together.
   const std::vector<PixelRect>& changes() const { return changes_; }
+  // take() and then write() or writeChanges().
   void draw(const PixelMemory& pixels, const ArgbColours& colours, void* out, int pitch) {
     take(pixels, colours);
     write(out, pitch);
