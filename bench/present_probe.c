@@ -1,11 +1,11 @@
 /* kestrum-present-probe.so: times the presents of any program that draws with SDL2.
      PRESENT_PROBE_START_NS=$(date +%s%N) LD_PRELOAD=.../kestrum-present-probe.so COMMAND...
    Each SDL_RenderPresent, SDL_UpdateWindowSurface and SDL_UpdateWindowSurfaceRects (a window
-   drawn without a renderer, whole or in part) is passed on and its end noted. At exit one line goes to standard
-   error (or is appended to the file PRESENT_PROBE_OUT names): the number of presents, how long
-   after PRESENT_PROBE_START_NS (wall clock, in ns; else the moment the probe was loaded) the
-   first one ended, and the median, 99th percentile (nearest rank) and longest interval between
-   them. The floor and the game are measured by the same means. */
+   drawn without a renderer, whole or in part) is passed on and its end noted. At exit one line
+   goes to standard error (or is appended to the file PRESENT_PROBE_OUT names): the number of
+   presents, how long after PRESENT_PROBE_START_NS (wall clock, in ns; else the moment the probe was
+   loaded) the first one ended, and the median, 99th percentile (nearest rank) and longest interval
+   between them. The floor and the game are measured by the same means. */
 #include <dlfcn.h>
 #include <math.h>
 #include <stdint.h>
