@@ -1,11 +1,11 @@
 /* kestrum-present-probe.so: times the presents of any program that draws with SDL2.
      PRESENT_PROBE_START_NS=$(date +%s%N) LD_PRELOAD=.../kestrum-present-probe.so COMMAND...
-   Each SDL_RenderPresent and SDL_UpdateWindowSurface (a window drawn without a renderer) is
-   passed on and its end noted. At exit one line goes to standard
-   error (or is appended to the file PRESENT_PROBE_OUT names): the number of presents, how long
-   after PRESENT_PROBE_START_NS (wall clock, in ns; else the moment the probe was loaded) the
-   first one ended, and the median, 99th percentile (nearest rank) and longest interval between
-   them. The floor and the game are measured by the same means. */
+   Each SDL_RenderPresent, SDL_UpdateWindowSurface and SDL_UpdateWindowSurfaceRects (a window
+   drawn without a renderer, whole or in part) is passed on and its end noted. At exit one line
+   goes to standard error (or is appended to the file PRESENT_PROBE_OUT names): the number of
+   presents, how long after PRESENT_PROBE_START_NS (wall clock, in ns; else the moment the probe was
+   loaded) the first one ended, and the median, 99th percentile (nearest rank) and longest interval
+   between them. The floor and the game are measured by the same means. */
 #include <dlfcn.h>
 #include <math.h>
 #include <stdint.h>
@@ -59,6 +59,14 @@ int SDL_UpdateWindowSurface(void* window) {
   static int (*real)(void*);
   if (real == NULL) *(void**)&real = realSymbol("SDL_UpdateWindowSurface");
   const int result = real != NULL ? real(window) : -1;
+  presented();
+  return result;
+}
+
+int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
+  static int (*real)(void*, const void*, int);
+  if (real == NULL) *(void**)&real = realSymbol("SDL_UpdateWindowSurfaceRects");
+  const int result = real != NULL ? real(window, rects, count) : -1;
   presented();
   return result;
 }

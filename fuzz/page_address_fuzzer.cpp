@@ -42,8 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!names.empty() && names.front() == "page", "a stop that is not the page's");
   }
   check(!script.stopAfter || *script.stopAfter >= 1, "a last poll before the first");
-  check(std::is_sorted(script.keys.begin(), script.keys.end(),
-                       [](const auto& a, const auto& b) { return a.poll < b.poll; }),
-        "keys out of poll order");
+  std::uint64_t last = 0;
+  for (const ScriptedKey* key = script.keys.next(); key != nullptr; key = script.keys.next()) {
+    check(key->poll >= last, "keys out of poll order");
+    last = key->poll;
+    script.keys.take();
+  }
   return 0;
 }

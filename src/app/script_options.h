@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "app/clip_recorder.h"
-#include "app/key_script.h"
+#include "app/scripted_keys.h"
 #include "os/output_file.h"
 
 namespace kestrum {
 
 struct ScriptOptions {
-  std::vector<ScriptedKey> keys;
+  ScriptedKeys keys;
   std::map<std::uint64_t, std::vector<std::string>> dumpsAt;  // poll -> files
   std::optional<std::string> dumpEnd;
   std::optional<std::uint64_t> stopAfter;

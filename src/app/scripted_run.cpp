@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/command_line.h"
 #include "app/pacing.h"
 #include "app/protected_output.h"
 #include "app/quoted.h"
@@ -106,8 +107,18 @@ void ScriptedRun::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQ
   if (auto dumps = options_.dumpsAt.find(poll); dumps != options_.dumpsAt.end()) {
     for (const auto& path : dumps->second) dump_(path, screen);
   }
-  while (nextKey_ < options_.keys.size() && options_.keys[nextKey_].poll <= poll) {
-    keys.push(options_.keys[nextKey_++].key);  // a full queue drops the key, as typing would
+  for (const ScriptedKey* key = nextKey(); key != nullptr && key->poll <= poll; key = nextKey()) {
+    keys.push(key->key);  // a full queue drops the key, as typing would
+    options_.keys.take();
+  }
+}
+
+const ScriptedKey* ScriptedRun::nextKey() {
+  try {
+    return options_.keys.next();
+  } catch (const KeyScriptError& error) {
+    // The file changed since it was read through before the run.
+    throw UsageError("key script " + kestrum::inQuotes(options_.keys.path()) + ", " + error.what());
   }
 }
 

@@ -33,25 +33,27 @@ class ScriptedRun {
   // written; a run stopped by a signal keeps its clip as far as it went, and names it.
   void atEnd(const Screen& screen, bool stoppedBySignal = false);
   // Whether every key of the script has been put in the queue.
-  bool scriptUsedUp() const { return nextKey_ == options_.keys.size(); }
-  bool hasKeys() const { return !options_.keys.empty(); }
+  bool scriptUsedUp() { return nextKey() == nullptr; }
+  bool hasKeys() const { return options_.keys.any(); }
   // The poll of the script's next key; none when it is used up.
-  std::optional<std::uint64_t> nextKeyPoll() const {
-    if (scriptUsedUp()) return std::nullopt;
-    return options_.keys[nextKey_].poll;
+  std::optional<std::uint64_t> nextKeyPoll() {
+    const ScriptedKey* key = nextKey();
+    if (key == nullptr) return std::nullopt;
+    return key->poll;
   }
   bool stopChosen() const { return options_.stopAfter.has_value(); }
   bool clipping() const { return clip_ != nullptr; }
 
  private:
   void record(std::string_view text);
+  // The script's next key; a script read as it is used that turns out wrong is a UsageError.
+  const ScriptedKey* nextKey();
   void startClip();
   // Runs a step of the clip, naming the clip in what it throws.
   void clipStep(const std::function<void()>& step);
 
   ScriptOptions options_;
   ScreenDumper dump_;
-  std::size_t nextKey_ = 0;
   std::optional<OutputFile> record_;
   std::string clipFile_;  // empty when no clip is made
   std::unique_ptr<ClipRecorder> clip_;

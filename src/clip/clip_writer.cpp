@@ -19,14 +19,25 @@ struct MapDeleter {
 };
 using ColourMap = std::unique_ptr<ColorMapObject, MapDeleter>;
 
-ColourMap colourMap(const ClipColours& colours) {
+// The bits of each entry of a table of `count` colours: GIF's tables hold a power of two, at
+// least 2.
+int tableBits(int count) {
+  int bits = 1;
+  while ((1 << bits) < count) ++bits;
+  return bits;
+}
+
+// A colour table of `count` colours, made as long as the next power of two that GIF needs.
+ColourMap colourMap(const std::array<std::uint32_t, 256>& colours, int count) {
+  const int size = 1 << tableBits(count);
   std::array<GifColorType, 256> entries{};
-  for (std::size_t entry = 0; entry < entries.size(); ++entry) {
-    entries[entry] = {static_cast<GifByteType>(colours[entry] >> 16),
-                      static_cast<GifByteType>(colours[entry] >> 8),
-                      static_cast<GifByteType>(colours[entry])};
+  for (int entry = 0; entry < count; ++entry) {
+    const std::uint32_t colour = colours[static_cast<std::size_t>(entry)];
+    entries[static_cast<std::size_t>(entry)] = {static_cast<GifByteType>(colour >> 16),
+                                                static_cast<GifByteType>(colour >> 8),
+                                                static_cast<GifByteType>(colour)};
   }
-  ColourMap map(GifMakeMapObject(static_cast<int>(entries.size()), entries.data()));
+  ColourMap map(GifMakeMapObject(size, entries.data()));
   if (map == nullptr) throw ClipError("no memory for the clip's colour table");
   return map;
 }
@@ -150,8 +161,12 @@ void ClipWriter::take(std::uint64_t sample) {
 }
 
 void ClipWriter::start() {
-  globalPalette_ = latest_.palette;
-  const ColourMap global = colourMap(latest_.colours);
+  // The first frame's colours are the file's own table; every later frame has its own.
+  frameColours(latest_, {0, 0, screenWidth, screenHeight});
+  fileTable_ = table_;
+  fileColours_ = tableSize_;
+  fileTableSize_ = 1 << tableBits(tableSize_);
+  const ColourMap global = colourMap(table_, tableSize_);
   check(EGifPutScreenDesc(encoder_->gif, picture_.width(), picture_.height(), 8, 0, global.get()));
   if (options_.loop) {
     // The application extension that viewers read as "repeat for ever".
@@ -181,20 +196,83 @@ void ClipWriter::writeShown(std::uint64_t until, std::uint32_t shortest) {
   }
 }
 
+void ClipWriter::frameColours(const Frame& frame, const ScreenRect& rect) {
+  // A pixel that shows what the picture already shows there is left to the frame below; the
+  // others take the colours they show, each once, whichever palette entries gave it.
+  std::array<std::int16_t, 256> slots{};
+  slots.fill(-1);
+  tableSize_ = 0;
+  bool anyKept = false;
+  for (int row = rect.y; row < rect.y + rect.height; ++row) {
+    const std::size_t start = static_cast<std::size_t>(row) * screenWidth;
+    for (int column = rect.x; column < rect.x + rect.width; ++column) {
+      const std::uint8_t pixel = frame.pixels[start + column];
+      const std::uint32_t colour = frame.colours[pixel];
+      if (canvasDrawn_ && canvas_.colours[canvas_.pixels[start + column]] == colour) {
+        anyKept = true;
+        continue;
+      }
+      if (slots[pixel] >= 0) continue;
+      const auto known = std::find(table_.begin(), table_.begin() + tableSize_, colour);
+      slots[pixel] = static_cast<std::int16_t>(known - table_.begin());
+      if (known == table_.begin() + tableSize_)
+        table_[static_cast<std::size_t>(tableSize_++)] = colour;
+    }
+  }
+  // The colour that stands for "as it was": after the others, unless they fill the table; then
+  // they are every palette entry's colour, the kept pixels' too, which are drawn as they are.
+  transparent_ = anyKept && tableSize_ < 256 ? tableSize_ : -1;
+  for (std::size_t entry = 0; entry < indexOf_.size(); ++entry) {
+    indexOf_[entry] = static_cast<std::uint8_t>(std::max<int>(slots[entry], 0));
+  }
+  if (canvasDrawn_) onFileTable(anyKept);
+}
+
+bool ClipWriter::onFileTable(bool anyKept) {
+  // The file's table serves a frame whose colours it holds, with an entry to spare for the
+  // transparent one, unless its codes would be more than a bit longer than a table's own
+  // (which costs three bytes an entry).
+  const int own = tableSize_ + (anyKept ? 1 : 0);
+  if (tableBits(fileTableSize_) > tableBits(own) + 1) return false;
+  std::array<bool, 256> drawn{};
+  std::array<std::uint8_t, 256> placeOf{};
+  for (int entry = 0; entry < tableSize_; ++entry) {
+    const std::uint32_t colour = table_[static_cast<std::size_t>(entry)];
+    const auto end = fileTable_.begin() + fileColours_;
+    const auto found = std::find(fileTable_.begin(), end, colour);
+    if (found == end) return false;
+    placeOf[static_cast<std::size_t>(entry)] =
+        static_cast<std::uint8_t>(found - fileTable_.begin());
+    drawn[static_cast<std::size_t>(found - fileTable_.begin())] = true;
+  }
+  int spare = -1;
+  if (anyKept) {
+    const auto free = std::find(drawn.begin(), drawn.begin() + fileTableSize_, false);
+    if (free == drawn.begin() + fileTableSize_) return false;
+    spare = static_cast<int>(free - drawn.begin());
+  }
+  for (auto& index : indexOf_) index = placeOf[index];
+  transparent_ = spare;
+  onFileTable_ = true;
+  return true;
+}
+
 void ClipWriter::putFrame(const ScreenRect& rect, std::uint32_t delay) {
+  const bool first = !canvasDrawn_;
+  onFileTable_ = first;
+  if (!first) frameColours(shown_, rect);  // the first frame's are the file's, from start()
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
   control.DelayTime = static_cast<int>(delay);
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  control.TransparentColor = transparent_ < 0 ? NO_TRANSPARENT_COLOR : transparent_;
   std::array<GifByteType, 4> extension{};
   EGifGCBToExtension(&control, extension.data());
   check(EGifPutExtension(encoder_->gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension.size()),
                          extension.data()));
 
-  // The first screen's palette is the file's own; a frame whose palette differs carries its own.
   ColourMap local;
-  if (shown_.palette != globalPalette_) local = colourMap(shown_.colours);
+  if (!onFileTable_) local = colourMap(table_, tableSize_ + (transparent_ < 0 ? 0 : 1));
   const auto [left, top, width, height] = picture_.covering(rect);
   // giflib keeps its own copy of a frame's colour table until the next frame's, but drops it
   // without freeing when that frame has none: freed here first.
@@ -204,10 +282,20 @@ void ClipWriter::putFrame(const ScreenRect& rect, std::uint32_t delay) {
   }
   check(EGifPutImageDesc(encoder_->gif, left, top, width, height, false, local.get()));
   std::vector<std::uint8_t> line;
+  std::vector<std::uint8_t> below;
   for (int row = top; row < top + height; ++row) {
     picture_.drawRow(shown_.pixels, row, left, width, line);
+    if (transparent_ >= 0) picture_.drawRow(canvas_.pixels, row, left, width, below);
+    for (std::size_t column = 0; column < line.size(); ++column) {
+      const std::uint8_t pixel = line[column];
+      line[column] = transparent_ >= 0 && canvas_.colours[below[column]] == shown_.colours[pixel]
+                         ? static_cast<std::uint8_t>(transparent_)
+                         : indexOf_[pixel];
+    }
     check(EGifPutLine(encoder_->gif, line.data(), width));
   }
+  canvas_ = shown_;
+  canvasDrawn_ = true;
 }
 
 void ClipWriter::finish(std::uint64_t endPoll, std::uint64_t longestHold) {

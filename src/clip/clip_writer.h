@@ -1,6 +1,7 @@
 // A run's screens written as an animated GIF, frame by frame as they are shown.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -25,8 +26,9 @@ class ClipError : public std::runtime_error {
 
 // Frames are taken from the screens shown at every poll (every other, at 35 a second, unless
 // `everyFrame`) counted from the first screen; a frame that looks like the one before only
-// lengthens its delay, and each other frame stores only the rectangle that changed, with its
-// palette as a local colour table where it differs from the first screen's.
+// lengthens its delay, and each other frame stores only the rectangle that changed, its pixels
+// that show what the frame before showed as the frame's transparent colour, and a colour table
+// of its own with only the colours it shows (the first frame's is the file's table).
 //
 // The file is written as the run goes, through the output writer, and is put in place only by
 // finish(): a clip given up (an error, a stop signal) leaves nothing behind. Throws FileError,
@@ -65,6 +67,12 @@ class ClipWriter final : public ClipRecorder {
   void start();
   void writeShown(std::uint64_t until, std::uint32_t shortest);
   void putFrame(const ScreenRect& rect, std::uint32_t delay);
+  // The colour table of `frame`'s `rect` drawn over the canvas: table_, tableSize_, indexOf_
+  // and transparent_.
+  void frameColours(const Frame& frame, const ScreenRect& rect);
+  // Puts the frame whose colours frameColours() found on the file's table where that is
+  // cheaper; false if it keeps its own.
+  bool onFileTable(bool anyKept);
   void flushBuffer();
   void check(int result);
   std::uint64_t step() const { return options_.everyFrame ? 1 : 2; }
@@ -81,13 +89,22 @@ class ClipWriter final : public ClipRecorder {
   std::uint64_t firstPoll_ = 0;
   std::uint64_t nextSample_ = 0;
   std::uint64_t lastPoll_ = 0;
-  Frame latest_;                  // the screen shown last
-  bool latestMoved_ = false;      // it changed since the last frame was taken
-  bool started_ = false;          // the file's header and first frame are taken
-  Frame shown_;                   // the frame whose delay is still open
-  std::uint64_t shownSince_ = 0;  // the poll it was taken at
-  ScreenRect shownRect_;          // what it changed
-  Palette globalPalette_{};
+  Frame latest_;                                // the screen shown last
+  bool latestMoved_ = false;                    // it changed since the last frame was taken
+  bool started_ = false;                        // the file's header and first frame are taken
+  Frame shown_;                                 // the frame whose delay is still open
+  std::uint64_t shownSince_ = 0;                // the poll it was taken at
+  ScreenRect shownRect_;                        // what it changed
+  Frame canvas_;                                // what a viewer shows after the last frame written
+  bool canvasDrawn_ = false;                    // a frame was written
+  std::array<std::uint32_t, 256> table_{};      // the colour table of the frame being written
+  int tableSize_ = 0;                           // its colours, the transparent one not counted
+  int transparent_ = -1;                        // its entry for "as it was", or -1
+  std::array<std::uint8_t, 256> indexOf_{};     // each palette entry's place in it
+  bool onFileTable_ = false;                    // the frame being written has no table of its own
+  std::array<std::uint32_t, 256> fileTable_{};  // the file's table: the first frame's colours
+  int fileColours_ = 0;
+  int fileTableSize_ = 0;  // its entries, padded to a power of two
   bool finished_ = false;
   // Given up after a failure: what the encoder still writes goes nowhere, and nothing more is
   // taken, so that a broken file can never be put in place.

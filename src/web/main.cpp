@@ -298,7 +298,7 @@ int main() {
   const std::string titleOption = page::option("title");
   bool title =
       titleHolds(titleOption != "0" && titleOption != "no",
-                 script.has_value() && !script->keys.empty(), script.value_or(ScriptOptions{}));
+                 script.has_value() && script->keys.any(), script.value_or(ScriptOptions{}));
   // A page opened in a background tab starts when it is first shown: nobody would see it play.
   while (input.hidden) page::waitForInput(-1);
   for (;;) {

@@ -62,8 +62,9 @@ bool Presenter::notDrawn(const std::string& why) {
   return false;
 }
 
-bool Presenter::unchanged(const Screen& screen) const {
-  return !stale_ && screen.pixels == shownPixels_ && screen.palette == shownPalette_;
+bool Presenter::showing(const Screen& screen) const {
+  return !stale_ && !failed_ && scaler_ &&
+         scaler_->holds(screen.pixels, argbColours(screen.palette));
 }
 
 bool Presenter::fitTo(int outputWidth, int outputHeight) {
@@ -76,6 +77,7 @@ bool Presenter::fitTo(int outputWidth, int outputHeight) {
   outputHeight_ = outputHeight;
   layout_ = layoutScreen(outputWidth, outputHeight, fourByThree_);
   scaler_ = std::make_unique<ScreenScaler>(layout_, renderer_ == nullptr);
+  changedRects_.reserve(static_cast<std::size_t>(scaler_->height()));
   if (renderer_ == nullptr) return true;
   picture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                    scaler_->width(), scaler_->height()));
@@ -98,9 +100,9 @@ bool Presenter::present(const Screen& screen) {
     if (!fitTo(surface->w, surface->h)) return false;
     if (surface != surface_) stale_ = true;  // a new surface holds nothing yet
     surface_ = surface;
-    if (unchanged(screen)) return false;
-    drawOnSurface(screen, surface);
-    if (SDL_UpdateWindowSurface(window_) != 0) {
+    // The scaler's comparison is the only one: it keeps the screen it drew.
+    if (!scaler_->take(screen.pixels, argbColours(screen.palette)) && !stale_) return false;
+    if (!drawOnSurface(surface)) {
       return notDrawn(std::string("cannot show the window surface: ") + SDL_GetError());
     }
   } else {
@@ -108,44 +110,53 @@ bool Presenter::present(const Screen& screen) {
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) sdlFailure("no output size");
     if (!fitTo(width, height)) return false;
-    if (unchanged(screen)) return false;
-    drawWithRenderer(screen);
+    if (!scaler_->take(screen.pixels, argbColours(screen.palette)) && !stale_) return false;
+    drawWithRenderer();
   }
   stale_ = false;
-  shownPixels_ = screen.pixels;
-  shownPalette_ = screen.palette;
   return true;
 }
 
-void Presenter::drawOnSurface(const Screen& screen, SDL_Surface* surface) {
+bool Presenter::drawOnSurface(SDL_Surface* surface) {
   const PixelRect& target = layout_.target;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) sdlFailure("cannot draw");
   // The bars stay in the surface from one frame to the next: drawn again only when the window
   // was resized or uncovered.
   if (stale_) fillOutside(surface, target);
-  const ArgbColours colours = argbColours(screen.palette);
   auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
                  static_cast<std::ptrdiff_t>(target.y) * surface->pitch +
                  static_cast<std::ptrdiff_t>(target.x) * surface->format->BytesPerPixel;
-  if (holdsArgb(surface) && !stale_) {
-    // The surface holds the last picture, which this scaler drew: only the rows that changed.
-    scaler_->drawChanges(screen.pixels, colours, corner, surface->pitch);
+  const bool kept = holdsArgb(surface) && !stale_;
+  if (kept) {
+    // The surface holds the last picture, which this scaler drew: only the pixels that changed.
+    scaler_->writeChanges(corner, surface->pitch);
   } else if (holdsArgb(surface)) {
-    scaler_->draw(screen.pixels, colours, corner, surface->pitch);
+    scaler_->write(corner, surface->pitch);
   } else {  // a display of another depth: SDL converts the picture
     std::vector<std::uint32_t> picture(static_cast<std::size_t>(target.width) * target.height);
-    scaler_->draw(screen.pixels, colours, picture.data(), target.width * 4);
+    scaler_->write(picture.data(), target.width * 4);
     SDL_ConvertPixels(target.width, target.height, SDL_PIXELFORMAT_ARGB8888, picture.data(),
                       target.width * 4, surface->format->format, corner, surface->pitch);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (!kept) return SDL_UpdateWindowSurface(window_) == 0;
+  // The display copies only what it is told changed: the copy of the whole window cost the X
+  // server more than the game's frame, and at 3840x2160 the changed pixels' rectangles cost it
+  // less than half of what the changed rows did, whether one a row or banded together.
+  changedRects_.clear();
+  for (const PixelRect& change : scaler_->changes()) {
+    changedRects_.push_back(
+        {target.x + change.x, target.y + change.y, change.width, change.height});
+  }
+  return SDL_UpdateWindowSurfaceRects(window_, changedRects_.data(),
+                                      static_cast<int>(changedRects_.size())) == 0;
 }
 
-void Presenter::drawWithRenderer(const Screen& screen) {
+void Presenter::drawWithRenderer() {
   void* memory = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(picture_.get(), nullptr, &memory, &pitch) != 0) sdlFailure("cannot upload");
-  scaler_->draw(screen.pixels, argbColours(screen.palette), memory, pitch);
+  scaler_->write(memory, pitch);
   SDL_UnlockTexture(picture_.get());
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/screen_layout.h"
 #include "runtime/screen.h"
@@ -42,7 +43,7 @@ class Presenter {
   // How wide the window last showed the screen, in pixels; 0 before it was first drawn.
   int shownWidth() const { return layout_.target.width; }
   // Whether `screen` is what the window shows, so that presenting it would draw nothing.
-  bool showing(const Screen& screen) const { return unchanged(screen); }
+  bool showing(const Screen& screen) const;
   // The renderer lost its textures' contents (a device reset): upload again.
   void contentLost() {
     stale_ = true;
@@ -50,14 +51,15 @@ class Presenter {
   }
 
  private:
-  bool unchanged(const Screen& screen) const;
   // False when the window is past the limit, or the texture for its size cannot be made.
   bool fitTo(int outputWidth, int outputHeight);
   // Gives up drawing until the window changes; `why` is said once a run.
   bool notDrawn(const std::string& why);
   std::string tooLarge(int width, int height) const;
-  void drawOnSurface(const Screen& screen, SDL_Surface* surface);
-  void drawWithRenderer(const Screen& screen);
+  // Hands the display the part of the surface that was drawn: the whole window, or only the
+  // rectangles that changed.
+  bool drawOnSurface(SDL_Surface* surface);
+  void drawWithRenderer();
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
@@ -70,11 +72,10 @@ class Presenter {
   ScreenLayout layout_;
   std::unique_ptr<ScreenScaler> scaler_;  // for the window's present size
   TexturePtr picture_;                    // the graphics card's way: the picture to enlarge
-  // What the window shows, so that an unchanged screen is not drawn again.
+  // The window shows what the scaler took last, unless it must be drawn whole again.
   bool stale_ = true;
   const SDL_Surface* surface_ = nullptr;  // the processor's way: the surface last drawn on
-  PixelMemory shownPixels_{};
-  Palette shownPalette_{};
+  std::vector<SDL_Rect> changedRects_;    // what the display is told changed, in the window
 };
 
 }  // namespace kestrum

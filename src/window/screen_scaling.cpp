@@ -87,22 +87,27 @@ ScreenScaler::ScreenScaler(const ScreenLayout& layout, bool enlargeBoth) {
   int blended = 0;
   for (const ScalingTap& tap : rows_) blendSlots_.push_back(tap.weight == 0 ? -1 : blended++);
   blendedRows_.resize(columns_.size() * static_cast<std::size_t>(blended));
-}
-
-void ScreenScaler::findChangedRows(const PixelMemory& pixels, const ArgbColours& colours) {
-  if (!drawn_ || colours != drawnColours_) {
-    changed_.fill(true);
-    drawnPixels_ = pixels;
-    drawnColours_ = colours;
-    drawn_ = true;
-    return;
+  // Each screen column's picture columns: the first that takes from it or from a column after
+  // it, and the end of those that take from it or from one before, so that a run of screen
+  // columns covers its picture columns even where a small window skips some.
+  const int width = this->width();
+  columnSpans_.assign(screenWidth, {width, 0});
+  for (int x = 0; x < width; ++x) {
+    const ScalingTap& tap = columns_[x];
+    for (const int column : {int{tap.first}, tap.weight == 0 ? int{tap.first} : int{tap.second}}) {
+      columnSpans_[column].first = std::min(columnSpans_[column].first, x);
+      columnSpans_[column].second = std::max(columnSpans_[column].second, x + 1);
+    }
   }
-  for (int row = 0; row < screenHeight; ++row) {
-    const std::size_t start = static_cast<std::size_t>(row) * screenWidth;
-    changed_[row] =
-        std::memcmp(pixels.data() + start, drawnPixels_.data() + start, screenWidth) != 0;
-    if (changed_[row]) std::memcpy(drawnPixels_.data() + start, pixels.data() + start, screenWidth);
+  for (int column = screenWidth - 2; column >= 0; --column) {
+    columnSpans_[column].first =
+        std::min(columnSpans_[column].first, columnSpans_[column + 1].first);
   }
+  for (int column = 1; column < screenWidth; ++column) {
+    columnSpans_[column].second =
+        std::max(columnSpans_[column].second, columnSpans_[column - 1].second);
+  }
+  changes_.reserve(rows_.size());
 }
 
 void ScreenScaler::scaleAcrossByTaps(const std::uint8_t* in, const ArgbColours& colours,
@@ -150,13 +155,37 @@ void ScreenScaler::widenAcross(const std::uint8_t* in, const ArgbColours& colour
   }
 }
 
-void ScreenScaler::drawRows(const PixelMemory& pixels, const ArgbColours& colours, void* out,
-                            int pitch, bool everyRow) {
-  findChangedRows(pixels, colours);
+bool ScreenScaler::take(const PixelMemory& pixels, const ArgbColours& colours) {
+  bool any = false;
+  if (!taken_ || colours != takenColours_) {
+    changed_.fill({0, screenWidth});
+    takenPixels_ = pixels;
+    takenColours_ = colours;
+    taken_ = true;
+    any = true;
+  } else {
+    for (int row = 0; row < screenHeight; ++row) {
+      const std::size_t start = static_cast<std::size_t>(row) * screenWidth;
+      const std::uint8_t* now = pixels.data() + start;
+      std::uint8_t* was = takenPixels_.data() + start;
+      if (std::memcmp(now, was, screenWidth) == 0) {
+        changed_[row] = {0, 0};
+        continue;
+      }
+      int first = 0;
+      while (now[first] == was[first]) ++first;
+      int end = screenWidth;
+      while (now[end - 1] == was[end - 1]) --end;
+      changed_[row] = {first, end};
+      std::memcpy(was + first, now + first, static_cast<std::size_t>(end - first));
+      any = true;
+    }
+  }
+  if (!any) return false;
   const std::size_t width = columns_.size();
   for (int row = 0; row < screenHeight; ++row) {
-    if (!changed_[row]) continue;
-    const std::uint8_t* in = pixels.data() + static_cast<std::size_t>(row) * screenWidth;
+    if (changed_[row].first == changed_[row].second) continue;
+    const std::uint8_t* in = takenPixels_.data() + static_cast<std::size_t>(row) * screenWidth;
     std::uint32_t* across = screenRows_.data() + static_cast<std::size_t>(row) * width;
     if (widening_ > 0) {
       widenAcross(in, colours, across);
@@ -164,21 +193,60 @@ void ScreenScaler::drawRows(const PixelMemory& pixels, const ArgbColours& colour
       scaleAcrossByTaps(in, colours, across);
     }
   }
+  for (std::size_t y = 0; y < rows_.size(); ++y) {
+    const ScalingTap& tap = rows_[y];
+    if (tap.weight == 0) continue;
+    const auto [first, end] = changedColumns(tap);
+    if (first >= end) continue;
+    blendRows(screenRows_.data() + tap.first * width, screenRows_.data() + tap.second * width,
+              blendedRows_.data() + static_cast<std::size_t>(blendSlots_[y]) * width, width,
+              tap.weight);
+  }
+  return true;
+}
+
+std::pair<int, int> ScreenScaler::changedColumns(const ScalingTap& tap) const {
+  auto [first, end] = changed_[tap.first];
+  if (tap.weight != 0) {
+    const auto [secondFirst, secondEnd] = changed_[tap.second];
+    if (first == end) {
+      first = secondFirst;
+      end = secondEnd;
+    } else if (secondFirst != secondEnd) {
+      first = std::min(first, secondFirst);
+      end = std::max(end, secondEnd);
+    }
+  }
+  if (first == end) return {0, 0};
+  return {columnSpans_[first].first, columnSpans_[end - 1].second};
+}
+
+void ScreenScaler::writeRows(void* out, int pitch, bool everyRow) {
+  const std::size_t width = columns_.size();
+  changes_.clear();
   auto* rowStart = static_cast<std::uint8_t*>(out);
   for (std::size_t y = 0; y < rows_.size(); ++y, rowStart += pitch) {
     const ScalingTap& tap = rows_[y];
-    const bool changed = changed_[tap.first] || changed_[tap.second];
-    if (!changed && !everyRow) continue;
-    const std::uint32_t* source = screenRows_.data() + tap.first * width;
-    if (tap.weight != 0) {
-      std::uint32_t* blended =
-          blendedRows_.data() + static_cast<std::size_t>(blendSlots_[y]) * width;
-      if (changed)
-        blendRows(source, screenRows_.data() + tap.second * width, blended, width, tap.weight);
-      source = blended;
+    const std::uint32_t* source =
+        tap.weight == 0 ? screenRows_.data() + tap.first * width
+                        : blendedRows_.data() + static_cast<std::size_t>(blendSlots_[y]) * width;
+    if (everyRow) {
+      std::memcpy(rowStart, source, width * sizeof *source);
+      continue;
     }
-    std::memcpy(rowStart, source, width * sizeof *source);
+    const auto [first, end] = changedColumns(tap);
+    if (first >= end) continue;
+    std::memcpy(rowStart + static_cast<std::size_t>(first) * sizeof *source, source + first,
+                static_cast<std::size_t>(end - first) * sizeof *source);
+    const int row = static_cast<int>(y);
+    if (!changes_.empty() && changes_.back().x == first && changes_.back().width == end - first &&
+        changes_.back().y + changes_.back().height == row) {
+      ++changes_.back().height;
+    } else {
+      changes_.push_back({first, row, end - first, 1});
+    }
   }
+  if (everyRow) changes_.push_back({0, 0, this->width(), height()});
 }
 
 void ScreenScaler::drawByTaps(const PixelMemory& pixels, const ArgbColours& colours, void* out,

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "host/screen_layout.h"
@@ -49,15 +50,33 @@ class ScreenScaler {
 
   int width() const { return static_cast<int>(columns_.size()); }
   int height() const { return static_cast<int>(rows_.size()); }
+  // Compares the screen with the one last taken, the one comparison of a frame, and works
+  // out again the kept rows it changed; false when nothing changed. Then write() or
+  // writeChanges() puts the picture out.
+  bool take(const PixelMemory& pixels, const ArgbColours& colours);
+  // Whether `pixels` in `colours` is the screen last taken.
+  bool holds(const PixelMemory& pixels, const ArgbColours& colours) const {
+    return taken_ && pixels == takenPixels_ && colours == takenColours_;
+  }
   // `out`: height() rows of width() pixels, each row `pitch` bytes after the one above. Every
   // row is written, whatever `out` held before.
+  void write(void* out, int pitch) { writeRows(out, pitch, true); }
+  // The same into an `out` that still holds this scaler's last picture, as a window surface
+  // keeps it from one frame to the next: only the pixels the last take changed are written,
+  // and changes() names them.
+  void writeChanges(void* out, int pitch) { writeRows(out, pitch, false); }
+  // The rectangles of the picture that writeChanges() wrote, top to bottom: each screen row's
+  // changed columns, widened to the picture pixels that take from them, and the picture rows
+  // of the same columns one above the other put together.
+  const std::vector<PixelRect>& changes() const { return changes_; }
+  // take() and then write() or writeChanges().
   void draw(const PixelMemory& pixels, const ArgbColours& colours, void* out, int pitch) {
-    drawRows(pixels, colours, out, pitch, true);
+    take(pixels, colours);
+    write(out, pitch);
   }
-  // The same picture into an `out` that still holds this scaler's last picture, as a window
-  // surface keeps it from one frame to the next: only the rows that changed are written.
   void drawChanges(const PixelMemory& pixels, const ArgbColours& colours, void* out, int pitch) {
-    drawRows(pixels, colours, out, pitch, false);
+    take(pixels, colours);
+    writeChanges(out, pitch);
   }
   // The same picture worked out pixel by pixel from the taps, the way every size can take; draw
   // takes it only where the picture needs it, and must give the same bits wherever it does not.
@@ -65,9 +84,9 @@ class ScreenScaler {
   void drawByTaps(const PixelMemory& pixels, const ArgbColours& colours, void* out, int pitch);
 
  private:
-  void drawRows(const PixelMemory& pixels, const ArgbColours& colours, void* out, int pitch,
-                bool everyRow);
-  void findChangedRows(const PixelMemory& pixels, const ArgbColours& colours);
+  void writeRows(void* out, int pitch, bool everyRow);
+  // The columns of the picture row of `tap` that the last take changed, [first, end).
+  std::pair<int, int> changedColumns(const ScalingTap& tap) const;
   void scaleAcrossByTaps(const std::uint8_t* in, const ArgbColours& colours, std::uint32_t* across);
   void widenAcross(const std::uint8_t* in, const ArgbColours& colours, std::uint32_t* across);
 
@@ -77,11 +96,15 @@ class ScreenScaler {
   std::vector<std::uint32_t> screenRows_;   // each screen row, converted and scaled across
   std::vector<int> blendSlots_;             // each picture row's row in blendedRows_, or -1
   std::vector<std::uint32_t> blendedRows_;  // the picture rows blended from two screen rows
-  // What the rows above were made from, and which screen rows the draw under way must redo.
-  bool drawn_ = false;
-  PixelMemory drawnPixels_{};
-  ArgbColours drawnColours_{};
-  std::array<bool, screenHeight> changed_{};
+  // Each screen column's picture columns, [first, end).
+  std::vector<std::pair<int, int>> columnSpans_;
+  // What the rows above were made from, and each screen row's columns the last take changed,
+  // [first, end), empty where it did not change.
+  bool taken_ = false;
+  PixelMemory takenPixels_{};
+  ArgbColours takenColours_{};
+  std::array<std::pair<int, int>, screenHeight> changed_{};
+  std::vector<PixelRect> changes_;  // room for every picture row, so that a frame takes no heap
 };
 
 }  // namespace kestrum

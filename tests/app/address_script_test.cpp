@@ -10,9 +10,14 @@ namespace kestrum {
 namespace {
 
 TEST(AddressScript, KeysStopsAndTheLastPollAreTheDesktopsOptions) {
-  const ScriptOptions script = addressScript("5 8\n9 n\n", "3,40,3", "50");
-  ASSERT_EQ(script.keys.size(), 2u);
-  EXPECT_EQ(script.keys[1].poll, 9u);
+  ScriptOptions script = addressScript("5 8\n9 n\n", "3,40,3", "50");
+  ASSERT_NE(script.keys.next(), nullptr);
+  EXPECT_EQ(script.keys.next()->poll, 5u);
+  script.keys.take();
+  ASSERT_NE(script.keys.next(), nullptr);
+  EXPECT_EQ(script.keys.next()->poll, 9u);
+  script.keys.take();
+  EXPECT_EQ(script.keys.next(), nullptr);
   ASSERT_EQ(script.dumpsAt.size(), 2u);
   EXPECT_EQ(script.dumpsAt.at(3).size(), 2u);
   EXPECT_EQ(script.dumpsAt.at(40).front(), "page");

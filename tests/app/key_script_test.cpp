@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,6 +144,116 @@ TEST(KeyScript, BadLinesAreReportedWithTheirNumber) {
 }
 
 // What a recording writes for a key text, and that the script reader reads it back as the same.
+// `text` in pieces of `piece` bytes, counting what it gave.
+class PieceSource final : public KeyScriptSource {
+ public:
+  PieceSource(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
+  std::size_t read(char* into, std::size_t room) override {
+    const std::size_t count = std::min({room, piece_, text_.size() - given_});
+    std::copy_n(text_.data() + given_, count, into);
+    given_ += count;
+    return count;
+  }
+  std::size_t given() const { return given_; }
+
+ private:
+  std::string text_;
+  std::size_t piece_;
+  std::size_t given_ = 0;
+};
+
+KeyScriptReader readerOf(std::string text, std::size_t piece) {
+  return KeyScriptReader(std::make_unique<PieceSource>(std::move(text), piece));
+}
+
+std::size_t givenBy(KeyScriptReader& reader) {
+  return static_cast<PieceSource&>(reader.source()).given();
+}
+
+std::vector<ScriptedKey> readAll(KeyScriptReader& reader) {
+  std::vector<ScriptedKey> keys;
+  while (auto key = reader.next()) keys.push_back(*key);
+  return keys;
+}
+
+// Lines split across the pieces a file is read in, at every place: the same keys as the
+// script read whole, and the same faults at the same lines.
+TEST(KeyScriptReader, PiecesOfAnySizeGiveTheSameKeys) {
+  const std::string script =
+      "# a recording\n\n1 8\n1\t2   # two keys\r\n  7   up\n7 space\n# 8 x\n12 0x41";
+  const std::vector<ScriptedKey> whole = parseKeyScript(script);
+  ASSERT_EQ(whole.size(), 5u);
+  for (const std::size_t piece :
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{4096}}) {
+    KeyScriptReader reader = readerOf(script, piece);
+    EXPECT_EQ(readAll(reader), whole) << "pieces of " << piece;
+    KeyScriptReader bad = readerOf("1 a\n2 b\n# c\n3 nokey\n4 d\n", piece);
+    try {
+      readAll(bad);
+      ADD_FAILURE() << "accepted, pieces of " << piece;
+    } catch (const KeyScriptError& error) {
+      EXPECT_EQ(error.line(), 4u) << "pieces of " << piece;
+    }
+  }
+}
+
+// A script of a million lines is read a buffer at a time as the keys are asked for, in a
+// buffer that stays its size: no more of the script is held than one piece.
+TEST(KeyScriptReader, ReadsAsTheKeysAreTakenInABufferOfItsOwnSize) {
+  std::string script;
+  constexpr std::uint64_t lines = 1'000'000;
+  for (std::uint64_t poll = 1; poll <= lines; ++poll) {
+    script += std::to_string(poll) + " a # the key of poll " + std::to_string(poll) + "\n";
+  }
+  const std::size_t size = script.size();
+  KeyScriptReader reader = readerOf(script, size);
+  ASSERT_EQ(reader.next(), (ScriptedKey{1, Key::ofCharacter('a')}));
+  EXPECT_LE(givenBy(reader), KeyScriptReader::bufferSize) << "read ahead of the first key";
+  std::uint64_t count = 1;
+  while (const auto key = reader.next()) {
+    ++count;
+    ASSERT_EQ(key->poll, count);
+    ASSERT_LE(givenBy(reader), count * 40 + KeyScriptReader::bufferSize);
+  }
+  EXPECT_EQ(count, lines);
+  EXPECT_EQ(givenBy(reader), size);
+  EXPECT_EQ(reader.capacity(), KeyScriptReader::bufferSize);
+}
+
+// Past the buffer's size, a comment goes on to the line's end and is skipped; words that do not
+// fit are refused, a poll number by what it is.
+TEST(KeyScriptReader, LinesLongerThanTheBuffer) {
+  const std::string longComment = " # " + std::string(3 * KeyScriptReader::bufferSize, 'c');
+  for (const std::size_t piece : {std::size_t{100}, 3 * KeyScriptReader::bufferSize}) {
+    std::string text = "1 a";
+    text.append(longComment).append("\n2 b\n3 c").append(longComment);
+    KeyScriptReader reader = readerOf(text, piece);
+    EXPECT_EQ(readAll(reader), (std::vector<ScriptedKey>{{1, Key::ofCharacter('a')},
+                                                         {2, Key::ofCharacter('b')},
+                                                         {3, Key::ofCharacter('c')}}))
+        << "pieces of " << piece;
+  }
+  struct Case {
+    std::string text;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"1 a\n" + std::string(2 * KeyScriptReader::bufferSize, '7') + " a\n",
+       "line 2: poll number '77777777777777777777777777777777'... is too large"},
+      {"1 a\n2 " + std::string(2 * KeyScriptReader::bufferSize, 'k') + "\n",
+       "line 2: the line is longer than 65536 bytes"},
+  };
+  for (const Case& c : cases) {
+    KeyScriptReader reader = readerOf(c.text, 1000);
+    try {
+      readAll(reader);
+      ADD_FAILURE() << c.said;
+    } catch (const KeyScriptError& error) {
+      EXPECT_EQ(error.what(), c.said);
+    }
+  }
+}
+
 TEST(KeyScriptLine, ReadableNames) {
   const std::pair<KeyText, std::string> table[] = {
       {"8", "5 8\n"},

@@ -19,6 +19,7 @@ namespace {
 
 using test_support::Clip;
 using test_support::ClipFrame;
+using test_support::colourTableFault;
 using test_support::readClip;
 using test_support::TempDir;
 
@@ -42,12 +43,6 @@ std::vector<std::uint32_t> looks(const Shown& screen, int scale = 1) {
     }
   }
   return picture;
-}
-
-std::vector<std::uint32_t> widenedPalette(const Palette& palette) {
-  std::vector<std::uint32_t> colours;
-  for (const Rgb6& entry : palette) colours.push_back(rgb(entry));
-  return colours;
 }
 
 void fill(Shown& screen, int left, int top, int width, int height, std::uint8_t colour) {
@@ -107,17 +102,56 @@ TEST(ClipFrames, EachFrameShowsItsScreenInItsPaletteAndOnlyWhatChanged) {
   EXPECT_EQ(clip.frames[1].picture, looks(moved));
   EXPECT_EQ(clip.frames[2].picture, looks(loaded));
 
-  // The first palette is the file's; the loaded one comes with its frame, entry for entry.
+  // The first frame's colours are the file's table, the others' their own: only the colours
+  // each frame draws, whichever palette they came from.
   EXPECT_FALSE(clip.frames[0].localColours);
-  EXPECT_FALSE(clip.frames[1].localColours);
+  EXPECT_TRUE(clip.frames[1].localColours);
   EXPECT_TRUE(clip.frames[2].localColours);
-  EXPECT_EQ(clip.frames[0].colours, widenedPalette(first.palette));
-  EXPECT_EQ(clip.frames[2].colours, widenedPalette(loaded.palette));
+  const std::vector<std::uint32_t> firstColours{rgb(first.palette[1]), rgb(first.palette[3])};
+  EXPECT_EQ(clip.frames[0].colours, firstColours);
+  EXPECT_EQ(clip.frames[2].colours, (std::vector<std::uint32_t>{rgb(loaded.palette[3]), 0}));
+  for (const ClipFrame& frame : clip.frames) EXPECT_EQ(colourTableFault(frame), "");
 
   // Polls 10, 11 and 14 to 20: the second screen holds over the poll that repeated it.
   EXPECT_EQ(clip.frames[0].delay, 1);
   EXPECT_EQ(clip.frames[1].delay, 5);
   EXPECT_EQ(clip.frames[2].delay, 8);
+}
+
+// Play as a clip takes it: the screen dark before the palette load, then a picture of eight
+// colours under a craft of two that moves two pixels a frame. Each frame's rectangle is the
+// craft's, and in it only the columns at its two ends look new: the rest is the transparent
+// colour, in a table of the colours drawn and that one, where the full palette alone took
+// 768 bytes a frame.
+TEST(ClipFrames, ACraftMovingOverAPictureTakesAFewDozenBytesAFrame) {
+  TempDir dir;
+  std::mt19937 random(37);
+  Shown dark;
+  for (Rgb6& entry : dark.palette) entry = {0, 0, 0};
+  Shown picture;
+  for (auto& pixel : picture.pixels) pixel = static_cast<std::uint8_t>(16 + random() % 8);
+  std::vector<std::pair<std::uint64_t, Shown>> screens{{0, dark}, {2, picture}};
+  constexpr int moves = 100;
+  for (int move = 0; move < moves; ++move) {
+    Shown screen = picture;
+    fill(screen, 10 + 2 * move, 90, 16, 8, 4);
+    fill(screen, 14 + 2 * move, 92, 8, 4, 14);
+    screens.emplace_back(4 + 2 * move, screen);
+  }
+  const auto path = writeClip(dir / "craft.gif", screens, 4 + 2 * moves);
+  const Clip clip = readClip(path);
+  ASSERT_EQ(clip.frames.size(), screens.size());
+  for (std::size_t frame = 0; frame < screens.size(); ++frame) {
+    ASSERT_EQ(clip.frames[frame].picture, looks(screens[frame].second)) << "frame " << frame;
+    EXPECT_EQ(colourTableFault(clip.frames[frame]), "") << "frame " << frame;
+  }
+  EXPECT_EQ(clip.frames[5].colours.size(), 16u);
+  EXPECT_GE(clip.frames[5].transparent, 0);
+  // The picture alone is some 30 kB; each move then takes about a hundred bytes (with the whole
+  // palette and no transparent colour, 840).
+  const auto still = writeClip(dir / "still.gif", {screens[0], screens[1]}, 4 + 2 * moves);
+  EXPECT_LT(std::filesystem::file_size(path),
+            std::filesystem::file_size(still) + static_cast<std::uintmax_t>(moves) * 150);
 }
 
 TEST(ClipFrames, APaletteChangeOverTheWholeScreenStoresItWhole) {
@@ -130,12 +164,34 @@ TEST(ClipFrames, APaletteChangeOverTheWholeScreenStoresItWhole) {
   EXPECT_EQ(rectOf(clip.frames[1]), (std::array{0, 0, 320, 200}));
   EXPECT_TRUE(clip.frames[1].localColours);
   EXPECT_EQ(clip.frames[1].picture, looks(after));
-  // Back to the first palette: no table of its own then.
   const Clip back =
       readClip(writeClip(dir / "back.gif", {{0, before}, {4, after}, {8, before}}, 12));
   ASSERT_EQ(back.frames.size(), 3u);
-  EXPECT_FALSE(back.frames[2].localColours);
   EXPECT_EQ(back.frames[2].picture, looks(before));
+  for (const ClipFrame& frame : back.frames) EXPECT_EQ(colourTableFault(frame), "");
+}
+
+// A pixel that shows what the frame before showed is left to that frame, whichever palette
+// entry it now comes from: the frame's rectangle holds the transparent colour but for the
+// pixels that changed, which LZW packs into a few codes.
+TEST(ClipFrames, PixelsThatLookAsBeforeAreLeftToTheFrameBelow) {
+  TempDir dir;
+  Shown first;
+  fill(first, 0, 0, screenWidth, screenHeight, 1);
+  Shown moved = first;
+  moved.pixels[10 * screenWidth + 10] = 5;
+  moved.pixels[20 * screenWidth + 30] = 6;
+  moved.pixels[15 * screenWidth + 20] = 2;  // a new entry, but the colour it had
+  moved.palette[2] = moved.palette[1];
+  const Clip clip = readClip(writeClip(dir / "stars.gif", {{0, first}, {2, moved}}, 6));
+  ASSERT_EQ(clip.frames.size(), 2u);
+  const ClipFrame& stars = clip.frames[1];
+  EXPECT_EQ(rectOf(stars), (std::array{10, 10, 21, 11}));
+  EXPECT_EQ(stars.picture, looks(moved));
+  EXPECT_EQ(stars.colours.size(), 4u);  // two colours and the transparent one
+  ASSERT_EQ(stars.transparent, 2);
+  EXPECT_EQ(std::count(stars.indices.begin(), stars.indices.end(), 2), 21 * 11 - 2);
+  EXPECT_EQ(colourTableFault(stars), "");
 }
 
 TEST(ClipFrames, TheLastScreenIsKeptEvenOffTheFrameRate) {

@@ -3,6 +3,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -49,6 +50,31 @@ int Clip::totalDelay() const {
                          [](int sum, const ClipFrame& frame) { return sum + frame.delay; });
 }
 
+std::string colourTableFault(const ClipFrame& frame) {
+  std::vector<bool> used(frame.colours.size(), false);
+  for (const std::uint8_t index : frame.indices) {
+    if (index >= frame.colours.size()) return "index " + std::to_string(index) + " past the table";
+    used[index] = true;
+  }
+  std::vector<std::uint32_t> shown;
+  for (std::size_t index = 0; index < used.size(); ++index) {
+    if (!used[index] || static_cast<int>(index) == frame.transparent) continue;
+    const std::uint32_t colour = frame.colours[index];
+    if (std::find(shown.begin(), shown.end(), colour) != shown.end()) {
+      return "colour " + std::to_string(colour) + " twice";
+    }
+    shown.push_back(colour);
+  }
+  if (!frame.localColours) return "";  // the file's table, which other frames share
+  std::size_t needed = shown.size() + (frame.transparent >= 0 ? 1 : 0);
+  std::size_t smallest = 2;
+  while (smallest < needed) smallest *= 2;
+  if (frame.colours.size() != smallest) {
+    return std::to_string(frame.colours.size()) + " entries for " + std::to_string(needed);
+  }
+  return "";
+}
+
 Clip readClip(const std::filesystem::path& path) {
   int error = 0;
   std::unique_ptr<GifFileType, GifCloser> gif(DGifOpenFileName(path.string().c_str(), &error));
@@ -69,9 +95,11 @@ Clip readClip(const std::filesystem::path& path) {
     frame.width = image.ImageDesc.Width;
     frame.height = image.ImageDesc.Height;
     GraphicsControlBlock control{};
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
     if (DGifSavedExtensionToGCB(gif.get(), index, &control) == GIF_OK) {
       frame.delay = control.DelayTime;
     }
+    frame.transparent = control.TransparentColor;
     frame.localColours = image.ImageDesc.ColorMap != nullptr;
     const ColorMapObject* map = frame.localColours ? image.ImageDesc.ColorMap : gif->SColorMap;
     if (map == nullptr) throw std::runtime_error("a frame has no colour table");
@@ -84,6 +112,7 @@ Clip readClip(const std::filesystem::path& path) {
     for (int row = 0; row < frame.height; ++row) {
       for (int column = 0; column < frame.width; ++column) {
         const std::uint8_t pixel = frame.indices[row * frame.width + column];
+        if (pixel == frame.transparent) continue;  // the frame below shows through
         picture[(frame.top + row) * clip.width + frame.left + column] = frame.colours.at(pixel);
       }
     }

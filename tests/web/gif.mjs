@@ -1,6 +1,6 @@
 // Decodes an animated GIF as a viewer shows it: each frame's whole picture in RGBA bytes, its
 // delay, its rectangle and whether it has a colour table of its own. Only what clips use:
-// no transparency, no interlace, every frame drawn over the one before.
+// no interlace, every frame drawn over the one before, its transparent pixels leaving it.
 export function decodeGif(bytes) {
   const text = (from, to) => String.fromCharCode(...bytes.subarray(from, to));
   if (!/^GIF8[79]a$/.test(text(0, 6))) throw new Error('not a GIF file');
@@ -20,6 +20,7 @@ export function decodeGif(bytes) {
   const frames = [];
   let loops = false;
   let delay = 0;
+  let transparent = -1;
   const blocks = () => {
     const parts = [];
     while (bytes[at] !== 0) {
@@ -35,7 +36,10 @@ export function decodeGif(bytes) {
     if (kind === 0x21) {
       const label = bytes[at++];
       const parts = blocks();
-      if (label === 0xf9) delay = parts[0][1] | (parts[0][2] << 8);
+      if (label === 0xf9) {
+        delay = parts[0][1] | (parts[0][2] << 8);
+        transparent = parts[0][0] & 1 ? parts[0][3] : -1;
+      }
       if (label === 0xff && String.fromCharCode(...parts[0]) === 'NETSCAPE2.0') loops = true;
       continue;
     }
@@ -50,6 +54,7 @@ export function decodeGif(bytes) {
     const data = Buffer.concat(blocks());
     const indices = decompress(data, minimum, frameWidth * frameHeight);
     for (let i = 0; i < indices.length; i++) {
+      if (indices[i] === transparent) continue;
       const x = left + (i % frameWidth);
       const y = top + Math.floor(i / frameWidth);
       const to = (y * width + x) * 4;
@@ -59,6 +64,7 @@ export function decodeGif(bytes) {
     frames.push({ left, top, width: frameWidth, height: frameHeight, delay,
       localColours: localColours !== null, picture: picture.slice() });
     delay = 0;
+    transparent = -1;
   }
   return { width, height, loops, frames };
 }

@@ -96,9 +96,9 @@ for (const path of refused) {
   });
 }
 
-// The budget grew from 100 to 101 kB with the pace that follows the display, the pause, the
-// focus pause and the page's own words for what fails.
-test('the page crosses the wire in at most 101 kB, and less than half of it uncompressed', async () => {
+// The budget grew from 100 to 102 kB with the pace that follows the display, the pause, the
+// focus pause, the page's own words for what fails and the smaller clips' encoder.
+test('the page crosses the wire in at most 102 kB, and less than half of it uncompressed', async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
   const failed = [];
@@ -115,7 +115,7 @@ test('the page crosses the wire in at most 101 kB, and less than half of it unco
   }
   const transferred = sizes.reduce((sum, [, encoded]) => sum + encoded, 0);
   const whole = sizes.reduce((sum, [, , decoded]) => sum + decoded, 0);
-  assert.ok(transferred <= 101_000, `${transferred} bytes transferred`);
+  assert.ok(transferred <= 102_000, `${transferred} bytes transferred`);
   assert.ok(transferred * 2 < whole, `${transferred} of ${whole} bytes`);
   assert.deepEqual(failed, [], 'no request fails, the favicon included');
   await context.close();

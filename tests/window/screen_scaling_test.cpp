@@ -11,6 +11,11 @@
 #include "host/screen_layout.h"
 
 namespace kestrum {
+
+void PrintTo(const PixelRect& rect, std::ostream* out) {
+  *out << rect.width << "x" << rect.height << "+" << rect.x << "+" << rect.y;
+}
+
 namespace {
 
 struct Picture {
@@ -246,10 +251,24 @@ TEST(Scaling, KeptRowsFollowEveryChange) {
       const int pitchPixels = changes.width() + 2;
       const auto size = static_cast<std::size_t>(pitchPixels) * changes.height();
       std::vector<std::uint32_t> kept(size, 0x12345678u);
+      std::vector<std::uint32_t> before(size, 0x12345678u);
       for (const Step& step : steps) {
         std::vector<std::uint32_t> want(size, 0x12345678u);
         changes.drawByTaps(step.pixels, step.colours, want.data(), pitchPixels * 4);
         changes.drawChanges(step.pixels, step.colours, kept.data(), pitchPixels * 4);
+        // What the display is told changed covers every pixel that did.
+        std::vector<bool> told(size, false);
+        for (const PixelRect& rect : changes.changes()) {
+          for (int y = rect.y; y < rect.y + rect.height; ++y) {
+            for (int x = rect.x; x < rect.x + rect.width; ++x) told[y * pitchPixels + x] = true;
+          }
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+          ASSERT_TRUE(before[i] == want[i] || told[i])
+              << step.what << ": pixel " << i % pitchPixels << "," << i / pitchPixels
+              << " changed untold";
+        }
+        before = want;
         std::vector<std::uint32_t> fresh(size, 0x12345678u);
         whole.draw(step.pixels, step.colours, fresh.data(), pitchPixels * 4);
         std::ostringstream name;
@@ -259,6 +278,45 @@ TEST(Scaling, KeptRowsFollowEveryChange) {
         ASSERT_EQ(fresh, want) << name.str() << ": every row drawn";
       }
     }
+  }
+}
+
+// The display is told of the picture's pixels that take from the changed screen pixels and no
+// more: a frame of play changes a few pixels in a dozen rows, and at 3840x2160 the whole rows
+// cost the X server more than twice the rectangles around the changes.
+TEST(Scaling, TellsOnlyTheChangedPixels) {
+  static const NoisyScreen noisy;
+  struct Case {
+    const char* what;
+    int scale;
+    bool fourByThree;
+    std::vector<std::pair<int, int>> changed;  // screen pixels, x and y
+    std::vector<PixelRect> told;
+  };
+  const std::vector<Case> cases{
+      {"nothing", 3, false, {}, {}},
+      {"one pixel, square", 3, false, {{100, 50}}, {{300, 150, 3, 3}}},
+      {"two pixels of a row", 3, false, {{10, 7}, {20, 7}}, {{30, 21, 33, 3}}},
+      {"the corners", 2, false, {{0, 0}, {319, 199}}, {{0, 0, 2, 2}, {638, 398, 2, 2}}},
+      {"two rows", 1, false, {{5, 9}, {6, 10}}, {{5, 9, 1, 1}, {6, 10, 1, 1}}},
+      // Blended rows take from the rows above and below them.
+      {"one pixel, 4:3", 3, true, {{100, 50}}, {{300, 179, 3, 5}}},
+      {"one pixel, 4:3 at scale 1", 1, true, {{100, 50}}, {{100, 59, 1, 3}}},
+  };
+  for (const Case& c : cases) {
+    const WindowSize size = windowSizeAtScale(c.scale, c.fourByThree);
+    ScreenScaler scaler(layoutScreen(size.width, size.height, c.fourByThree), true);
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(scaler.width()) * scaler.height());
+    scaler.draw(noisy.pixels, noisy.colours, picture.data(), scaler.width() * 4);
+    EXPECT_EQ(scaler.changes(), (std::vector<PixelRect>{{0, 0, scaler.width(), scaler.height()}}))
+        << c.what << ": the first picture is told whole";
+    PixelMemory pixels = noisy.pixels;
+    for (const auto& [x, y] : c.changed) pixels[y * screenWidth + x] ^= 0x11;
+    EXPECT_EQ(scaler.take(pixels, noisy.colours), !c.changed.empty()) << c.what;
+    scaler.writeChanges(picture.data(), scaler.width() * 4);
+    EXPECT_EQ(scaler.changes(), c.told) << c.what;
+    EXPECT_TRUE(scaler.holds(pixels, noisy.colours)) << c.what;
+    EXPECT_FALSE(scaler.take(pixels, noisy.colours)) << c.what << ": taken again";
   }
 }
 

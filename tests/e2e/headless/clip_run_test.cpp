@@ -44,13 +44,6 @@ std::vector<std::uint32_t> looks(const IndexedImage& dump) {
   return picture;
 }
 
-std::vector<std::uint32_t> coloursOf(const IndexedImage& dump) {
-  std::vector<std::uint32_t> colours;
-  colours.reserve(dump.palette.size());
-  for (const Rgb8& colour : dump.palette) colours.push_back(rgb(colour));
-  return colours;
-}
-
 class ClipRun : public ::testing::Test {
  protected:
   ClipRun() { test_support::writeDataFiles(dir / "data", test_support::patternDataSet()); }
@@ -137,7 +130,8 @@ TEST_P(ClipRate, AGameAndItsPaletteLoadAreTheRunsScreensAtTheirPolls) {
     EXPECT_EQ(changed, framed) << "poll " << poll;
   }
 
-  // The game over loaded the palette file: the question's frame carries it as its own table.
+  // The game over loaded the palette file: the question's frame shows it, with a table of its
+  // own of the colours it draws; every frame's table is the smallest that draws it.
   std::uint64_t question = 1;
   while (question <= 260 && dump(question).palette == dump(1).palette) question += rate.step;
   ASSERT_LE(question, 260u) << "the run never reached the question";
@@ -145,9 +139,9 @@ TEST_P(ClipRate, AGameAndItsPaletteLoadAreTheRunsScreensAtTheirPolls) {
   ASSERT_NE(framed, polls.end());
   const ClipFrame& loaded = clip.frames[framed - polls.begin()];
   EXPECT_TRUE(loaded.localColours);
-  EXPECT_EQ(loaded.colours, coloursOf(dump(question)));
+  EXPECT_EQ(loaded.picture, looks(dump(question)));
   EXPECT_FALSE(clip.frames.front().localColours);
-  EXPECT_EQ(clip.frames.front().colours, coloursOf(dump(1)));
+  for (const ClipFrame& frame : clip.frames) EXPECT_EQ(test_support::colourTableFault(frame), "");
 
   // 260 polls and the end's screen for one more: the run's time, within a hundredth a second.
   EXPECT_NEAR(clip.totalDelay(), hundredthsAfter(261), 3);
@@ -179,7 +173,7 @@ TEST_F(ClipRun, ARunTimeErrorEndsTheClipWithTheScreenItLeft) {
   ASSERT_GE(polls.size(), 2u);
   EXPECT_NE(looks(end), looks(dump(polls[polls.size() - 2])));
   EXPECT_TRUE(clip.frames.back().localColours);
-  EXPECT_EQ(clip.frames.back().colours, coloursOf(end));
+  EXPECT_EQ(clip.frames.back().picture, looks(end));
 }
 
 TEST_F(ClipRun, TheLastGameAloneBeginsAtItsFirstFrame) {

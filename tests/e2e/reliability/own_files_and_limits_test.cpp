@@ -336,14 +336,33 @@ TEST(PlainMessages, ThePictureToolShortOfMemorySaysSo) {
   EXPECT_TRUE(seen) << "no limit made the tool run short of memory";
 }
 
+// A script from a pipe is held whole, and one too large for the memory is refused in words.
 TEST(PlainMessages, AKeyScriptTooLargeForTheMemoryIsAUsageError) {
   TempDir dir;
   writeDataSet(dir.path());
   writeTextFile(dir / "big.keys", std::string(std::size_t{60'000'000}, 'a'));
-  const RunResult run = sh("ulimit -v 50000; \"$K\" --headless --keys big.keys", dir.path());
+  const RunResult run =
+      sh("mkfifo pipe.keys && { cat big.keys >pipe.keys & } && ulimit -v 50000 && "
+         "\"$K\" --headless --keys pipe.keys",
+         dir.path());
   EXPECT_EQ(run.exitCode, 2) << run.err;
-  EXPECT_TRUE(contains(run.err, "cannot read the key script 'big.keys': not enough memory"))
+  EXPECT_TRUE(contains(run.err, "cannot read the key script 'pipe.keys': not enough memory"))
       << run.err;
+}
+
+// A script in a file is read as it is used: one larger than the memory the run may take is
+// read through, then runs.
+TEST(PlainMessages, AKeyScriptLargerThanTheMemoryIsReadAsItIsUsed) {
+  TempDir dir;
+  writeDataSet(dir.path());
+  std::string script;
+  for (int line = 1; line <= 6'000'000; ++line) script += "1 a # a comment\n";
+  script += "6000001 b\n";
+  writeTextFile(dir / "big.keys", script);  // 96 MB
+  const RunResult run =
+      sh("ulimit -v 50000; \"$K\" --headless --keys big.keys --stop-after 3", dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
 }
 #endif
 
