@@ -244,9 +244,24 @@ style_checks() {
   return $status
 }
 
+# The compiler and linker flags of a distribution's package build (Fedora's, which Ubuntu's LTO
+# shares), without its compiler's spec files: the normal user's build is made with them.
+distribution_flags() {
+  local flags="-O2 -flto=auto -ffat-lto-objects -fexceptions -g -grecord-gcc-switches -pipe -Wall"
+  flags+=" -Werror=format-security -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3"
+  flags+=" -Wp,-D_GLIBCXX_ASSERTIONS -fstack-protector-strong -fasynchronous-unwind-tables"
+  flags+=" -fstack-clash-protection -fno-omit-frame-pointer"
+  [ "$(uname -m)" != x86_64 ] || flags+=" -fcf-protection -mno-omit-leaf-frame-pointer"
+  echo "CFLAGS=$flags"
+  echo "CXXFLAGS=$flags"
+  echo "LDFLAGS=-Wl,-z,relro -Wl,--as-needed -Wl,-z,now -flto=auto"
+}
+
 # The suite as a distribution runs it: built and run by a normal user, in a copy of the tree
-# that the user owns. Under root that is the user KESTRUM_TEST_USER (kestrum-test, made when
-# missing); for a normal user the normal build's suite already was this run.
+# that the user owns, laid out for Debian and compiled with a distribution's flags
+# (distribution_flags: link-time optimization too). Under root that is the user
+# KESTRUM_TEST_USER (kestrum-test, made when missing); for a normal user the normal build's
+# suite already was this run.
 unprivileged_tests() {
   if [ "$(id -u)" -ne 0 ]; then
     echo "The suite ran as user $(id -un) already."
@@ -262,15 +277,19 @@ unprivileged_tests() {
   git ls-files -z --cached --others --exclude-standard |
     tar --null --ignore-failed-read -cf - -T - 2>/dev/null | tar -xf - -C "$copy" || return 1
   mkdir "$copy/home" && chown -R "$user:" "$copy" || return 1
-  echo "The suite as user $user, in $copy:"
+  local flags
+  mapfile -t flags < <(distribution_flags)
+  echo "The suite as user $user, in $copy, laid out for Debian, with a distribution's flags:"
   # shellcheck disable=SC2016
   setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups \
     env HOME="$copy/home" USER="$user" LOGNAME="$user" bash -c '
       cd "$0" &&
-        cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUM_TESTS=ON \
-          -DKESTRUM_BENCH=OFF -DKESTRUM_WERROR=ON >/dev/null &&
+        env "$@" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DKESTRUM_TESTS=ON -DKESTRUM_BENCH=OFF -DKESTRUM_WERROR=ON \
+          -DKESTRUM_DEBIAN_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr >/dev/null &&
         cmake --build build --parallel >/dev/null &&
-        ctest --test-dir build --output-on-failure --parallel "$(nproc)" -LE reproducible' "$copy"
+        ctest --test-dir build --output-on-failure --parallel "$(nproc)" -LE reproducible' \
+    "$copy" "${flags[@]}"
 }
 
 # Wine, for the Windows build's programs and tests: a prefix of the build's own, made once
