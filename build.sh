@@ -23,7 +23,8 @@ root), builds it, and plays it, tests it or packs a release.
   release           from a clean tree whose version and changelog agree: the source tarball
                     (built and tested without git), the Debian package, the RPM, the tarball,
                     the Windows ZIP and installer, their SHA256SUMS, in build-release/; then
-                    the tag to create (KESTRUM_RELEASE_WINDOWS=0 leaves Windows out)
+                    the annotated tag vVERSION on the commit (KESTRUM_RELEASE_WINDOWS=0 leaves
+                    Windows out)
   help, --help, -h  this text
 TEXT
 }
@@ -392,30 +393,16 @@ test_all() {
 # written) is the changelog's newest release, with nothing left under "Unreleased": the source
 # tarball from git archive, built and tested where there is no git; the Debian package and the
 # tarball from that tree, as the README makes them; the Windows ZIP from that tree too; their
-# SHA256SUMS; and the tag to create. The packages' times are the release commit's.
+# SHA256SUMS; and the annotated tag vVERSION on the release commit. The packages' times are the
+# release commit's.
 make_release() {
-  local failures=() version newest out=$repository/build-release
+  local version tag out=$repository/build-release
   git rev-parse --git-dir >/dev/null 2>&1 || { echo "release: not a git checkout" >&2; return 1; }
-  [ -z "$(git status --porcelain)" ] ||
-    failures+=("the tree has changes that are not committed ($(git status --porcelain | wc -l) files)")
+  # The version, the changelog, the manifest and the tags agree; the tree is clean, nothing
+  # is left under Unreleased and the version's tag is new.
+  tools/release/release-checks --release || return 1
   version=$(sed -n 's/^project(kestrum VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
-  newest=$(sed -n 's/^## \([0-9.]*\) ([0-9-]*)$/\1/p' CHANGELOG.md | head -1)
-  [ "$newest" = "$version" ] ||
-    failures+=("CHANGELOG.md's newest release is '$newest', CMakeLists.txt's version '$version'")
-  grep -qx '## Unreleased' CHANGELOG.md ||
-    failures+=("CHANGELOG.md has no '## Unreleased' section above the releases")
-  local unreleased
-  unreleased=$(sed -n '/^## Unreleased$/,/^## [0-9]/{/^## /d;/^ *$/d;p}' CHANGELOG.md)
-  [ -z "$unreleased" ] ||
-    failures+=("CHANGELOG.md lists changes under Unreleased: move them into the section of $version")
-  grep -q "name=\"kestrum\" version=\"$version.0\"" packaging/windows/kestrum.manifest ||
-    failures+=("packaging/windows/kestrum.manifest does not name version $version.0")
-  ! git rev-parse -q --verify "refs/tags/v$version" >/dev/null ||
-    failures+=("the tag v$version exists already: a new release needs a new version")
-  if [ ${#failures[@]} -ne 0 ]; then
-    printf 'release: %s\n' "${failures[@]}" >&2
-    return 1
-  fi
+  tag=$(tools/release/release-checks --tag)
 
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
   export SOURCE_DATE_EPOCH
@@ -467,10 +454,13 @@ make_release() {
   echo
   echo "Release $version in $out:"
   (cd "$out" && ls -l -- *)
+  # The release's tag, annotated, on the commit it was made from: the metainfo's screenshots are
+  # read from it, and a distribution's watch file and source address name it.
+  git tag -a "$tag" -m "kestrum $version" HEAD || { echo "release: could not make the tag $tag" >&2; return 1; }
   echo
-  echo "Tag the commit and publish the files and SHA256SUMS with the tag (the metainfo's"
-  echo "screenshots are read from it):"
-  echo "  git tag -a v$version -m 'kestrum $version' $(git rev-parse --short HEAD) && git push origin v$version"
+  echo "Tagged $(git rev-parse --short HEAD) as $tag. Publish the tag and the files and SHA256SUMS"
+  echo "with it:"
+  echo "  git push origin $tag"
 }
 
 command=${1:-}
