@@ -52,14 +52,15 @@ trap 'exit 129' HUP
 # Playing needs the compilers, CMake, SDL2, libpng and giflib (for clips); the tests need the
 # rest too (GoogleTest and Google Benchmark, a virtual X server and tools to drive it, clang for the fuzzers, setpriv
 # to run as another user, a window manager, clang-format, clang-tidy and Python for the layer
-# check, the validators that distributions run on a package, and rpm with rpmlint for the RPM).
+# check, the validators that distributions run on a package, rpm with rpmlint for the RPM, and
+# debhelper for Debian's source package).
 play_packages=(build-essential cmake ninja-build libsdl2-dev libpng-dev libgif-dev)
 test_packages=("${play_packages[@]}" pkg-config libgtest-dev libbenchmark-dev xvfb xauth
   imagemagick x11-utils x11-xserver-utils xdotool openbox libxfixes-dev time clang-16
   libclang-rt-16-dev
   util-linux
   clang-format clang-tidy-16 python3 desktop-file-utils appstream appstream-util lintian mandoc
-  bash-completion rpm rpmlint)
+  bash-completion rpm rpmlint debhelper)
 # The Windows edition: the MinGW-w64 cross compiler, Wine to run what it builds, dpkg-dev for
 # the source packages of SDL2 and libpng, GoogleTest's sources for its tests, and NSIS for the
 # installer.
@@ -361,7 +362,8 @@ test_all() {
   local everything=(-DKESTRUM_TESTS=ON -DKESTRUM_BENCH=ON -DKESTRUM_WERROR=ON)
   build build "${everything[@]}" || failed+=("build")
   style_checks || failed+=("style checks")
-  ctest --test-dir build --output-on-failure --parallel "$(nproc)" || failed+=("tests")
+  # The source packages (label source) are built once, in the run as a normal user.
+  ctest --test-dir build --output-on-failure --parallel "$(nproc)" -LE source || failed+=("tests")
   unprivileged_tests || failed+=("tests as a normal user")
   local windows_start=$SECONDS
   { windows_tests && tidy_windows; } ||

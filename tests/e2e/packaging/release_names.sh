@@ -27,7 +27,7 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no
 command -v git >/dev/null || { echo "skipped the fixtures: git is not installed"; exit $((failures > 0)); }
 work=$(mktemp -d /tmp/kestrum-release-names-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-# A repository of the three files the check reads, at version 1.1.0, with v1.0.0 tagged.
+# A repository of the files the check reads, at version 1.1.0, with v1.0.0 tagged.
 repository() {
   rm -rf "$work/repo"
   mkdir -p "$work/repo/packaging/windows"
@@ -43,9 +43,12 @@ repository() {
   git add -A && git commit -qm two
 }
 set_version() {
+  mkdir -p packaging/rpm packaging/debian
   echo "project(kestrum VERSION $1 LANGUAGES C CXX)" >CMakeLists.txt
   echo "<assemblyIdentity type=\"win32\" name=\"kestrum\" version=\"$1.0\"/>" \
     >packaging/windows/kestrum.manifest
+  printf 'Name: kestrum\nVersion: %s\n' "$1" >packaging/rpm/kestrum.spec
+  echo "kestrum ($1-1) unstable; urgency=medium" >packaging/debian/changelog
 }
 repository
 "$checks" "$work/repo" || fail "the fixture's own repository fails the check"
@@ -56,6 +59,8 @@ repository
 cases=(
   "set_version 1.2.0|check|newest release is '1.1.0', CMakeLists.txt's version '1.2.0'"
   "sed -i 's/1.1.0.0/1.0.0.0/' packaging/windows/kestrum.manifest|check|does not name version 1.1.0.0"
+  "sed -i 's/^Version: .*/Version: 1.0.0/' packaging/rpm/kestrum.spec|check|kestrum.spec is at version '1.0.0', not 1.1.0"
+  "sed -i 's/(1.1.0-1)/(1.0.0-2)/' packaging/debian/changelog|check|newest entry is for '1.0.0', not 1.1.0"
   "sed -i 's/^## 1.1.0 (2026-06-01)/## 1.1.0 (2025-06-01)/' CHANGELOG.md|check|is dated 2026-01-01, after 1.1.0's 2025-06-01"
   "sed -i 's/^## 1.0.0 /## 1.2 /' CHANGELOG.md|check|'## 1.2 (2026-01-01)' is not"
   "sed -i '/^## Unreleased/d' CHANGELOG.md|check|not '## Unreleased'"

@@ -39,9 +39,10 @@ TEST(Install, PutsTheGameItsToolDataSetAndDesktopFilesUnderThePrefix) {
                                  "share/man/man6/kestrum.6.gz",
                                  "share/man/man1/kestrum-pic.1.gz",
                                  "share/bash-completion/completions/kestrum",
-                                 "share/bash-completion/completions/kestrum-pic",
-                                 "share/doc/kestrum/copyright",
-                                 "share/doc/kestrum/changelog.gz"};
+                                 "share/bash-completion/completions/kestrum-pic"};
+  if (KESTRUM_PACKAGE_FILES_INSTALLED) {
+    files.insert(files.end(), {"share/doc/kestrum/copyright", "share/doc/kestrum/changelog.gz"});
+  }
   for (const char* name : {"da1.dat", "da2.dat", "da3.dat", "da4.dat", "da5.dat", "da6.dat"}) {
     files.push_back((dataDir / name).string());
   }
