@@ -23,7 +23,8 @@ root), builds it, and plays it, tests it or packs a release.
   release           from a clean tree whose version and changelog agree: the source tarball
                     (built and tested without git), the Debian package, the RPM, the tarball,
                     the Windows ZIP and installer, their SHA256SUMS, in build-release/; then
-                    the tag to create (KESTRUM_RELEASE_WINDOWS=0 leaves Windows out)
+                    the annotated tag vVERSION on the commit (KESTRUM_RELEASE_WINDOWS=0 leaves
+                    Windows out)
   help, --help, -h  this text
 TEXT
 }
@@ -51,14 +52,15 @@ trap 'exit 129' HUP
 # Playing needs the compilers, CMake, SDL2, libpng and giflib (for clips); the tests need the
 # rest too (GoogleTest and Google Benchmark, a virtual X server and tools to drive it, clang for the fuzzers, setpriv
 # to run as another user, a window manager, clang-format, clang-tidy and Python for the layer
-# check, the validators that distributions run on a package, and rpm with rpmlint for the RPM).
+# check, the validators that distributions run on a package, rpm with rpmlint for the RPM, and
+# debhelper for Debian's source package).
 play_packages=(build-essential cmake ninja-build libsdl2-dev libpng-dev libgif-dev)
 test_packages=("${play_packages[@]}" pkg-config libgtest-dev libbenchmark-dev xvfb xauth
   imagemagick x11-utils x11-xserver-utils xdotool openbox libxfixes-dev time clang-16
   libclang-rt-16-dev
   util-linux
   clang-format clang-tidy-16 python3 desktop-file-utils appstream appstream-util lintian mandoc
-  bash-completion rpm rpmlint)
+  bash-completion rpm rpmlint debhelper)
 # The Windows edition: the MinGW-w64 cross compiler, Wine to run what it builds, dpkg-dev for
 # the source packages of SDL2 and libpng, GoogleTest's sources for its tests, and NSIS for the
 # installer.
@@ -244,9 +246,24 @@ style_checks() {
   return $status
 }
 
+# The compiler and linker flags of a distribution's package build (Fedora's, which Ubuntu's LTO
+# shares), without its compiler's spec files: the normal user's build is made with them.
+distribution_flags() {
+  local flags="-O2 -flto=auto -ffat-lto-objects -fexceptions -g -grecord-gcc-switches -pipe -Wall"
+  flags+=" -Werror=format-security -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3"
+  flags+=" -Wp,-D_GLIBCXX_ASSERTIONS -fstack-protector-strong -fasynchronous-unwind-tables"
+  flags+=" -fstack-clash-protection -fno-omit-frame-pointer"
+  [ "$(uname -m)" != x86_64 ] || flags+=" -fcf-protection -mno-omit-leaf-frame-pointer"
+  echo "CFLAGS=$flags"
+  echo "CXXFLAGS=$flags"
+  echo "LDFLAGS=-Wl,-z,relro -Wl,--as-needed -Wl,-z,now -flto=auto"
+}
+
 # The suite as a distribution runs it: built and run by a normal user, in a copy of the tree
-# that the user owns. Under root that is the user KESTRUM_TEST_USER (kestrum-test, made when
-# missing); for a normal user the normal build's suite already was this run.
+# that the user owns, laid out for Debian and compiled with a distribution's flags
+# (distribution_flags: link-time optimization too). Under root that is the user
+# KESTRUM_TEST_USER (kestrum-test, made when missing); for a normal user the normal build's
+# suite already was this run.
 unprivileged_tests() {
   if [ "$(id -u)" -ne 0 ]; then
     echo "The suite ran as user $(id -un) already."
@@ -262,15 +279,19 @@ unprivileged_tests() {
   git ls-files -z --cached --others --exclude-standard |
     tar --null --ignore-failed-read -cf - -T - 2>/dev/null | tar -xf - -C "$copy" || return 1
   mkdir "$copy/home" && chown -R "$user:" "$copy" || return 1
-  echo "The suite as user $user, in $copy:"
+  local flags
+  mapfile -t flags < <(distribution_flags)
+  echo "The suite as user $user, in $copy, laid out for Debian, with a distribution's flags:"
   # shellcheck disable=SC2016
   setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups \
     env HOME="$copy/home" USER="$user" LOGNAME="$user" bash -c '
       cd "$0" &&
-        cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUM_TESTS=ON \
-          -DKESTRUM_BENCH=OFF -DKESTRUM_WERROR=ON >/dev/null &&
+        env "$@" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DKESTRUM_TESTS=ON -DKESTRUM_BENCH=OFF -DKESTRUM_WERROR=ON \
+          -DKESTRUM_DEBIAN_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr >/dev/null &&
         cmake --build build --parallel >/dev/null &&
-        ctest --test-dir build --output-on-failure --parallel "$(nproc)" -LE reproducible' "$copy"
+        ctest --test-dir build --output-on-failure --parallel "$(nproc)" -LE reproducible' \
+    "$copy" "${flags[@]}"
 }
 
 # Wine, for the Windows build's programs and tests: a prefix of the build's own, made once
@@ -341,7 +362,8 @@ test_all() {
   local everything=(-DKESTRUM_TESTS=ON -DKESTRUM_BENCH=ON -DKESTRUM_WERROR=ON)
   build build "${everything[@]}" || failed+=("build")
   style_checks || failed+=("style checks")
-  ctest --test-dir build --output-on-failure --parallel "$(nproc)" || failed+=("tests")
+  # The source packages (label source) are built once, in the run as a normal user.
+  ctest --test-dir build --output-on-failure --parallel "$(nproc)" -LE source || failed+=("tests")
   unprivileged_tests || failed+=("tests as a normal user")
   local windows_start=$SECONDS
   { windows_tests && tidy_windows; } ||
@@ -373,30 +395,16 @@ test_all() {
 # written) is the changelog's newest release, with nothing left under "Unreleased": the source
 # tarball from git archive, built and tested where there is no git; the Debian package and the
 # tarball from that tree, as the README makes them; the Windows ZIP from that tree too; their
-# SHA256SUMS; and the tag to create. The packages' times are the release commit's.
+# SHA256SUMS; and the annotated tag vVERSION on the release commit. The packages' times are the
+# release commit's.
 make_release() {
-  local failures=() version newest out=$repository/build-release
+  local version tag out=$repository/build-release
   git rev-parse --git-dir >/dev/null 2>&1 || { echo "release: not a git checkout" >&2; return 1; }
-  [ -z "$(git status --porcelain)" ] ||
-    failures+=("the tree has changes that are not committed ($(git status --porcelain | wc -l) files)")
+  # The version, the changelog, the manifest and the tags agree; the tree is clean, nothing
+  # is left under Unreleased and the version's tag is new.
+  tools/release/release-checks --release || return 1
   version=$(sed -n 's/^project(kestrum VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
-  newest=$(sed -n 's/^## \([0-9.]*\) ([0-9-]*)$/\1/p' CHANGELOG.md | head -1)
-  [ "$newest" = "$version" ] ||
-    failures+=("CHANGELOG.md's newest release is '$newest', CMakeLists.txt's version '$version'")
-  grep -qx '## Unreleased' CHANGELOG.md ||
-    failures+=("CHANGELOG.md has no '## Unreleased' section above the releases")
-  local unreleased
-  unreleased=$(sed -n '/^## Unreleased$/,/^## [0-9]/{/^## /d;/^ *$/d;p}' CHANGELOG.md)
-  [ -z "$unreleased" ] ||
-    failures+=("CHANGELOG.md lists changes under Unreleased: move them into the section of $version")
-  grep -q "name=\"kestrum\" version=\"$version.0\"" packaging/windows/kestrum.manifest ||
-    failures+=("packaging/windows/kestrum.manifest does not name version $version.0")
-  ! git rev-parse -q --verify "refs/tags/v$version" >/dev/null ||
-    failures+=("the tag v$version exists already: a new release needs a new version")
-  if [ ${#failures[@]} -ne 0 ]; then
-    printf 'release: %s\n' "${failures[@]}" >&2
-    return 1
-  fi
+  tag=$(tools/release/release-checks --tag)
 
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
   export SOURCE_DATE_EPOCH
@@ -448,10 +456,13 @@ make_release() {
   echo
   echo "Release $version in $out:"
   (cd "$out" && ls -l -- *)
+  # The release's tag, annotated, on the commit it was made from: the metainfo's screenshots are
+  # read from it, and a distribution's watch file and source address name it.
+  git tag -a "$tag" -m "kestrum $version" HEAD || { echo "release: could not make the tag $tag" >&2; return 1; }
   echo
-  echo "Tag the commit and publish the files and SHA256SUMS with the tag (the metainfo's"
-  echo "screenshots are read from it):"
-  echo "  git tag -a v$version -m 'kestrum $version' $(git rev-parse --short HEAD) && git push origin v$version"
+  echo "Tagged $(git rev-parse --short HEAD) as $tag. Publish the tag and the files and SHA256SUMS"
+  echo "with it:"
+  echo "  git push origin $tag"
 }
 
 command=${1:-}

@@ -1,5 +1,5 @@
-// A whole headless run of a million polls of dodging: fast, and still in play at the end.
-#include <chrono>
+// A whole headless run of a million polls of dodging ends still in play. How fast it is is
+// measured by bench/measure, which holds it to its limit; a test on a loaded builder would not.
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ int craftPixelsShown(const IndexedImage& dump, int row) {
   return shown;
 }
 
-TEST(HeadlessSpeed, AMillionPollsOfDodgingTakeLessThanTenSeconds) {
+TEST(HeadlessRun, AMillionPollsOfDodgingEndStillInPlay) {
   constexpr std::uint64_t polls = 1000000;
   TempDir dir;
   writeDataFiles(dir.path(), patternDataSet());
@@ -43,16 +43,14 @@ TEST(HeadlessSpeed, AMillionPollsOfDodgingTakeLessThanTenSeconds) {
     EXPECT_GT(writeDodgeScript(script, polls), polls / 135);  // about one key a missile
   }
 
-  const auto start = std::chrono::steady_clock::now();
+  // The time limit stops a run that hangs, far above what the run takes on a slow machine.
   const auto run =
       runKestrum({"--headless", "--keys", "dodge.keys", "--stop-after", std::to_string(polls),
                   "--dump-at", std::to_string(polls) + ":last.png"},
-                 dir.path(), 30);
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+                 dir.path(), 240);
 
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "");  // no run-time error report
-  EXPECT_LT(took.count(), 10.0) << "a million polls took " << took.count() << " s";
 
   // At the last poll the craft is still flying: no hit ever led to the game-over pictures.
   const IndexedImage last = readDump(dir / "last.png");

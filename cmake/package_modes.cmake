@@ -9,3 +9,15 @@ foreach(directory IN LISTS directories)
          GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   endif()
 endforeach()
+
+# And every file time SOURCE_DATE_EPOCH, where it is set: the generators that store the staged
+# files' own times (the RPM's payload, the Windows installer) then store the same ones from any
+# build, as the archives that read SOURCE_DATE_EPOCH themselves do.
+if(DEFINED ENV{SOURCE_DATE_EPOCH} AND "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+  execute_process(
+    COMMAND find "${CPACK_TEMPORARY_INSTALL_DIRECTORY}" -exec touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" {} +
+    RESULT_VARIABLE touched)
+  if(NOT touched EQUAL 0)
+    message(FATAL_ERROR "could not set the staged files' times to SOURCE_DATE_EPOCH")
+  endif()
+endif()

@@ -13,7 +13,13 @@ set(CPACK_RPM_PACKAGE_GROUP Amusements/Games)
 set(CPACK_RPM_PACKAGE_URL ${KESTRUM_HOMEPAGE})
 # Fedora's summaries start with a capital, Debian's do not.
 set(CPACK_RPM_PACKAGE_SUMMARY "Dodge the missile in a small 320x200 arcade game")
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${KESTRUM_MAINTAINER}")
+# The same bytes from any build with the same SOURCE_DATE_EPOCH: the build time in the header is
+# that time, the build host a fixed word, and no file newer than it (the staged files get that
+# time as well, cmake/package_modes.cmake).
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${KESTRUM_MAINTAINER}
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _buildhost reproducible")
 # Not relocatable: the game looks for its data set in the directory it was built for (and beside
 # itself), and the window's module in its library directory.
 # (CPack makes every package relocatable unless told; only its RPM generator reads this.)

@@ -5,7 +5,8 @@
 # that package.reproducible can hold its packages against those of the usual builds. "sudo" is
 # the command itself, with DESTDIR set, so that the install goes into a folder of the test's.
 #   readme_commands.sh SOURCE_DIR WORK_DIR C_COMPILER CXX_COMPILER
-# Leaves WORK_DIR/packages/: the tarball and (where dpkg-dev is) the Debian package.
+# Leaves WORK_DIR/packages/: the tarball, the Debian package (where dpkg-dev is) and the RPM
+# (where rpmbuild is).
 set -euo pipefail
 source_dir=$1 work=$2
 export CC=$3 CXX=$4
@@ -81,12 +82,21 @@ tarball=$tree/build/kestrum-$(sed -n 's/^project(kestrum VERSION \([0-9.]*\).*/\
 [ -f "$tarball" ] || { echo "no $tarball, the name the README gives:" >&2; ls "$tree/build" >&2; exit 1; }
 cp "$tarball" "$work/packages/"
 
-if ! command -v dpkg-shlibdeps >/dev/null; then
+if command -v dpkg-shlibdeps >/dev/null; then
+  run_block debian
+  debs=("$tree"/build/kestrum_*.deb)
+  [ -f "${debs[0]}" ] || { echo "the Debian block made no kestrum_*.deb" >&2; exit 1; }
+  cp "${debs[0]}" "$work/packages/"
+else
   echo "skipped the Debian block: dpkg-shlibdeps is missing (Debian's dpkg-dev)"
-  exit 0
 fi
-run_block debian
-debs=("$tree"/build/kestrum_*.deb)
-[ -f "${debs[0]}" ] || { echo "the Debian block made no kestrum_*.deb" >&2; exit 1; }
-cp "${debs[0]}" "$work/packages/"
+
+if command -v rpmbuild >/dev/null; then
+  run_block rpm
+  rpms=("$tree"/build-rpm/kestrum-*.rpm)
+  [ -f "${rpms[0]}" ] || { echo "the RPM block made no kestrum-*.rpm" >&2; exit 1; }
+  cp "${rpms[0]}" "$work/packages/"
+else
+  echo "skipped the RPM block: rpmbuild is missing (the package rpm)"
+fi
 echo "The README's blocks built, installed and packed: $(cd "$work/packages" && echo *)"

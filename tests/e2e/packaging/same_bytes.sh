@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Two packages of the same name, made by two builds, are the same bytes; when not, says how they
 # differ: their listings (names, modes, owners, times), and each member whose bytes differ.
-# Takes Debian packages, gzipped tarballs and ZIP files.
+# Takes Debian packages, gzipped tarballs, ZIP files, RPMs and Windows installers.
 #   same_bytes.sh ONE OTHER
 set -euo pipefail
 for package in "$1" "$2"; do
@@ -26,6 +26,22 @@ unpack() {  # unpack PACKAGE FOLDER: FOLDER/files and FOLDER/listing
     *.zip)
       unzip -q "$1" -d "$2/files"
       zipinfo -l "$1" | sed '1d' >"$2/listing"
+      ;;
+    *.rpm)
+      (cd "$2/files" && rpm2cpio "$1" | cpio -idm --quiet)
+      # The header's fields that a build may vary, then the payload's listing.
+      { rpm -qp --qf 'build time %{BUILDTIME}, build host %{BUILDHOST}, cookie %{COOKIE}\n' "$1"
+        rpm -qplv "$1"; } >"$2/listing" 2>/dev/null
+      ;;
+    *.exe)
+      # A Windows installer: its files' names and times, where 7-Zip can read them.
+      if command -v 7z >/dev/null; then
+        7z x -o"$2/files" "$1" >/dev/null
+        7z l "$1" | sed -n '/^-----/,/^-----/p' >"$2/listing"
+      else
+        cp "$1" "$2/files/"
+        echo "(7z is not installed: no listing)" >"$2/listing"
+      fi
       ;;
     *)
       echo "same_bytes.sh: no way to unpack $1" >&2

@@ -14,6 +14,12 @@ namespace kestrum::test_support {
 namespace {
 
 const std::filesystem::path builtData = KESTRUM_BUILT_DATA;
+// Where this build installs the game and its data set under the prefix (bin/ and
+// share/kestrum, or Debian's games/ and share/games/kestrum), so that a copy here is laid out
+// as an install moved elsewhere is.
+const std::filesystem::path installedGame =
+    std::filesystem::path(KESTRUM_INSTALLED_GAME_DIR) / "kestrum";
+const std::filesystem::path installedData = KESTRUM_INSTALLED_DATA_DIR;
 
 // A copy of the data set whose closing picture is one colour, so a dump tells which was used.
 void writeDataSet(const std::filesystem::path& directory, std::uint8_t closingColour) {
@@ -88,17 +94,18 @@ void copyGame(const std::filesystem::path& path) {
 }
 
 TEST(DataSearch, WhenNoPlaceHoldsTheDataTheRunEndsWithFileNotFoundAndTheListOfPlaces) {
+  if (installedData.empty()) GTEST_SKIP() << "this build installs its data outside the prefix";
   TempDir dir;
-  copyGame(dir / "bin/kestrum");
+  copyGame(dir / installedGame);
   const RunResult run = runWithDataDirectories(
       {"--headless"}, dir.path(), dir / "home",
-      (dir / "one").string() + ":" + (dir / "two").string(), (dir / "bin/kestrum").string());
+      (dir / "one").string() + ":" + (dir / "two").string(), (dir / installedGame).string());
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("File not found"), std::string::npos) << run.out;
   for (const std::string& place :
        std::vector<std::string>{".", (dir / "home/kestrum").string(),
                                 (dir / "one/kestrum").string(), (dir / "two/kestrum").string(),
-                                (dir / "data").string(), (dir / "share/kestrum").string()}) {
+                                (dir / "data").string(), (dir / installedData).string()}) {
     EXPECT_NE(run.err.find(place), std::string::npos) << place << " missing from: " << run.err;
   }
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -106,13 +113,14 @@ TEST(DataSearch, WhenNoPlaceHoldsTheDataTheRunEndsWithFileNotFoundAndTheListOfPl
 
 struct BesideTheProgram {
   const char* what;
-  const char* program;  // where the game is, in the temporary directory
-  const char* data;     // where the data set is
+  std::filesystem::path program;  // where the game is, in the temporary directory
+  std::filesystem::path data;     // where the data set is
 };
 
 TEST(DataSearch, AfterTheDesktopsPlacesTheGameLooksBesideItself) {
+  if (installedData.empty()) GTEST_SKIP() << "this build installs its data outside the prefix";
   const BesideTheProgram cases[] = {
-      {"an install moved or unpacked elsewhere", "bin/kestrum", "share/kestrum"},
+      {"an install moved or unpacked elsewhere", installedGame, installedData},
       {"a build tree", "src/kestrum", "data"},
   };
   for (const auto& place : cases) {

@@ -18,24 +18,33 @@ namespace {
 
 constexpr std::uint8_t promptColour = 15;
 
+// Where this build puts the game and its data set under the prefix: bin/ and share/kestrum, or
+// Debian's games/ and share/games/kestrum.
+const std::filesystem::path gameDir = KESTRUM_INSTALLED_GAME_DIR;
+const std::filesystem::path dataDir = KESTRUM_INSTALLED_DATA_DIR;
+
 TEST(Install, PutsTheGameItsToolDataSetAndDesktopFilesUnderThePrefix) {
+  if (gameDir.empty() || dataDir.empty()) {
+    GTEST_SKIP() << "this build installs the game or its data outside the prefix";
+  }
   TempDir prefix;
   const RunResult install =
       runChild(KESTRUM_CMAKE, {"--install", KESTRUM_BUILD_DIR, "--prefix", prefix.path().string()},
                prefix.path(), 120);
   ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
-  std::vector<std::string> files{"bin/kestrum",
+  std::vector<std::string> files{(gameDir / "kestrum").string(),
                                  "bin/kestrum-pic",
                                  "share/applications/io.github.kestrum.kestrum.desktop",
                                  "share/metainfo/io.github.kestrum.kestrum.metainfo.xml",
                                  "share/man/man6/kestrum.6.gz",
                                  "share/man/man1/kestrum-pic.1.gz",
                                  "share/bash-completion/completions/kestrum",
-                                 "share/bash-completion/completions/kestrum-pic",
-                                 "share/doc/kestrum/copyright",
-                                 "share/doc/kestrum/changelog.gz"};
+                                 "share/bash-completion/completions/kestrum-pic"};
+  if (KESTRUM_PACKAGE_FILES_INSTALLED) {
+    files.insert(files.end(), {"share/doc/kestrum/copyright", "share/doc/kestrum/changelog.gz"});
+  }
   for (const char* name : {"da1.dat", "da2.dat", "da3.dat", "da4.dat", "da5.dat", "da6.dat"}) {
-    files.push_back(std::string("share/kestrum/") + name);
+    files.push_back((dataDir / name).string());
   }
   for (int size : {16, 32, 48, 64, 128, 256}) {
     const std::string square = std::to_string(size) + "x" + std::to_string(size);
@@ -45,7 +54,7 @@ TEST(Install, PutsTheGameItsToolDataSetAndDesktopFilesUnderThePrefix) {
     EXPECT_TRUE(std::filesystem::is_regular_file(prefix / file)) << file;
   }
   for (const char* name : {"da1.dat", "da4.dat", "da6.dat"}) {
-    EXPECT_EQ(readFile(prefix / "share/kestrum" / name),
+    EXPECT_EQ(readFile(prefix / dataDir / name),
               readFile(std::filesystem::path(KESTRUM_BUILT_DATA) / name));
   }
 
@@ -53,7 +62,7 @@ TEST(Install, PutsTheGameItsToolDataSetAndDesktopFilesUnderThePrefix) {
   // the prompt polls over the closing picture.
   TempDir elsewhere;
   ProcessSetup installed;
-  installed.argv = {(prefix / "bin/kestrum").string(),
+  installed.argv = {(prefix / gameDir / "kestrum").string(),
                     "--headless",
                     "--dump-at",
                     "58:play.png",
@@ -63,7 +72,7 @@ TEST(Install, PutsTheGameItsToolDataSetAndDesktopFilesUnderThePrefix) {
                     "200"};
   installed.directory = elsewhere.path();
   installed.environment = {{"XDG_DATA_HOME", (elsewhere / "nothing-here").string()},
-                           {"XDG_DATA_DIRS", (prefix / "share").string()}};
+                           {"XDG_DATA_DIRS", (prefix / dataDir).parent_path().string()}};
   const RunResult run = runProcess(installed);
   ASSERT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -71,8 +80,8 @@ TEST(Install, PutsTheGameItsToolDataSetAndDesktopFilesUnderThePrefix) {
   EXPECT_EQ(run.out, "");
 
   const IndexedImage over = readDump(elsewhere / "over.png");
-  const Bytes closing = readFile(prefix / "share/kestrum/da4.dat");
-  EXPECT_TRUE(samePalette(over, paletteOfFile(readFile(prefix / "share/kestrum/da6.dat"))));
+  const Bytes closing = readFile(prefix / dataDir / "da4.dat");
+  EXPECT_TRUE(samePalette(over, paletteOfFile(readFile(prefix / dataDir / "da6.dat"))));
   const std::string prompt = "Will du Play again (J/N)";
   for (int y = 0; y < screenHeight; ++y) {
     for (int x = 0; x < screenWidth; ++x) {
@@ -95,10 +104,11 @@ TEST(Install, PutsTheGameItsToolDataSetAndDesktopFilesUnderThePrefix) {
 
   // Moved to another prefix, the install still finds its data set beside the program.
   TempDir moved;
-  std::filesystem::rename(prefix.path() / "bin", moved / "bin");
-  std::filesystem::rename(prefix.path() / "share", moved / "share");
+  for (const auto& entry : std::filesystem::directory_iterator(prefix.path())) {
+    std::filesystem::rename(entry.path(), moved / entry.path().filename());
+  }
   std::filesystem::remove(elsewhere / "over.png");
-  installed.argv = {(moved / "bin/kestrum").string(),
+  installed.argv = {(moved / gameDir / "kestrum").string(),
                     "--headless",
                     "--dump-at",
                     "100:over.png",
