@@ -29,6 +29,7 @@ std::uint64_t pollNumber(std::string_view option, std::string_view text) {
 ScriptOptions addressScript(std::string_view keys, std::string_view stops,
                             std::string_view stopAfter) {
   ScriptOptions script;
+  script.waitHint = "stop-after=N in the address chooses the end";
   try {
     script.keys = parseKeyScript(keys);
   } catch (const KeyScriptError& error) {

@@ -20,9 +20,9 @@ enum class ControlInput {
   f10,
   f11,
   ctrlQ,
-  escape,   // without Ctrl or Alt
-  letterY,  // the key that stands for Y in the user's layout, without Ctrl or Alt
-  letterP,  // the key that stands for P, without Ctrl or Alt
+  escape,    // without Ctrl or Alt
+  letterY,   // the key that stands for Y in the user's layout, without Ctrl or Alt
+  letterP,   // the key that stands for P, without Ctrl or Alt
   pauseKey,  // Pause, without Ctrl (which makes it Break)
   altEnter,
   printScreen,

@@ -9,25 +9,14 @@
 namespace kestrum {
 
 HeadlessHost::HeadlessHost(ScriptOptions options, ScreenDumper dump)
-    : speaker_(options.speaker),
-      waitHint_(options.waitHint),
-      script_(std::move(options), std::move(dump)) {
+    : script_(std::move(options), std::move(dump)) {
   if (script_.clipping()) signals_.emplace();
 }
 
 void HeadlessHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) {
   if (signals_ && StopSignals::requested()) throw ProgramEnd{};
-  if (idlePolls_ >= idlePollLimit) {
-    const auto next = script_.nextKeyPoll();
-    const std::string why =
-        next ? "the key script's next key is at poll " + std::to_string(*next) + ", and the game"
-        : script_.hasKeys() ? std::string("the key script was used up and the game")
-                            : std::string("with no key script, the game");
-    const std::string message = speaker_ + ": " + why + " waited " + std::to_string(idlePollLimit) +
-                                " polls for a key; stopped at poll " + std::to_string(poll) + " (" +
-                                waitHint_ + ")\n";
-    std::fputs(message.c_str(), stderr);
-    script_.endForWantOfKeys();
+  if (const auto stop = script_.idleStop(poll)) {
+    std::fputs(stop->c_str(), stderr);
     throw ProgramEnd{};
   }
   script_.beforePoll(poll, screen, keys);
@@ -35,12 +24,6 @@ void HeadlessHost::beforePoll(std::uint64_t poll, const Screen& screen, Keyboard
 
 void HeadlessHost::afterPoll(std::uint64_t poll, const KeyText& taken) {
   script_.afterPoll(poll, taken);
-  // A key still to come counts as none while it is more than the limit away: a script that
-  // waits 10^11 polls for it would keep a core busy for half an hour.
-  const auto next = script_.nextKeyPoll();
-  const bool nothingNear = !next || *next - poll > idlePollLimit;
-  const bool idle = taken.empty() && nothingNear && !script_.stopChosen();
-  idlePolls_ = idle ? idlePolls_ + 1 : 0;
 }
 
 void HeadlessHost::writeConsole(std::string_view text) {

@@ -124,6 +124,25 @@ const ScriptedKey* ScriptedRun::nextKey() {
 
 void ScriptedRun::afterPoll(std::uint64_t poll, const KeyText& taken) {
   if (record_ && !taken.empty()) record(keyScriptLine(poll, taken));
+  // A key still to come counts as none while it is more than the limit away: a script that
+  // waits 10^11 polls for it would keep a core busy for half an hour.
+  const auto next = nextKeyPoll();
+  const bool nothingNear = !next || *next - poll > idlePollLimit;
+  const bool idle = taken.empty() && nothingNear && !stopChosen();
+  idlePolls_ = idle ? idlePolls_ + 1 : 0;
+}
+
+std::optional<std::string> ScriptedRun::idleStop(std::uint64_t poll) {
+  if (idlePolls_ < idlePollLimit) return std::nullopt;
+  const auto next = nextKeyPoll();
+  const std::string why =
+      next ? "the key script's next key is at poll " + std::to_string(*next) + ", and the game"
+      : hasKeys() ? std::string("the key script was used up and the game")
+                  : std::string("with no key script, the game");
+  endForWantOfKeys();
+  return options_.speaker + ": " + why + " waited " + std::to_string(idlePollLimit) +
+         " polls for a key; stopped at poll " + std::to_string(poll) + " (" + options_.waitHint +
+         ")\n";
 }
 
 void ScriptedRun::beforeScreenClear() {

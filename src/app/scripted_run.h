@@ -27,6 +27,13 @@ class ScriptedRun {
   void afterPoll(std::uint64_t poll, const KeyText& taken);
   // The run ends because no key is left to type: the clip holds its last screen only briefly.
   void endForWantOfKeys() { endedForWantOfKeys_ = true; }
+  // Far more than any stretch of a game without keys: a missile crosses in about 300 polls.
+  static constexpr std::uint64_t idlePollLimit = 100000;
+  // When the game has polled idlePollLimit times in a row with no key to take and the script is
+  // used up, or its next key still more than idlePollLimit polls away, the run is to end for
+  // want of keys before poll `poll`: what to say of it (the run is then so ended). None while it
+  // goes on. With no one to type, it would wait for ever, or spin a core for as long.
+  std::optional<std::string> idleStop(std::uint64_t poll);
   // The graphics screen is about to be cleared: a clip of the last game begins anew with a game.
   void beforeScreenClear();
   // The last dump, and the recording and the clip put in place. Throws when one cannot be
@@ -59,7 +66,8 @@ class ScriptedRun {
   std::unique_ptr<ClipRecorder> clip_;
   std::uint64_t lastPoll_ = 0;
   int graphicsClears_ = 0;
-  bool endedForWantOfKeys_ = false;  // a game begins with the first, the third and so on
+  bool endedForWantOfKeys_ = false;
+  std::uint64_t idlePolls_ = 0;  // a game begins with the first, the third and so on
 };
 
 }  // namespace kestrum

@@ -54,6 +54,10 @@ void RealTimeHost::endIfStopping() const {
 
 void RealTimeHost::beforePoll(std::uint64_t poll, const Screen& screen, KeyboardQueue& keys) {
   poll_ = poll;
+  if (idleStop_) {
+    platform_->writeConsole(*idleStop_);
+    throw ProgramEnd{};
+  }
   const std::size_t before = keys.size();
   if (figures_) figures_->queueHolds(before);
   script_.beforePoll(poll, screen, keys);
@@ -86,6 +90,9 @@ void RealTimeHost::afterPoll(std::uint64_t poll, const KeyText& taken) {
     platform_->keyTaken(poll, taken);
   }
   script_.afterPoll(poll, taken);
+  // As fast as it goes, a run that waits for a key nobody types would spin for ever: it ends as
+  // a headless run does, before its next poll, saying so.
+  if (!paced()) idleStop_ = script_.idleStop(poll + 1);
 }
 
 std::uint64_t RealTimeHost::pollsWhileWaiting(std::uint64_t, const Screen& screen,

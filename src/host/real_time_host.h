@@ -117,7 +117,8 @@ class RealTimeHost final : public Host {
   bool open_ = false;
   bool titleWanted_;
   bool closed_ = false;
-  bool pauseAsked_ = false;  // the pause key, not yet answered
+  bool pauseAsked_ = false;              // the pause key, not yet answered
+  std::optional<std::string> idleStop_;  // a run without time waited too long for a key
   std::string report_;
   std::uint64_t poll_ = 0;
   bool asleep_ = false;  // in pollsWhileWaiting's sleep

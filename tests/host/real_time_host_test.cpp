@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/key_script.h"
 #include "game/game.h"
 #include "host/host_pacing.h"
 #include "runtime/program_end.h"
@@ -294,6 +295,36 @@ INSTANTIATE_TEST_SUITE_P(Ways, TimeAway,
                                            Away{"HiddenInAPause", Way::hidden, true},
                                            Away{"PauseKeyInAPause", Way::pauseKey, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A run that keeps no time (the page's scripted one) and waits for a key nobody types ends as a
+// headless run does, with the same words; it once spun a core for ever.
+TEST_F(RealTimeLoop, AScriptedRunWithoutTimeEndsAfterItsIdlePolls) {
+  auto owned = std::make_unique<VirtualPlatform>();
+  VirtualPlatform& platform = *owned;
+  platform.recordClip = false;
+  ScriptOptions options;
+  options.keys = parseKeyScript("1 8\n");
+  options.waitHint = "the hint";
+  RealTimeSettings settings;
+  settings.framesPerSecond.reset();
+  settings.scripted = true;
+  ShownClip& clip = platform;
+  RealTimeHost host(std::move(owned), clip, ScriptedRun(std::move(options), {}), settings);
+  platform.pollUnderWay = [&host] { return host.pollUnderWay(); };
+  Runtime runtime(host);
+  runProgram(runtime, [&] {
+    Game game(runtime);
+    game.run();
+  });
+  EXPECT_EQ(platform.console.rfind("kestrum: the key script was used up and the game waited " +
+                                       std::to_string(ScriptedRun::idlePollLimit) +
+                                       " polls for a key; stopped at poll ",
+                                   0),
+            0u)
+      << platform.console;
+  EXPECT_NE(platform.console.find("(the hint)\n"), std::string::npos) << platform.console;
+  ASSERT_TRUE(platform.closedAt.has_value());
+}
 
 // Where a key after each time away would be a chore (the page), the focus pause ends with it.
 TEST_F(RealTimeLoop, WithoutAKeyAfterTheFocusPauseTheGameGoesOnWhenThePlayerIsBack) {

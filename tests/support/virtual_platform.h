@@ -93,6 +93,7 @@ class VirtualPlatform final : public Platform, public ShownClip {
   std::vector<std::pair<std::uint64_t, std::string>> taken;  // poll, key text
   std::vector<double> wakes;                                 // when each sleep ended
   std::optional<double> closedAt;
+  std::string console;
 
   bool open() override { return true; }
   Clock::time_point now() const override { return now_; }
@@ -156,10 +157,13 @@ class VirtualPlatform final : public Platform, public ShownClip {
     taken.emplace_back(poll, std::string(text));
   }
   bool consoleAttached() const override { return false; }
-  void writeConsole(std::string_view) override {}
+  void writeConsole(std::string_view text) override { console += text; }
   void close(const Screen&, const std::string&) override { closedAt = nowMs(); }
 
+  // Off for runs of very many polls: each frame's record looks at the whole screen.
+  bool recordClip = true;
   void shown(std::uint64_t frame, const Screen& screen) override {
+    if (!recordClip) return;
     const std::string_view pixels(reinterpret_cast<const char*>(screen.pixels.data()),
                                   screen.pixels.size());
     clipFrames.push_back({frame, patternShown(screen), std::hash<std::string_view>{}(pixels)});

@@ -270,3 +270,13 @@ test('a fetched data file is read no further than the game can read it', async (
   assert.equal(await page.textContent('#note'), '');
   await page.context().close();
 });
+
+// A scripted run that waits for a key nobody types ends as the desktop's does, with its words;
+// it once spun a core for ever at tens of thousands of polls a second.
+test('a scripted run left waiting for a key ends after its idle polls and says so', async () => {
+  const { page } = await openPage(browser, `${server.url}?keys=${encodeURIComponent('1 8\n')}`);
+  await page.waitForFunction(() => window.kestrum?.ended, null, { timeout: 60000 });
+  const report = await page.evaluate(() => String.fromCharCode(...window.kestrum.reportBytes));
+  assert.match(report, /^kestrum: the key script was used up and the game waited 100000 polls for a key; stopped at poll \d+ \(stop-after=N in the address chooses the end\)\n$/);
+  await page.context().close();
+});
