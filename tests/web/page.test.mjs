@@ -277,6 +277,7 @@ test('a scripted run left waiting for a key ends after its idle polls and says s
   const { page } = await openPage(browser, `${server.url}?keys=${encodeURIComponent('1 8\n')}`);
   await page.waitForFunction(() => window.kestrum?.ended, null, { timeout: 60000 });
   const report = await page.evaluate(() => String.fromCharCode(...window.kestrum.reportBytes));
-  assert.match(report, /^kestrum: the key script was used up and the game waited 100000 polls for a key; stopped at poll \d+ \(stop-after=N in the address chooses the end\)\n$/);
+  assert.match(report, new RegExp('^kestrum: the key script was used up and the game waited 100000 polls for a ' +
+    'key; stopped at poll \\d+ \\(stop-after=N in the address chooses the end\\)\n$'));
   await page.context().close();
 });
