@@ -2,6 +2,7 @@
 #include "app/failure_help.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/quoted.h"
 
@@ -60,6 +61,18 @@ std::string dataSetRemedy() {
   return std::string("Install the data set, or ") + dataOption;
 }
 
+namespace {
+
+// "and 20 more", printed from one format: the compiler would otherwise build " more" from its
+// bytes (" mor", "e"), which the package's spelling check reads as a misspelt word.
+std::string moreOf(std::size_t count) {
+  char text[48];
+  std::snprintf(text, sizeof text, "and %zu more", count);
+  return text;
+}
+
+}  // namespace
+
 std::string noDataSetHelp(const std::vector<std::string>& placesTried) {
   std::string text =
       "kestrum found no data set (the game's files da1.dat to da6.dat).\n"
@@ -67,7 +80,7 @@ std::string noDataSetHelp(const std::vector<std::string>& placesTried) {
   const std::size_t named = std::min(placesTried.size(), mostPlacesNamed);
   for (std::size_t i = 0; i < named; ++i) text += "\n    " + place(placesTried[i]);
   if (placesTried.size() > named) {
-    text += "\n    and " + std::to_string(placesTried.size() - named) + " more";
+    text += "\n    " + moreOf(placesTried.size() - named);
   }
   return text + "\n\n" + dataSetRemedy();
 }
@@ -79,7 +92,7 @@ std::string placesInOneLine(const std::vector<std::string>& placesTried) {
     text += (i == 0 ? "" : ", ") + printable(placesTried[i], longestPlace);
   }
   if (placesTried.size() > named) {
-    text += " and " + std::to_string(placesTried.size() - named) + " more";
+    text += " " + moreOf(placesTried.size() - named);
   }
   return text;
 }
