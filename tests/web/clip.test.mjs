@@ -104,6 +104,7 @@ test('a game played in real time and ended with F10 is saved at its own pace', a
   const [firstFrame, pressed] = await page.evaluate(() => [window.kestrum.firstFrameMs, performance.now()]);
   await page.keyboard.press('F10');
   await page.waitForFunction(() => window.kestrum.ended);
+  const ended = await page.evaluate(() => performance.now());
   assert.equal(await page.isDisabled('#clip'), false);
   const saved = await download(page, () => page.click('#clip'));
   const gif = decodeGif(saved.bytes);
@@ -112,8 +113,12 @@ test('a game played in real time and ended with F10 is saved at its own pace', a
   const played = gif.frames.slice(0, -1).reduce((sum, frame) => sum + frame.delay, 0);
   // The frames before the last last from the first frame on the canvas to the one before F10:
   // in play the screen changes every frame, so that is nearly all the time to F10.
+  // Never more than the time from the first frame to the end: the frames that came after F10 was
+  // pressed and before the page took it (a frame or more on a busy machine) are in the clip too.
   const shown = (pressed - firstFrame) / 10;
-  assert.ok(played > shown * 0.75 && played <= shown + 5, `${played} hundredths of ${shown} shown`);
+  const upToTheEnd = (ended - firstFrame) / 10;
+  assert.ok(played > shown * 0.75 && played <= upToTheEnd + 5,
+    `${played} hundredths of ${shown} shown before F10, ${upToTheEnd} before the end`);
   assert.deepEqual(errors, []);
   await context.close();
 });
