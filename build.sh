@@ -247,7 +247,8 @@ style_checks() {
 }
 
 # The compiler and linker flags of a distribution's package build (Fedora's, which Ubuntu's LTO
-# shares), without its compiler's spec files: the normal user's build is made with them.
+# shares), without the settings files its compiler is given there: the normal user's build is
+# made with them.
 distribution_flags() {
   local flags="-O2 -flto=auto -ffat-lto-objects -fexceptions -g -grecord-gcc-switches -pipe -Wall"
   flags+=" -Werror=format-security -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3"

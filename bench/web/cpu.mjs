@@ -3,9 +3,9 @@
 // page once its game has ended. Each page in a browser of its own, the cases taking turns,
 // three rounds of five seconds.
 //   node bench/web/cpu.mjs      (needs build-web/site and tests/web's npm ci)
-import { readFileSync, readdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { startBrowser, startServer } from '../../tests/web/support.mjs';
+import { sumBelow } from './processes.mjs';
 
 const floorFolder = fileURLToPath(new URL('floor', import.meta.url));
 const server = await startServer({ '/floor/': floorFolder });
@@ -14,29 +14,7 @@ const seconds = 5;
 
 // Every process below this one, with the CPU time it has used, in seconds.
 function descendantsCpu() {
-  const parents = new Map();
-  const cpu = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(name), Number(fields[1]));
-      cpu.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticks);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  let total = 0;
-  for (const [pid, used] of cpu) {
-    for (let at = parents.get(pid); at; at = parents.get(at)) {
-      if (at === process.pid) {
-        total += used;
-        break;
-      }
-    }
-  }
-  return total;
+  return sumBelow((pid, fields) => (Number(fields[11]) + Number(fields[12])) / ticks);
 }
 
 // A case: the address, and what makes the page reach the state measured.

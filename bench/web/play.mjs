@@ -6,9 +6,10 @@
 // (/proc/PID/schedstat), over SECONDS; five rounds, the cases in a shuffled order in each.
 //   node bench/web/play.mjs KEY_SCRIPT [SECONDS]
 //   (needs build-web/site, tests/web's npm ci, and a dodging script from kestrum-dodge-keys)
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { startBrowser, startServer } from '../../tests/web/support.mjs';
+import { sumBelow } from './processes.mjs';
 
 const [scriptFile, secondsText = '10'] = process.argv.slice(2);
 if (!scriptFile) {
@@ -27,29 +28,7 @@ const server = await startServer({ '/floor/': floorFolder });
 
 // Every process below this one, with the run time it has had, in nanoseconds.
 function descendantsNanoseconds() {
-  const parents = new Map();
-  const used = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(name), Number(fields[1]));
-      used.set(Number(name), Number(readFileSync(`/proc/${name}/schedstat`, 'utf8').split(' ')[0]));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  let total = 0;
-  for (const [pid, time] of used) {
-    for (let at = parents.get(pid); at; at = parents.get(at)) {
-      if (at === process.pid) {
-        total += time;
-        break;
-      }
-    }
-  }
-  return total;
+  return sumBelow((pid) => Number(readFileSync(`/proc/${pid}/schedstat`, 'utf8').split(' ')[0]));
 }
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
